@@ -1,0 +1,46 @@
+#include "collation.h"
+
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+
+#include <memory>
+
+namespace kivo {
+
+namespace {
+
+struct TCollatorCloser {
+  void operator()(UCollator* c) const { ucol_close(c); }
+};
+using TCollatorPtr = std::unique_ptr<UCollator, TCollatorCloser>;
+
+// Tertiary strength tells letter case apart; secondary strength ignores it but keeps accents.
+UCollator* Collator(bool caseInsensitive) {
+  thread_local TCollatorPtr collators[2];
+  TCollatorPtr& slot = collators[caseInsensitive ? 1 : 0];
+  if (!slot) {
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* c = ucol_open(uloc_getDefault(), &status);
+    if (U_FAILURE(status)) {
+      status = U_ZERO_ERROR;
+      c = ucol_open("", &status);
+    }
+    ucol_setStrength(c, caseInsensitive ? UCOL_SECONDARY : UCOL_TERTIARY);
+    slot.reset(c);
+  }
+  return slot.get();
+}
+
+}  // namespace
+
+int CompareText(std::string_view a, std::string_view b, bool caseInsensitive) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UCollationResult r = ucol_strcollUTF8(Collator(caseInsensitive), a.data(), int32_t(a.size()), b.data(),
+                                              int32_t(b.size()), &status);
+  if (U_FAILURE(status)) return a.compare(b);  // not valid UTF-8: fall back to the bytes
+  return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+bool SameName(std::string_view a, std::string_view b) { return CompareText(a, b, true) == 0; }
+
+}  // namespace kivo

@@ -1,0 +1,170 @@
+// The byte layout of a KivoDB file. Every offset and size of the format is named here once;
+// the rest of the engine reads and writes the structures only through these definitions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace kivo {
+
+namespace layout {
+inline constexpr int64_t SignatureOffset = 0;
+inline constexpr int64_t SignatureSize = 12;
+inline constexpr int64_t MagicSize = 7;
+inline constexpr int64_t VersionSize = 5;
+inline constexpr int64_t ReservedAreaOffset = 12;
+inline constexpr int64_t ReservedAreaSize = 2305;
+inline constexpr int64_t EncryptedCheckSize = 257;  // leading bytes of the reserved area of an encrypted database
+inline constexpr int64_t OptionsOffset = 2317;
+inline constexpr int64_t OptionsSize = 472;
+inline constexpr int64_t DirectoryOffset = 2789;
+inline constexpr int64_t DirectorySize = 1032;
+inline constexpr int64_t PrologueSize = 3821;  // a fresh database is exactly this long
+
+inline constexpr int64_t NameSize = 33;  // names hold at most 32 characters and a NUL
+inline constexpr size_t MaxNameLength = 32;
+inline constexpr int64_t AlgoNameSize = 33;
+inline constexpr int64_t FillerSize = 256;
+inline constexpr int64_t PasswordCheckSize = 129;
+
+inline constexpr int MaxTables = 256;
+inline constexpr int MaxFields = 95;
+inline constexpr int FieldSlots = 96;
+inline constexpr int MaxIndexes = 8;
+inline constexpr int MaxKeyFields = 8;
+inline constexpr int MaxStringSize = 8192;
+
+inline constexpr int64_t TableDescriptorSize = 4821;
+inline constexpr int64_t TdRecordTabOffset = 33;
+inline constexpr int64_t TdRecordTabCount = 37;
+inline constexpr int64_t TdAutoIncValue = 41;
+inline constexpr int64_t TdFieldCount = 45;
+inline constexpr int64_t TdFields = 49;
+inline constexpr int64_t TdIndexCount = 4177;
+inline constexpr int64_t TdIndexes = 4181;
+
+inline constexpr int64_t FieldDescriptorSize = 43;
+inline constexpr int64_t IndexDescriptorSize = 78;
+
+inline constexpr int64_t ItemsPerBlock = 1024;
+inline constexpr int64_t RecordTabItemSize = 5;
+inline constexpr int64_t RecordTabBlockSize = 4 + ItemsPerBlock * RecordTabItemSize;  // 5124
+inline constexpr int64_t IndexTabItemSize = 8;
+inline constexpr int64_t IndexTabBlockSize = 4 + ItemsPerBlock * IndexTabItemSize;  // 8196
+
+inline constexpr int64_t BlobDescriptorSize = 20;
+inline constexpr int64_t BlobAllocationUnit = 64;
+
+inline constexpr int64_t MaxFileSize = 0x7FFFFFFF;  // offsets are signed 32-bit
+}  // namespace layout
+
+inline constexpr std::string_view kMagic = "KIVODB";
+inline constexpr std::string_view kVersion = "2.0";
+
+// Little-endian access to a byte buffer.
+inline int32_t GetInt32(const uint8_t* p) {
+  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+inline void PutInt32(uint8_t* p, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  p[0] = uint8_t(u);
+  p[1] = uint8_t(u >> 8);
+  p[2] = uint8_t(u >> 16);
+  p[3] = uint8_t(u >> 24);
+}
+
+// A text field of N bytes: the characters before the first NUL.
+std::string GetText(const uint8_t* p, size_t fieldSize);
+// Writes at most fieldSize - 1 bytes of the text (cut at a UTF-8 character boundary) and zero-fills the rest.
+void PutText(uint8_t* p, size_t fieldSize, std::string_view text);
+// The longest prefix of text that fits in maxBytes without splitting a UTF-8 character.
+std::string_view CutUtf8(std::string_view text, size_t maxBytes);
+
+// Allocation of blob space: the smallest multiple of 64 strictly greater than the stored size.
+inline int64_t BlobAllocation(int64_t size) {
+  return (size / layout::BlobAllocationUnit + 1) * layout::BlobAllocationUnit;
+}
+
+struct TDatabaseOptions {
+  bool Compressed = false;
+  uint8_t ReservedOption = 1;
+  std::string CompressAlgoName;
+  bool Encrypted = false;
+  uint8_t EncryptMode = 0;
+  std::string EncryptAlgoName;
+  bool VerifyBlobWrites = false;
+  std::array<uint8_t, layout::FillerSize> Filler{};
+  std::string PasswordCheck;
+
+  void Decode(const uint8_t* block);  // layout::OptionsSize bytes
+  void Encode(uint8_t* block) const;
+};
+
+struct TTableDirectory {
+  int32_t TableCount = 0;
+  std::array<int32_t, layout::MaxTables> TableOffsets{};
+
+  void Decode(const uint8_t* block);  // layout::DirectorySize bytes
+  void Encode(uint8_t* block) const;
+};
+
+struct TFieldDescriptor {
+  std::string FieldName;
+  uint8_t FieldType = 0;
+  int32_t FieldSize = 0;
+  uint8_t DPMode = 0;
+};
+
+enum TKDIndexOption : uint8_t { tiPrimary = 1, tiUnique = 2, tiDescending = 4, tiCaseInsensitive = 8 };
+using TKDIndexOptions = uint8_t;  // bit set of TKDIndexOption, as stored
+
+struct TIndexDescriptor {
+  std::string IndexName;
+  TKDIndexOptions Options = 0;
+  std::array<int32_t, layout::MaxKeyFields> FieldNumbers{-1, -1, -1, -1, -1, -1, -1, -1};
+  int32_t IndexTabOffset = 0;
+  int32_t HeadItem = 0;
+};
+
+struct TTableDescriptor {
+  std::string TableName;
+  int32_t RecordTabOffset = 0;
+  int32_t RecordTabCount = 0;
+  int32_t AutoIncValue = 0;
+  int32_t FieldCount = 0;
+  std::array<TFieldDescriptor, layout::FieldSlots> Fields{};
+  int32_t IndexCount = 0;
+  std::array<TIndexDescriptor, layout::MaxIndexes> Indexes{};
+
+  void Decode(const uint8_t* block);  // layout::TableDescriptorSize bytes
+  void Encode(uint8_t* block) const;
+};
+
+struct TRecordTabItem {
+  int32_t DataOffset = 0;
+  bool Deleted = false;
+};
+
+struct TIndexTabItem {
+  int32_t RecordNumber = 0;
+  int32_t NextItem = -1;
+};
+
+struct TBlobDescriptor {
+  int32_t DataOffset = 0;
+  int32_t Size = 0;
+  int32_t Allocated = 0;
+  std::array<uint8_t, 8> Reserved{};
+
+  void Decode(const uint8_t* p);
+  void Encode(uint8_t* p) const;
+};
+
+// Outcome of the version rule for the text of the signature's Version field.
+enum class VersionCheck { Accepted, NotCompatible, TooHigh };
+VersionCheck CheckVersion(const std::string& version);
+
+}  // namespace kivo

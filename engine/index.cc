@@ -1,0 +1,259 @@
+// The index side of an open table: key comparison, binary search, and keeping each index's list
+// in memory and its linked list on disk in key order as records are added, changed and deleted.
+#include <algorithm>
+#include <cstring>
+
+#include "collation.h"
+#include "errors.h"
+#include "fieldtypes.h"
+#include "table.h"
+
+namespace kivo {
+
+using namespace layout;
+
+namespace {
+
+bool IsTextKey(const TFieldLayout& f) { return f.Type == ftString || f.IsBlob(); }
+
+std::string AsciiUpper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return upper;
+}
+
+int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+}  // namespace
+
+std::string TKDOpenTable::FieldText(const TRecordBuffer& buffer, int field) const {
+  const TFieldLayout& f = fields_[size_t(field)];
+  if (f.IsBlob()) return std::string(buffer.Blobs[size_t(f.BlobSlot)]->Value());
+  return FieldValueText(f.Type, buffer.Data.data() + f.BufferOffset, f.Width);
+}
+
+int TKDOpenTable::CompareKeyField(const TRecordBuffer& buffer, int32_t recordNumber, int field, bool caseInsensitive,
+                                  bool prefix) {
+  const TFieldLayout& f = fields_[size_t(field)];
+  if (!IsTextKey(f)) {
+    return CompareFieldValues(f.Type, buffer.Data.data() + f.BufferOffset, FieldBytes(recordNumber, field), f.Width);
+  }
+  const std::string a = FieldText(buffer, field);
+  const std::string b = f.IsBlob() ? FetchFieldValue(recordNumber, field) : GetText(FieldBytes(recordNumber, field), size_t(f.Width));
+  if (prefix && !a.empty()) {
+    const bool leads = caseInsensitive ? AsciiUpper(b).starts_with(AsciiUpper(a)) : b.starts_with(a);
+    if (leads) return 0;
+  }
+  return Sign(CompareText(a, b, caseInsensitive));
+}
+
+int TKDOpenTable::CompareKey(int index, const TRecordBuffer& key, int32_t recordNumber, bool prefix,
+                             bool caseInsensitive) {
+  const TKDIndexDef& def = indexDefs_[size_t(index)];
+  const bool ci = caseInsensitive || (def.Options & tiCaseInsensitive);
+  int result = 0;
+  for (int field : def.FieldNumbers) {
+    result = CompareKeyField(key, recordNumber, field, ci, prefix);
+    if (result != 0) break;
+  }
+  return (def.Options & tiDescending) ? -result : result;
+}
+
+// Binary search over the index's list, optionally as if the entry at skipPosition were not there.
+TSearchResult TKDOpenTable::SearchIn(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive,
+                                     int64_t skipPosition) {
+  const TIndexOrder& order = indexOrders_[size_t(index)];
+  const int64_t count = int64_t(order.size()) - (skipPosition >= 0 ? 1 : 0);
+  int64_t lo = 0, hi = count - 1;
+  TSearchResult result{-1, soEmpty};
+  while (hi >= lo) {
+    result.Position = (lo + hi) / 2;
+    const int64_t actual = skipPosition >= 0 && result.Position >= skipPosition ? result.Position + 1 : result.Position;
+    const int c = CompareKey(index, key, order[size_t(actual)].RecordNumber, prefix, caseInsensitive);
+    if (c == 0) {
+      result.Outcome = soEqual;
+      break;
+    }
+    if (c > 0) {
+      result.Outcome = soAfter;
+      lo = result.Position + 1;
+    } else {
+      result.Outcome = soBefore;
+      hi = result.Position - 1;
+    }
+  }
+  return result;
+}
+
+TSearchResult TKDOpenTable::Search(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive) {
+  return SearchIn(index, key, prefix, caseInsensitive, -1);
+}
+
+namespace {
+int64_t InsertionPositionOf(const TSearchResult& r) {
+  switch (r.Outcome) {
+    case soEqual:
+    case soAfter: return r.Position + 1;
+    case soBefore: return r.Position;
+    case soEmpty: break;
+  }
+  return 0;
+}
+}  // namespace
+
+int64_t TKDOpenTable::InsertionPosition(int index, const TRecordBuffer& key) {
+  return InsertionPositionOf(SearchIn(index, key, false, false, -1));
+}
+
+int TKDOpenTable::ChooseIndex(const std::vector<int>& fields, bool caseInsensitive) const {
+  const bool anyText = std::any_of(fields.begin(), fields.end(), [this](int f) {
+    const int type = fields_[size_t(f)].Type;
+    return type == ftString || type == ftFixedChar || type == ftWideString;
+  });
+  for (size_t i = 0; i < indexDefs_.size(); ++i) {
+    const TKDIndexDef& def = indexDefs_[i];
+    if (def.FieldNumbers != fields) continue;
+    if (anyText && bool(def.Options & tiCaseInsensitive) != caseInsensitive) continue;
+    return int(i);
+  }
+  return -1;
+}
+
+int64_t TKDOpenTable::SearchRow(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive) {
+  const TSearchResult r = Search(index, key, prefix, caseInsensitive);
+  if (r.Outcome != soEqual) return -1;
+  return RowOfRecord(indexOrders_[size_t(index)][size_t(r.Position)].RecordNumber);
+}
+
+std::string TKDOpenTable::KeyText(int index, const TRecordBuffer& buffer, bool firstFieldOnly) const {
+  std::string text;
+  for (int field : indexDefs_[size_t(index)].FieldNumbers) {
+    if (!text.empty()) text += ',';
+    text += FieldText(buffer, field);
+    if (firstFieldOnly) break;
+  }
+  return text;
+}
+
+std::ptrdiff_t TKDOpenTable::PositionInIndex(int index, int32_t recordNumber, int64_t row) const {
+  const TIndexOrder& order = indexOrders_[size_t(index)];
+  if (index == activeIndex_ && row >= 0 && row < int64_t(order.size()) && rowOrder_.size() == order.size() &&
+      order[size_t(row)].RecordNumber == recordNumber)
+    return row;
+  return order.find_if([recordNumber](const TIndexEntry& e) { return e.RecordNumber == recordNumber; });
+}
+
+void TKDOpenTable::CheckUniqueNew(const TRecordBuffer& buffer) {
+  for (size_t i = 0; i < indexDefs_.size(); ++i) {
+    if (!(indexDefs_[i].Options & (tiPrimary | tiUnique))) continue;
+    if (Search(int(i), buffer, false).Outcome == soEqual)
+      DatabaseError(msg::InvalidUniqueValue, {KeyText(int(i), buffer, false)});
+  }
+}
+
+// A changed record may keep its own key: only an equal key of another record is refused.
+void TKDOpenTable::CheckUniqueChanged(const TRecordBuffer& buffer, int64_t, int32_t recordNumber) {
+  for (size_t i = 0; i < indexDefs_.size(); ++i) {
+    if (!(indexDefs_[i].Options & (tiPrimary | tiUnique))) continue;
+    const TSearchResult r = Search(int(i), buffer, false);
+    if (r.Outcome == soEqual && indexOrders_[i][size_t(r.Position)].RecordNumber != recordNumber)
+      DatabaseError(msg::InvalidUniqueValue, {KeyText(int(i), buffer, true)});
+  }
+}
+
+void TKDOpenTable::InsertIntoIndexes(const TRecordBuffer& buffer, int32_t k, int32_t dataOffset) {
+  for (int i = 0; i < int(indexDefs_.size()); ++i) {
+    const int64_t p = InsertionPosition(i, buffer);
+    if (i == activeIndex_) {
+      rowOrder_.insert(size_t(p), {dataOffset, k});
+      CurrentRow = p;
+    }
+    indexOrders_[size_t(i)].insert(size_t(p), {k, k});
+    if (k % ItemsPerBlock == 0) {
+      auto& blocks = indexTabBlocks_[size_t(i)];
+      const int64_t end = medium_->Size();
+      if (!blocks.empty()) {
+        uint8_t next[4];
+        PutInt32(next, int32_t(end));
+        medium_->Write(blocks.back(), next, 4);
+      }
+      if (k == 0) {
+        descriptor_.Indexes[size_t(i)].IndexTabOffset = int32_t(end);
+        WriteDescriptor();
+      }
+      const std::vector<uint8_t> block(IndexTabBlockSize, 0);
+      medium_->Write(end, block.data(), IndexTabBlockSize);
+      blocks.push_back(end);
+    }
+    LinkNewItem(i, k, p);
+  }
+}
+
+void TKDOpenTable::LinkNewItem(int index, int32_t k, int64_t p) {
+  TIndexDescriptor& x = descriptor_.Indexes[size_t(index)];
+  if (k == 0) {
+    WriteIndexTabItem(index, 0, {0, -1});
+  } else if (p == 0) {
+    WriteIndexTabItem(index, k, {k, x.HeadItem});
+    x.HeadItem = k;
+    WriteDescriptor();
+  } else {
+    const int32_t q = indexOrders_[size_t(index)][size_t(p - 1)].ItemNumber;
+    TIndexTabItem before = ReadIndexTabItem(index, q);
+    WriteIndexTabItem(index, k, {k, before.NextItem});
+    before.NextItem = k;
+    WriteIndexTabItem(index, q, before);
+  }
+}
+
+void TKDOpenTable::MoveInIndexes(const TRecordBuffer& buffer, int32_t recordNumber, int64_t row) {
+  std::vector<std::ptrdiff_t> positions(indexDefs_.size());
+  for (size_t i = 0; i < indexDefs_.size(); ++i) positions[i] = PositionInIndex(int(i), recordNumber, row);
+
+  for (int i = 0; i < int(indexDefs_.size()); ++i) {
+    const int64_t e = positions[size_t(i)];
+    if (e < 0) continue;
+    TIndexOrder& order = indexOrders_[size_t(i)];
+    const int64_t f = InsertionPositionOf(SearchIn(i, buffer, false, false, e));
+    const int64_t g = e >= f ? f : f + 1;
+    if (g == e) continue;
+
+    if (i == activeIndex_ && rowOrder_.size() == order.size()) {
+      const TRowEntry moved = rowOrder_[size_t(e)];
+      rowOrder_.erase(size_t(e));
+      rowOrder_.insert(size_t(f), moved);
+      CurrentRow = f;
+    }
+
+    TIndexDescriptor& x = descriptor_.Indexes[size_t(i)];
+    const TIndexEntry entry = order[size_t(e)];
+    TIndexTabItem item = ReadIndexTabItem(i, entry.ItemNumber);
+    if (e > 0) {
+      const int32_t p = order[size_t(e - 1)].ItemNumber;
+      TIndexTabItem before = ReadIndexTabItem(i, p);
+      before.NextItem = item.NextItem;
+      WriteIndexTabItem(i, p, before);
+    } else {
+      x.HeadItem = item.NextItem;
+      WriteDescriptor();
+    }
+    if (g > 0) {
+      const int32_t q = order[size_t(g - 1)].ItemNumber;
+      TIndexTabItem before = ReadIndexTabItem(i, q);
+      item.NextItem = before.NextItem;
+      before.NextItem = entry.ItemNumber;
+      WriteIndexTabItem(i, q, before);
+      WriteIndexTabItem(i, entry.ItemNumber, item);
+    } else {
+      item.NextItem = x.HeadItem;
+      x.HeadItem = entry.ItemNumber;
+      WriteIndexTabItem(i, entry.ItemNumber, item);
+      WriteDescriptor();
+    }
+    order.erase(size_t(e));
+    order.insert(size_t(f), entry);
+  }
+}
+
+}  // namespace kivo

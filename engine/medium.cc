@@ -1,0 +1,225 @@
+#include "medium.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "errors.h"
+#include "format.h"
+
+namespace kivo {
+
+void TMedium::Read(int64_t offset, void* target, int64_t count) {
+  if (count > 0) std::memcpy(target, View(offset, count), size_t(count));
+}
+
+void TMedium::Write(int64_t offset, const void* source, int64_t count) {
+  if (count <= 0) return;
+  if (offset < 0 || offset + count > layout::MaxFileSize) DatabaseError(msg::DatabaseFull, {name_});
+  DoWrite(offset, source, count);
+}
+
+int64_t TMedium::Append(const void* source, int64_t count) {
+  const int64_t at = Size();
+  Write(at, source, count);
+  return at;
+}
+
+void TMedium::Lock() {
+  if (lockDepth_++ == 0) DoLock(true);
+}
+
+void TMedium::Unlock() {
+  if (lockDepth_ > 0 && --lockDepth_ == 0) DoLock(false);
+}
+
+void TMedium::Damaged(const std::string& what) const { DatabaseError(msg::DamagedDatabase, {name_, what}); }
+
+namespace {
+
+[[noreturn]] void FileError(const std::string& name) {
+  DatabaseError("Cannot access database file '%s': %s", {name, std::strerror(errno)});
+}
+
+// A database file: written with pwrite, read through a shared mapping, so reads always show the
+// file's current bytes (also those another process has just written) without a system call each.
+class TFileMedium final : public TMedium {
+ public:
+  TFileMedium(std::string name, int fd) : TMedium(std::move(name)), fd_(fd) { RefreshSize(); }
+  ~TFileMedium() override {
+    Unmap();
+    ::close(fd_);
+  }
+
+  int64_t Size() override { return size_; }
+
+  const uint8_t* View(int64_t offset, int64_t count) override {
+    if (offset < 0 || count < 0 || offset + count > size_) {
+      RefreshSize();  // another writer may have made the file longer
+      if (offset < 0 || count < 0 || offset + count > size_) Damaged("a structure lies outside the file");
+    }
+    if (offset + count > mapped_) Map();
+    return map_ + offset;
+  }
+
+  void Flush() override {
+    if (::fdatasync(fd_) != 0) FileError(Name());
+  }
+
+ protected:
+  void DoWrite(int64_t offset, const void* source, int64_t count) override {
+    const auto* p = static_cast<const uint8_t*>(source);
+    while (count > 0) {
+      const ssize_t n = ::pwrite(fd_, p, size_t(count), offset);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) FileError(Name());
+      p += n;
+      offset += n;
+      count -= n;
+      size_ = std::max(size_, offset);
+    }
+  }
+
+  void DoLock(bool on) override {
+    while (::flock(fd_, on ? LOCK_EX : LOCK_UN) != 0) {
+      if (errno != EINTR) FileError(Name());
+    }
+  }
+
+ private:
+  void RefreshSize() {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) FileError(Name());
+    size_ = st.st_size;
+  }
+
+  // Maps ahead of the current length, so a file that grows by appends is not remapped at every
+  // append. Pages past the end of the file are never touched: View checks against size_ first.
+  void Map() {
+    Unmap();
+    const int64_t capacity = size_ + std::max<int64_t>(size_ / 2, 1 << 20);
+    void* p = ::mmap(nullptr, size_t(capacity), PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) FileError(Name());
+    map_ = static_cast<const uint8_t*>(p);
+    mapped_ = capacity;
+  }
+
+  void Unmap() {
+    if (map_) ::munmap(const_cast<uint8_t*>(map_), size_t(mapped_));
+    map_ = nullptr;
+    mapped_ = 0;
+  }
+
+  int fd_;
+  int64_t size_ = 0;
+  const uint8_t* map_ = nullptr;
+  int64_t mapped_ = 0;
+};
+
+class TStreamMedium final : public TMedium {
+ public:
+  TStreamMedium(std::string name, TMemoryStream& stream) : TMedium(std::move(name)), stream_(stream) {}
+
+  int64_t Size() override { return stream_.Size(); }
+
+  const uint8_t* View(int64_t offset, int64_t count) override {
+    if (offset < 0 || count < 0 || offset + count > Size()) Damaged("a structure lies outside the file");
+    return stream_.Bytes().data() + offset;
+  }
+
+ protected:
+  void DoWrite(int64_t offset, const void* source, int64_t count) override {
+    stream_.SetPosition(offset);
+    stream_.Write(source, count);
+  }
+
+ private:
+  TMemoryStream& stream_;
+};
+
+void CheckSignature(TMedium& medium) {
+  if (medium.Size() < layout::SignatureSize) DatabaseError(msg::InvalidDatabase, {medium.Name()});
+  const uint8_t* s = medium.View(layout::SignatureOffset, layout::SignatureSize);
+  if (GetText(s, layout::MagicSize) != kMagic) DatabaseError(msg::InvalidDatabase, {medium.Name()});
+  switch (CheckVersion(GetText(s + layout::MagicSize, layout::VersionSize))) {
+    case VersionCheck::NotCompatible: DatabaseError(msg::VersionNotCompatible);
+    case VersionCheck::TooHigh: DatabaseError(msg::VersionTooHigh);
+    case VersionCheck::Accepted: break;
+  }
+}
+
+int OpenFile(const std::string& name, int flags) {
+  int fd;
+  do fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool IsRegularFile(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType type) {
+  if (type == mtMemory) {
+    TMemoryStream* stream = FindMemoryStream(name);
+    if (!stream) DatabaseError(msg::InvalidDatabaseName, {name});
+    auto medium = std::make_unique<TStreamMedium>(name, *stream);
+    CheckSignature(*medium);
+    return medium;
+  }
+  std::error_code ec;
+  if (name.empty() || !std::filesystem::exists(name, ec)) DatabaseError(msg::CannotOpenFile, {name});
+  {
+    const int fd = OpenFile(name, O_RDONLY);
+    if (fd < 0) DatabaseError(msg::InvalidDatabase, {name});
+    if (!IsRegularFile(fd)) {
+      ::close(fd);
+      DatabaseError(msg::InvalidDatabase, {name});
+    }
+    TFileMedium reader(name, fd);
+    CheckSignature(reader);
+  }
+  const int fd = OpenFile(name, O_RDWR);
+  if (fd < 0) DatabaseError(msg::CannotOpenFile, {name});
+  return std::make_unique<TFileMedium>(name, fd);
+}
+
+bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t* prologue, int64_t size) {
+  if (type == mtMemory) {
+    TMemoryStream* stream = FindMemoryStream(name);
+    if (!stream) return false;
+    stream->Write(prologue, size);
+    return true;
+  }
+  // Written beside the target and renamed over it, so a reader that still has the old file open
+  // keeps a whole file instead of one cut short under it.
+  const std::string temp = name + ".kivodb-new";
+  const int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) return false;
+  const auto* p = prologue;
+  int64_t left = size;
+  bool ok = true;
+  while (ok && left > 0) {
+    const ssize_t n = ::write(fd, p, size_t(left));
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    p += std::max<ssize_t>(n, 0);
+    left -= std::max<ssize_t>(n, 0);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (ok && ::rename(temp.c_str(), name.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+}  // namespace kivo

@@ -1,0 +1,654 @@
+#include "table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+
+#include "collation.h"
+#include "errors.h"
+#include "fieldtypes.h"
+#include "hash.h"
+
+namespace kivo {
+
+using namespace layout;
+
+namespace {
+constexpr int kVerifyAttempts = 3;
+}
+
+bool IsValidName(std::string_view name) {
+  return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) { return uint8_t(c) < 32; });
+}
+
+// ---- TOptimBlobStream ----
+
+void TOptimBlobStream::Arm(int64_t loaderPosition) {
+  TMemoryStream::Clear();
+  loaderPosition_ = loaderPosition;
+  loaded_ = false;
+  Modified = false;
+}
+
+void TOptimBlobStream::EnsureLoaded() {
+  if (loaded_ || loaderPosition_ == 0 || !table_) return;
+  loaded_ = true;
+  table_->LoadBlob(loaderPosition_, field_, *this);
+  position_ = 0;
+}
+
+int64_t TOptimBlobStream::Read(void* buffer, int64_t count) {
+  EnsureLoaded();
+  return TMemoryStream::Read(buffer, count);
+}
+
+int64_t TOptimBlobStream::Seek(int64_t offset, TSeekOrigin origin) {
+  EnsureLoaded();
+  return TMemoryStream::Seek(offset, origin);
+}
+
+int64_t TOptimBlobStream::Size() {
+  EnsureLoaded();
+  return TMemoryStream::Size();
+}
+
+int64_t TOptimBlobStream::Write(const void* buffer, int64_t count) {
+  loaded_ = true;
+  return TMemoryStream::Write(buffer, count);
+}
+
+void TOptimBlobStream::SetSize(int64_t size) {
+  loaded_ = true;
+  TMemoryStream::SetSize(size);
+}
+
+void TOptimBlobStream::Clear() {
+  loaded_ = true;
+  TMemoryStream::Clear();
+}
+
+std::string_view TOptimBlobStream::Value() {
+  EnsureLoaded();
+  return View();
+}
+
+void TOptimBlobStream::SetValue(std::string_view bytes) {
+  loaded_ = true;
+  Assign(bytes);
+  Modified = true;
+}
+
+// ---- loading ----
+
+TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber)
+    : medium_(std::move(medium)), tableNumber_(tableNumber) {
+  options_.Decode(medium_->View(OptionsOffset, OptionsSize));
+  if (options_.Compressed) compressMgr_.SetAlgoName(options_.CompressAlgoName);
+  if (options_.Encrypted) {
+    encryptMgr_.SetAlgoName(options_.EncryptAlgoName);
+    encryptMgr_.SetMode(options_.EncryptMode);
+  }
+  access_ = !options_.Encrypted;
+  ReloadTable();
+}
+
+TKDOpenTable::~TKDOpenTable() = default;
+
+bool TKDOpenTable::CheckPassword(const std::string& password) {
+  if (!options_.Encrypted) return true;
+  if (CalcString(THash_SHA::Create, password).substr(0, PasswordCheckSize - 1) != options_.PasswordCheck) return false;
+  encryptMgr_.SetPassword(password);
+  access_ = true;
+  return true;
+}
+
+void TKDOpenTable::LoadDescriptor() {
+  directory_.Decode(medium_->View(DirectoryOffset, DirectorySize));
+  if (directory_.TableCount < 0 || directory_.TableCount > MaxTables)
+    medium_->Damaged("the table directory counts " + std::to_string(directory_.TableCount) + " tables");
+  if (tableNumber_ < 0 || tableNumber_ >= directory_.TableCount)
+    medium_->Damaged("table number " + std::to_string(tableNumber_) + " is not in the directory");
+  descriptorOffset_ = directory_.TableOffsets[size_t(tableNumber_)];
+  if (descriptorOffset_ < PrologueSize) medium_->Damaged("a table descriptor lies inside the file header");
+  descriptor_.Decode(medium_->View(descriptorOffset_, TableDescriptorSize));
+  BuildLayout();
+}
+
+void TKDOpenTable::BuildLayout() {
+  const auto& d = descriptor_;
+  const std::string table = "table '" + d.TableName + "'";
+  if (d.FieldCount < 1 || d.FieldCount > MaxFields) medium_->Damaged(table + " has no valid field count");
+  fields_.clear();
+  int diskOffset = 0, bufferOffset = 0, blobs = 0;
+  autoIncField_ = -1;
+  for (int i = 0; i < d.FieldCount; ++i) {
+    const TFieldDescriptor& f = d.Fields[size_t(i)];
+    if (!IsStorableType(f.FieldType)) medium_->Damaged(table + " has a field of an unknown type");
+    const bool sized = IsStringLike(f.FieldType);
+    if (sized && (f.FieldSize < 1 || f.FieldSize > MaxStringSize))
+      medium_->Damaged(table + " has a text field of an invalid size");
+    TFieldLayout field;
+    field.Name = f.FieldName;
+    field.Type = f.FieldType;
+    field.Size = sized ? f.FieldSize : 0;
+    field.DPMode = f.DPMode;
+    field.Width = FieldWidth(field.Type, field.Size);
+    field.DiskOffset = diskOffset;
+    if (IsBlobType(field.Type)) {
+      field.BlobSlot = blobs++;
+    } else {
+      field.BufferOffset = bufferOffset;
+      bufferOffset += field.Width;
+    }
+    if (field.Type == ftAutoInc && autoIncField_ < 0) autoIncField_ = i;
+    diskOffset += field.Width;
+    fields_.push_back(std::move(field));
+  }
+  diskRecordSize_ = diskOffset;
+  bufferDataSize_ = bufferOffset;
+  blobCount_ = blobs;
+  scratch_.assign(size_t(std::max(diskRecordSize_, 1)), 0);
+
+  if (d.IndexCount < 0 || d.IndexCount > MaxIndexes) medium_->Damaged(table + " has no valid index count");
+  indexDefs_.clear();
+  for (int i = 0; i < d.IndexCount; ++i) {
+    const TIndexDescriptor& x = d.Indexes[size_t(i)];
+    TKDIndexDef def{x.IndexName, x.Options, {}};
+    for (int32_t n : x.FieldNumbers) {
+      if (n == -1) break;
+      if (n < 0 || n >= d.FieldCount) medium_->Damaged("index '" + x.IndexName + "' names a field that does not exist");
+      def.FieldNumbers.push_back(n);
+    }
+    if (def.FieldNumbers.empty()) medium_->Damaged("index '" + x.IndexName + "' has no key fields");
+    indexDefs_.push_back(std::move(def));
+  }
+  if (d.RecordTabCount < 0 || (d.RecordTabCount > 0 && d.RecordTabOffset < PrologueSize))
+    medium_->Damaged(table + " has an invalid record tab");
+}
+
+// Reads the block offsets of a tab chain holding RecordTabCount items; a chain that runs out of
+// the file or comes back to a block it has passed is damage, not an endless walk.
+void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks) {
+  blocks.clear();
+  const int64_t count = descriptor_.RecordTabCount;
+  if (count == 0) return;
+  const int64_t blockCount = (count + ItemsPerBlock - 1) / ItemsPerBlock;
+  // Each block takes room in the file, so a count larger than the file can hold is damage.
+  if (blockCount > medium_->Size() / (4 + itemSize)) medium_->Damaged(std::string(what) + " is longer than the file");
+  std::unordered_set<int64_t> seen;
+  int64_t at = first;
+  for (int64_t b = 0; b < blockCount; ++b) {
+    if (at < PrologueSize || !seen.insert(at).second)
+      medium_->Damaged(std::string(what) + (at < PrologueSize ? " points into the file header" : " loops back on itself"));
+    const int64_t items = std::min<int64_t>(ItemsPerBlock, count - b * ItemsPerBlock);
+    medium_->View(at, 4 + items * itemSize);  // the block's used items must lie in the file
+    blocks.push_back(at);
+    at = GetInt32(medium_->View(at, 4));
+  }
+}
+
+void TKDOpenTable::LoadRecordTab(std::vector<TRecordTabItem>& items) {
+  const std::string what = "the record tab of table '" + descriptor_.TableName + "'";
+  ReadBlockChain(descriptor_.RecordTabOffset, RecordTabItemSize, what.c_str(), recordTabBlocks_);
+  const int64_t count = descriptor_.RecordTabCount;
+  items.resize(size_t(count));
+  for (int64_t k = 0; k < count; ++k) {
+    const uint8_t* p = medium_->View(RecordTabItemPosition(int32_t(k)), RecordTabItemSize);
+    items[size_t(k)] = {GetInt32(p), p[4] != 0};
+  }
+}
+
+void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& items) {
+  const TIndexDescriptor& x = descriptor_.Indexes[size_t(index)];
+  const std::string what = "index '" + x.IndexName + "'";
+  auto& blocks = indexTabBlocks_[size_t(index)];
+  auto& order = indexOrders_[size_t(index)];
+  order.clear();
+  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), blocks);
+  const int32_t count = descriptor_.RecordTabCount;
+  if (count == 0) return;
+  std::vector<bool> listed(size_t(count), false);
+  size_t live = 0;
+  int32_t item = x.HeadItem;
+  for (int32_t step = 0; step < count && item != -1; ++step) {
+    if (item < 0 || item >= count) medium_->Damaged(what + " links to an item that does not exist");
+    const TIndexTabItem entry = ReadIndexTabItem(index, item);
+    const int32_t r = entry.RecordNumber;
+    if (r < 0 || r >= count || listed[size_t(r)]) medium_->Damaged(what + " lists a record twice or out of range");
+    listed[size_t(r)] = true;
+    if (!items[size_t(r)].Deleted) {
+      order.push_back({r, item});
+      ++live;
+    }
+    item = entry.NextItem;
+  }
+  if (live != liveRecords_.size()) medium_->Damaged(what + " does not list every record");
+}
+
+void TKDOpenTable::ReloadTable() {
+  LoadDescriptor();
+  std::vector<TRecordTabItem> items;
+  LoadRecordTab(items);
+  liveRecords_.clear();
+  for (size_t k = 0; k < items.size(); ++k)
+    if (!items[k].Deleted) liveRecords_.push_back({items[k].DataOffset, int32_t(k)});
+  indexTabBlocks_.assign(indexDefs_.size(), {});
+  indexOrders_.assign(indexDefs_.size(), {});
+  for (int i = 0; i < int(indexDefs_.size()); ++i) LoadIndexTab(i, items);
+  ApplyOrderRule(activeIndexName_);
+}
+
+void TKDOpenTable::ApplyOrderRule(std::string_view indexName) {
+  activeIndexName_ = std::string(indexName);
+  activeIndex_ = indexName.empty() ? -1 : IndexIndex(indexName);
+  if (activeIndex_ < 0) {
+    for (size_t i = 0; i < indexDefs_.size(); ++i) {
+      if (indexDefs_[i].Options & tiPrimary) {
+        activeIndex_ = int(i);
+        break;
+      }
+    }
+  }
+  rowOrder_.clear();
+  if (activeIndex_ < 0) {
+    liveRecords_.for_each([this](const TRowEntry& e) { rowOrder_.push_back(e); });
+    return;
+  }
+  // The live records are in record-number order, so each index entry finds its data offset by bisection.
+  std::vector<TRowEntry> live;
+  live.reserve(liveRecords_.size());
+  liveRecords_.for_each([&live](const TRowEntry& e) { live.push_back(e); });
+  indexOrders_[size_t(activeIndex_)].for_each([&](const TIndexEntry& e) {
+    auto it = std::lower_bound(live.begin(), live.end(), e.RecordNumber,
+                               [](const TRowEntry& a, int32_t r) { return a.RecordNumber < r; });
+    rowOrder_.push_back({it->DataOffset, e.RecordNumber});
+  });
+}
+
+int TKDOpenTable::FieldIndex(std::string_view name) const {
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (SameName(fields_[i].Name, name)) return int(i);
+  return -1;
+}
+
+int TKDOpenTable::IndexIndex(std::string_view name) const {
+  for (size_t i = 0; i < indexDefs_.size(); ++i)
+    if (SameName(indexDefs_[i].Name, name)) return int(i);
+  return -1;
+}
+
+// ---- positions and items ----
+
+int64_t TKDOpenTable::RecordTabItemPosition(int32_t item) const {
+  return recordTabBlocks_.at(size_t(item / ItemsPerBlock)) + 4 + (item % ItemsPerBlock) * RecordTabItemSize;
+}
+
+int64_t TKDOpenTable::IndexTabItemPosition(int index, int32_t item) const {
+  return indexTabBlocks_.at(size_t(index)).at(size_t(item / ItemsPerBlock)) + 4 + (item % ItemsPerBlock) * IndexTabItemSize;
+}
+
+TRecordTabItem TKDOpenTable::ReadRecordTabItem(int32_t item) {
+  const uint8_t* p = medium_->View(RecordTabItemPosition(item), RecordTabItemSize);
+  return {GetInt32(p), p[4] != 0};
+}
+
+TIndexTabItem TKDOpenTable::ReadIndexTabItem(int index, int32_t item) {
+  const uint8_t* p = medium_->View(IndexTabItemPosition(index, item), IndexTabItemSize);
+  return {GetInt32(p), GetInt32(p + 4)};
+}
+
+void TKDOpenTable::WriteIndexTabItem(int index, int32_t item, const TIndexTabItem& value) {
+  uint8_t bytes[IndexTabItemSize];
+  PutInt32(bytes, value.RecordNumber);
+  PutInt32(bytes + 4, value.NextItem);
+  medium_->Write(IndexTabItemPosition(index, item), bytes, IndexTabItemSize);
+}
+
+void TKDOpenTable::WriteDescriptor() {
+  std::vector<uint8_t> block(TableDescriptorSize);
+  descriptor_.Encode(block.data());
+  medium_->Write(descriptorOffset_, block.data(), TableDescriptorSize);
+}
+
+void TKDOpenTable::FlushIfIdle() {
+  if (updateCount_ == 0) medium_->Flush();
+}
+
+// ---- value coding ----
+
+void TKDOpenTable::EncodeFixed(int field, const uint8_t* plain, uint8_t* stored) {
+  const TFieldLayout& f = fields_[size_t(field)];
+  if (options_.Encrypted && f.DPMode == 0)
+    encryptMgr_.EncodeBuffer(plain, stored, f.Width);
+  else if (plain != stored)
+    std::memcpy(stored, plain, size_t(f.Width));
+}
+
+void TKDOpenTable::DecodeFixed(int field, const uint8_t* stored, uint8_t* plain) {
+  const TFieldLayout& f = fields_[size_t(field)];
+  if (options_.Encrypted && f.DPMode == 0)
+    encryptMgr_.DecodeBuffer(stored, plain, f.Width);
+  else if (plain != stored)
+    std::memcpy(plain, stored, size_t(f.Width));
+}
+
+std::string TKDOpenTable::EncodeBlob(int field, std::string_view plain) {
+  if (fields_[size_t(field)].DPMode != 0 || (!options_.Compressed && !options_.Encrypted)) return std::string(plain);
+  TMemoryStream value;
+  value.Assign(plain);
+  if (options_.Compressed) compressMgr_.EncodeStream(value, value, value.Size());
+  if (options_.Encrypted) encryptMgr_.EncodeStream(value, value, value.Size());
+  return std::string(value.View());
+}
+
+std::string TKDOpenTable::DecodeBlob(int field, std::string_view stored) {
+  if (fields_[size_t(field)].DPMode != 0 || (!options_.Compressed && !options_.Encrypted)) return std::string(stored);
+  TMemoryStream value;
+  value.Assign(stored);
+  if (options_.Encrypted) encryptMgr_.DecodeStream(value, value, value.Size());
+  if (options_.Compressed) compressMgr_.DecodeStream(value, value, value.Size());
+  return std::string(value.View());
+}
+
+// ---- reading records ----
+
+std::unique_ptr<TRecordBuffer> TKDOpenTable::NewRecordBuffer() {
+  auto buffer = std::make_unique<TRecordBuffer>();
+  buffer->Data.assign(size_t(bufferDataSize_), 0);
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].IsBlob()) buffer->Blobs.push_back(std::make_unique<TOptimBlobStream>(this, int(i)));
+  return buffer;
+}
+
+void TKDOpenTable::InitRecord(TRecordBuffer& buffer) {
+  std::fill(buffer.Data.begin(), buffer.Data.end(), 0);
+  for (auto& blob : buffer.Blobs) {
+    blob->Arm(0);
+    blob->Clear();
+  }
+  buffer.Bookmark = -1;
+}
+
+void TKDOpenTable::FetchRecord(int64_t row, TRecordBuffer& buffer) {
+  if (row < 0 || row >= int64_t(rowOrder_.size())) return;
+  const TRowEntry entry = rowOrder_[size_t(row)];
+  const uint8_t* fixed = medium_->View(entry.DataOffset, diskRecordSize_);
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const TFieldLayout& f = fields_[i];
+    if (f.IsBlob())
+      buffer.Blobs[size_t(f.BlobSlot)]->Arm(entry.DataOffset + f.DiskOffset);
+    else
+      DecodeFixed(int(i), fixed + f.DiskOffset, buffer.Data.data() + f.BufferOffset);
+  }
+  buffer.Bookmark = entry.RecordNumber;
+}
+
+void TKDOpenTable::LoadBlob(int64_t loaderPosition, int field, TMemoryStream& target) {
+  TBlobDescriptor d;
+  d.Decode(medium_->View(loaderPosition, BlobDescriptorSize));
+  if (d.Size < 0 || d.DataOffset < PrologueSize) medium_->Damaged("a blob descriptor is invalid");
+  const uint8_t* stored = medium_->View(d.DataOffset, d.Size);
+  target.Assign(DecodeBlob(field, {reinterpret_cast<const char*>(stored), size_t(d.Size)}));
+}
+
+const uint8_t* TKDOpenTable::FieldBytes(int32_t recordNumber, int field) {
+  const TFieldLayout& f = fields_[size_t(field)];
+  const TRecordTabItem item = ReadRecordTabItem(recordNumber);
+  const uint8_t* stored = medium_->View(int64_t(item.DataOffset) + f.DiskOffset, f.Width);
+  if (!(options_.Encrypted && f.DPMode == 0)) return stored;
+  DecodeFixed(field, stored, scratch_.data());
+  return scratch_.data();
+}
+
+std::string TKDOpenTable::FetchFieldValue(int32_t recordNumber, int field) {
+  const TFieldLayout& f = fields_[size_t(field)];
+  if (f.IsBlob()) {
+    const TRecordTabItem item = ReadRecordTabItem(recordNumber);
+    TMemoryStream value;
+    LoadBlob(int64_t(item.DataOffset) + f.DiskOffset, field, value);
+    return std::string(value.View());
+  }
+  return std::string(reinterpret_cast<const char*>(FieldBytes(recordNumber, field)), size_t(f.Width));
+}
+
+// ---- writing records ----
+
+// Reads a just-written blob back and compares its decoded bytes with the value meant; a mismatch
+// writes the value again at the same place, a few times before giving up.
+void TKDOpenTable::VerifyBlob(int field, int64_t position, int64_t storedSize, std::string_view plain) {
+  const uint32_t expected = Crc32(plain.data(), plain.size());
+  for (int tries = 0; tries < kVerifyAttempts; ++tries) {
+    const uint8_t* back = medium_->View(position, storedSize);
+    std::string decoded;
+    try {
+      decoded = DecodeBlob(field, {reinterpret_cast<const char*>(back), size_t(storedSize)});
+    } catch (const std::exception&) {
+      // A value that does not decode is simply a failed check: write it again.
+    }
+    if (Crc32(decoded.data(), decoded.size()) == expected) return;
+    const std::string again = EncodeBlob(field, plain);
+    storedSize = int64_t(again.size());
+    medium_->Write(position, again.data(), storedSize);
+  }
+  DatabaseError(msg::BlobWriteNotVerified, {medium_->Name()});
+}
+
+void TKDOpenTable::StoreNewRecord(TRecordBuffer& buffer) {
+  TMediumLock lock(*medium_);
+  CheckUniqueNew(buffer);
+
+  bool descriptorHasAutoInc = false;
+  if (autoIncField_ >= 0) {
+    descriptorHasAutoInc = true;
+    uint8_t* value = buffer.Data.data() + fields_[size_t(autoIncField_)].BufferOffset;
+    int32_t number = GetInt32(value);
+    if (number == 0) {
+      number = ++descriptor_.AutoIncValue;
+      PutInt32(value, number);
+    } else if (number > descriptor_.AutoIncValue) {
+      descriptor_.AutoIncValue = number;
+    }
+  }
+
+  // Blank the bytes after each text's terminator, so a record is stored as it was meant.
+  for (const TFieldLayout& f : fields_) {
+    if (f.Type != ftString && f.Type != ftFixedChar && f.Type != ftGuid) continue;
+    uint8_t* text = buffer.Data.data() + f.BufferOffset;
+    auto* end = static_cast<uint8_t*>(std::memchr(text, 0, size_t(f.Width)));
+    if (end) std::fill(end, text + f.Width, 0);
+  }
+
+  // The record: its fixed part, then every blob's bytes padded to its allocation.
+  std::vector<std::string> stored(fields_.size());
+  std::vector<uint8_t> record(static_cast<size_t>(diskRecordSize_), 0);
+  int64_t blobBytes = 0;
+  for (const TFieldLayout& f : fields_) {
+    if (!f.IsBlob()) continue;
+    const int i = int(&f - fields_.data());
+    stored[size_t(i)] = EncodeBlob(i, buffer.Blobs[size_t(f.BlobSlot)]->Value());
+    blobBytes += BlobAllocation(int64_t(stored[size_t(i)].size()));
+  }
+
+  const int32_t k = descriptor_.RecordTabCount;
+  if (k == std::numeric_limits<int32_t>::max()) medium_->Damaged("the table cannot hold more records");
+  const bool newBlock = k % ItemsPerBlock == 0;
+  const int64_t end = medium_->Size();
+  const int64_t dataOffset = newBlock ? end + RecordTabBlockSize : end;
+  if (dataOffset + diskRecordSize_ + blobBytes > MaxFileSize) DatabaseError(msg::DatabaseFull, {medium_->Name()});
+
+  int64_t blobAt = dataOffset + diskRecordSize_;
+  std::vector<uint8_t> tail;
+  std::vector<int64_t> blobPositions(fields_.size(), 0);
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const TFieldLayout& f = fields_[i];
+    uint8_t* slot = record.data() + f.DiskOffset;
+    if (!f.IsBlob()) {
+      EncodeFixed(int(i), buffer.Data.data() + f.BufferOffset, slot);
+      continue;
+    }
+    TBlobDescriptor d;
+    d.DataOffset = int32_t(blobAt);
+    d.Size = int32_t(stored[i].size());
+    d.Allocated = int32_t(BlobAllocation(d.Size));
+    d.Encode(slot);
+    blobPositions[i] = blobAt;
+    tail.insert(tail.end(), stored[i].begin(), stored[i].end());
+    tail.resize(tail.size() + size_t(d.Allocated - d.Size), 0);
+    blobAt += d.Allocated;
+  }
+
+  // Record-tab item: a new block (linked from the last one) or the next free slot.
+  if (newBlock) {
+    if (k > 0) {
+      uint8_t next[4];
+      PutInt32(next, int32_t(end));
+      medium_->Write(recordTabBlocks_.back(), next, 4);
+    }
+    std::vector<uint8_t> block(RecordTabBlockSize, 0);
+    PutInt32(block.data() + 4, int32_t(dataOffset));
+    medium_->Write(end, block.data(), RecordTabBlockSize);
+    recordTabBlocks_.push_back(end);
+    if (k == 0) descriptor_.RecordTabOffset = int32_t(end);
+  } else {
+    uint8_t item[RecordTabItemSize] = {};
+    PutInt32(item, int32_t(dataOffset));
+    medium_->Write(RecordTabItemPosition(k), item, RecordTabItemSize);
+  }
+  descriptor_.RecordTabCount = k + 1;
+  uint8_t counts[12];
+  PutInt32(counts, descriptor_.RecordTabOffset);
+  PutInt32(counts + 4, descriptor_.RecordTabCount);
+  PutInt32(counts + 8, descriptor_.AutoIncValue);
+  medium_->Write(descriptorOffset_ + TdRecordTabOffset, counts, descriptorHasAutoInc ? 12 : 8);
+
+  record.insert(record.end(), tail.begin(), tail.end());
+  medium_->Write(dataOffset, record.data(), int64_t(record.size()));
+  if (options_.VerifyBlobWrites) {
+    for (size_t i = 0; i < fields_.size(); ++i)
+      if (fields_[i].IsBlob())
+        VerifyBlob(int(i), blobPositions[i], int64_t(stored[i].size()), buffer.Blobs[size_t(fields_[i].BlobSlot)]->Value());
+  }
+
+  liveRecords_.push_back({int32_t(dataOffset), k});
+  if (activeIndex_ < 0) {
+    rowOrder_.push_back({int32_t(dataOffset), k});
+    CurrentRow = int64_t(rowOrder_.size()) - 1;
+  }
+  InsertIntoIndexes(buffer, k, int32_t(dataOffset));
+  buffer.Bookmark = k;
+  FlushIfIdle();
+}
+
+void TKDOpenTable::StoreChangedRecord(TRecordBuffer& buffer, int64_t row) {
+  TMediumLock lock(*medium_);
+  if (row < 0 || row >= int64_t(rowOrder_.size())) DatabaseError(msg::GeneralError);
+  const TRowEntry entry = rowOrder_[size_t(row)];
+
+  // A zero AutoInc keeps the stored number; the key checks and the index move use that number.
+  bool keepAutoInc = false;
+  if (autoIncField_ >= 0) {
+    uint8_t* value = buffer.Data.data() + fields_[size_t(autoIncField_)].BufferOffset;
+    if (GetInt32(value) == 0) {
+      std::memcpy(value, FieldBytes(entry.RecordNumber, autoIncField_), 4);
+      keepAutoInc = true;
+    }
+  }
+  CheckUniqueChanged(buffer, row, entry.RecordNumber);
+
+  // Check every old blob descriptor before the first write, so a damaged one changes nothing.
+  const uint8_t* fixedNow = medium_->View(entry.DataOffset, diskRecordSize_);
+  std::vector<TBlobDescriptor> oldBlobs(fields_.size());
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const TFieldLayout& f = fields_[i];
+    if (!f.IsBlob() || !buffer.Blobs[size_t(f.BlobSlot)]->Modified) continue;
+    oldBlobs[i].Decode(fixedNow + f.DiskOffset);
+    const TBlobDescriptor& d = oldBlobs[i];
+    if (d.DataOffset < PrologueSize || d.Allocated < 0 || int64_t(d.DataOffset) + d.Allocated > medium_->Size())
+      medium_->Damaged("a blob descriptor is invalid");
+  }
+
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const TFieldLayout& f = fields_[i];
+    const int64_t at = int64_t(entry.DataOffset) + f.DiskOffset;
+    if (f.IsBlob()) {
+      TOptimBlobStream& blob = *buffer.Blobs[size_t(f.BlobSlot)];
+      if (!blob.Modified) continue;
+      const std::string stored = EncodeBlob(int(i), blob.Value());
+      TBlobDescriptor d = oldBlobs[i];
+      const int64_t size = int64_t(stored.size());
+      const int64_t end = medium_->Size();
+      if (size >= d.Allocated) {
+        if (int64_t(d.DataOffset) + d.Allocated != end) d.DataOffset = int32_t(end);
+        if (d.DataOffset + BlobAllocation(size) > MaxFileSize) DatabaseError(msg::DatabaseFull, {medium_->Name()});
+        d.Allocated = int32_t(BlobAllocation(size));
+      }
+      d.Size = int32_t(size);
+      // Zero the rest of the allocation, so no text of an older, longer value stays behind.
+      std::string padded = stored;
+      padded.resize(size_t(d.Allocated), '\0');
+      medium_->Write(d.DataOffset, padded.data(), int64_t(padded.size()));
+      if (options_.VerifyBlobWrites) VerifyBlob(int(i), d.DataOffset, size, blob.Value());
+      uint8_t bytes[BlobDescriptorSize];
+      d.Encode(bytes);
+      medium_->Write(at, bytes, BlobDescriptorSize);
+      continue;
+    }
+    const uint8_t* plain = buffer.Data.data() + f.BufferOffset;
+    if (int(i) == autoIncField_) {
+      if (keepAutoInc) continue;
+      const int32_t number = GetInt32(plain);
+      if (number > descriptor_.AutoIncValue) {
+        descriptor_.AutoIncValue = number;
+        uint8_t bytes[4];
+        PutInt32(bytes, number);
+        medium_->Write(descriptorOffset_ + TdAutoIncValue, bytes, 4);
+      }
+    }
+    EncodeFixed(int(i), plain, scratch_.data());
+    medium_->Write(at, scratch_.data(), f.Width);
+  }
+  MoveInIndexes(buffer, entry.RecordNumber, row);
+  buffer.Bookmark = entry.RecordNumber;
+  FlushIfIdle();
+}
+
+void TKDOpenTable::MarkRecordDeleted(int64_t row) {
+  TMediumLock lock(*medium_);
+  if (row < 0 || row >= int64_t(rowOrder_.size())) DatabaseError(msg::GeneralError);
+  const int32_t r = rowOrder_[size_t(row)].RecordNumber;
+  const uint8_t deleted = 1;
+  ReadRecordTabItem(r);  // the item must lie in the file before it is written
+  medium_->Write(RecordTabItemPosition(r) + 4, &deleted, 1);
+  FlushIfIdle();
+
+  const auto byNumber = [r](const auto& e) { return e.RecordNumber == r; };
+  for (size_t i = 0; i < indexOrders_.size(); ++i) {
+    const std::ptrdiff_t at = PositionInIndex(int(i), r, row);
+    if (at >= 0) indexOrders_[i].erase(size_t(at));
+  }
+  const std::ptrdiff_t live = liveRecords_.find_if(byNumber);
+  if (live >= 0) liveRecords_.erase(size_t(live));
+  rowOrder_.erase(size_t(row));
+}
+
+void TKDOpenTable::PostNewRecord(TRecordBuffer& buffer) {
+  TMediumLock lock(*medium_);
+  if (updateCount_ == 0) ReloadTable();
+  StoreNewRecord(buffer);
+}
+
+void TKDOpenTable::PostChangedRecord(TRecordBuffer& buffer) {
+  TMediumLock lock(*medium_);
+  if (updateCount_ == 0) ReloadTable();
+  const int64_t row = RowOfRecord(buffer.Bookmark);
+  if (row < 0) DatabaseError("Record %s was deleted by another user", {std::to_string(buffer.Bookmark)});
+  CurrentRow = row;
+  StoreChangedRecord(buffer, row);
+}
+
+int64_t TKDOpenTable::RowOfRecord(int32_t recordNumber) const {
+  return rowOrder_.find_if([recordNumber](const TRowEntry& e) { return e.RecordNumber == recordNumber; });
+}
+
+}  // namespace kivo

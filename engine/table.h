@@ -1,0 +1,244 @@
+// An open table: its file, the copy of its descriptor, the orders of its records, and the
+// operations that read, add, rewrite and delete records and keep every index in order. A table
+// cursor owns one and calls these operations from its own steps.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dataprocess.h"
+#include "format.h"
+#include "medium.h"
+#include "orderlist.h"
+#include "streams.h"
+
+namespace kivo {
+
+class TKDOpenTable;
+
+struct TRowEntry {
+  int32_t DataOffset;
+  int32_t RecordNumber;
+};
+
+struct TIndexEntry {
+  int32_t RecordNumber;
+  int32_t ItemNumber;
+};
+
+using TRowOrder = TOrderList<TRowEntry>;
+using TIndexOrder = TOrderList<TIndexEntry>;
+
+// Where a field lies in a record on disk and in a record buffer.
+struct TFieldLayout {
+  std::string Name;
+  int Type = 0;
+  int Size = 0;
+  uint8_t DPMode = 0;
+  int Width = 0;         // bytes in the fixed part on disk
+  int DiskOffset = 0;    // offset in the fixed part
+  int BufferOffset = -1; // offset in a buffer's fixed data; -1 for blob fields
+  int BlobSlot = -1;     // which of a buffer's blob streams; -1 for fixed fields
+  bool IsBlob() const { return BlobSlot >= 0; }
+};
+
+struct TKDIndexDef {
+  std::string Name;
+  TKDIndexOptions Options = 0;
+  std::vector<int> FieldNumbers;
+};
+
+// A blob value in a record buffer. It is read from the file only when first used, so browsing
+// rows reads only their fixed parts; anything the caller writes stops the file from overwriting it.
+class TOptimBlobStream : public TMemoryStream {
+ public:
+  TOptimBlobStream(TKDOpenTable* table, int field) : table_(table), field_(field) {}
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override;
+  void SetSize(int64_t size) override;
+  void Clear() override;
+
+  // Points the stream at a record's blob descriptor; the value is loaded on first use.
+  void Arm(int64_t loaderPosition);
+  // The whole value, loaded if need be.
+  std::string_view Value();
+  void SetValue(std::string_view bytes);
+
+  int Field() const { return field_; }
+  bool Modified = false;  // the value was changed since the record was read
+
+ private:
+  void EnsureLoaded();
+  TKDOpenTable* table_;
+  int field_;
+  int64_t loaderPosition_ = 0;
+  bool loaded_ = false;
+};
+
+// A record buffer: the fixed fields as stored (plain), one stream per blob field, and the bookmark.
+struct TRecordBuffer {
+  std::vector<uint8_t> Data;
+  std::vector<std::unique_ptr<TOptimBlobStream>> Blobs;
+  int32_t Bookmark = -1;  // the record number
+  uint8_t BookmarkFlag = 0;
+};
+
+// Outcome of a binary search in an index.
+enum TSearchOutcome { soEmpty = -2, soBefore = -1, soEqual = 0, soAfter = 1 };
+struct TSearchResult {
+  int64_t Position;
+  TSearchOutcome Outcome;
+};
+
+class TKDOpenTable {
+ public:
+  // Takes the open medium and loads table number tableNumber from it.
+  TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber);
+  ~TKDOpenTable();
+  TKDOpenTable(const TKDOpenTable&) = delete;
+  TKDOpenTable& operator=(const TKDOpenTable&) = delete;
+
+  // Access to an encrypted table: true when the password's digest matches the database's check
+  // text, which also hands the password to the encryption plug-in. True at once when not encrypted.
+  bool HasAccess() const { return access_; }
+  bool CheckPassword(const std::string& password);
+
+  // Re-reads the directory, the descriptor, the record tab and every index tab, and rebuilds the orders.
+  void ReloadTable();
+
+  const std::string& DatabaseName() const { return medium_->Name(); }
+  TMedium& Medium() { return *medium_; }
+  const TDatabaseOptions& Options() const { return options_; }
+  const TTableDescriptor& Descriptor() const { return descriptor_; }
+  int TableNumber() const { return tableNumber_; }
+  const std::vector<TFieldLayout>& Fields() const { return fields_; }
+  int FieldIndex(std::string_view name) const;  // -1 when the table has no such field
+  const std::vector<TKDIndexDef>& IndexDefs() const { return indexDefs_; }
+  int IndexIndex(std::string_view name) const;
+  int DiskRecordSize() const { return diskRecordSize_; }
+  int BufferDataSize() const { return bufferDataSize_; }
+  int AutoIncField() const { return autoIncField_; }
+  TCompressMgr& CompressMgr() { return compressMgr_; }
+  TEncryptMgr& EncryptMgr() { return encryptMgr_; }
+
+  // Orders. RowOrder is what the cursor shows: the active index's order, or record-number order.
+  const TRowOrder& LiveRecords() const { return liveRecords_; }
+  TRowOrder& RowOrder() { return rowOrder_; }
+  const TIndexOrder& IndexOrders(int index) const { return indexOrders_[size_t(index)]; }
+  int ActiveIndex() const { return activeIndex_; }
+  // The order rule: the named index, else the first primary index, else record-number order.
+  void ApplyOrderRule(std::string_view indexName);
+  int64_t CurrentRow = -1;
+
+  // Record buffers.
+  std::unique_ptr<TRecordBuffer> NewRecordBuffer();
+  void InitRecord(TRecordBuffer& buffer);
+
+  // Storage operations on rows of RowOrder.
+  void FetchRecord(int64_t row, TRecordBuffer& buffer);
+  void StoreNewRecord(TRecordBuffer& buffer);
+  void StoreChangedRecord(TRecordBuffer& buffer, int64_t row);
+  void MarkRecordDeleted(int64_t row);
+  // A post as the cursor makes it: under the file lock, reloads first unless inside an update. A
+  // changed record is found again by its record number, since another writer may have added rows.
+  void PostNewRecord(TRecordBuffer& buffer);
+  void PostChangedRecord(TRecordBuffer& buffer);
+  void BeginUpdate() { ++updateCount_; }
+  void EndUpdate() {
+    if (updateCount_ > 0) --updateCount_;
+  }
+  int UpdateCount() const { return updateCount_; }
+
+  // One field of any record, read from the file and decoded: fixed fields as their stored bytes,
+  // blobs as their whole value.
+  std::string FetchFieldValue(int32_t recordNumber, int field);
+  // Loads a blob value from the descriptor at loaderPosition into target.
+  void LoadBlob(int64_t loaderPosition, int field, TMemoryStream& target);
+
+  // Index operations.
+  // Compares the value of field in buffer with the value stored for recordNumber.
+  int CompareKeyField(const TRecordBuffer& buffer, int32_t recordNumber, int field, bool caseInsensitive,
+                      bool prefix);
+  TSearchResult Search(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive = false);
+  int64_t InsertionPosition(int index, const TRecordBuffer& key);
+  // The first index whose key is exactly these fields in this order (-1: none; search by scanning).
+  int ChooseIndex(const std::vector<int>& fields, bool caseInsensitive) const;
+  // Row of RowOrder holding the record whose key equals key in the chosen index, or -1.
+  int64_t SearchRow(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive);
+  int64_t RowOfRecord(int32_t recordNumber) const;
+  // The key of an index as text, values joined by "," (the uniqueness message shows it).
+  std::string KeyText(int index, const TRecordBuffer& buffer, bool firstFieldOnly) const;
+
+  // Value coding per the database options and the field's data-process mode.
+  void EncodeFixed(int field, const uint8_t* plain, uint8_t* stored);
+  void DecodeFixed(int field, const uint8_t* stored, uint8_t* plain);
+  std::string EncodeBlob(int field, std::string_view plain);
+  std::string DecodeBlob(int field, std::string_view stored);
+
+  // Positions of items from the in-memory block lists.
+  int64_t RecordTabItemPosition(int32_t item) const;
+  int64_t IndexTabItemPosition(int index, int32_t item) const;
+  TRecordTabItem ReadRecordTabItem(int32_t item);
+  TIndexTabItem ReadIndexTabItem(int index, int32_t item);
+
+ private:
+  void LoadDescriptor();
+  void BuildLayout();
+  void LoadRecordTab(std::vector<TRecordTabItem>& items);
+  void LoadIndexTab(int index, const std::vector<TRecordTabItem>& items);
+  void ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks);
+  void WriteDescriptor();
+  void WriteIndexTabItem(int index, int32_t item, const TIndexTabItem& value);
+  void FlushIfIdle();
+  std::string FieldText(const TRecordBuffer& buffer, int field) const;
+  int CompareKey(int index, const TRecordBuffer& key, int32_t recordNumber, bool prefix, bool caseInsensitive);
+  TSearchResult SearchIn(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive,
+                         int64_t skipPosition);
+  void CheckUniqueNew(const TRecordBuffer& buffer);
+  void CheckUniqueChanged(const TRecordBuffer& buffer, int64_t row, int32_t recordNumber);
+  void InsertIntoIndexes(const TRecordBuffer& buffer, int32_t recordNumber, int32_t dataOffset);
+  void MoveInIndexes(const TRecordBuffer& buffer, int32_t recordNumber, int64_t row);
+  void LinkNewItem(int index, int32_t k, int64_t p);
+  void VerifyBlob(int field, int64_t position, int64_t storedSize, std::string_view plain);
+  // Position of a record in an index's list: the row itself when the cursor shows that index unfiltered.
+  std::ptrdiff_t PositionInIndex(int index, int32_t recordNumber, int64_t row) const;
+  const uint8_t* FieldBytes(int32_t recordNumber, int field);
+
+  std::unique_ptr<TMedium> medium_;
+  int tableNumber_;
+  TDatabaseOptions options_;
+  TTableDirectory directory_;
+  int64_t descriptorOffset_ = 0;
+  TTableDescriptor descriptor_;
+  bool access_ = true;
+  TCompressMgr compressMgr_;
+  TEncryptMgr encryptMgr_;
+
+  std::vector<TFieldLayout> fields_;
+  std::vector<TKDIndexDef> indexDefs_;
+  int diskRecordSize_ = 0;
+  int bufferDataSize_ = 0;
+  int blobCount_ = 0;
+  int autoIncField_ = -1;
+  std::vector<uint8_t> scratch_;  // decrypted copies of values on their way from the file
+
+  std::vector<int64_t> recordTabBlocks_;
+  std::vector<std::vector<int64_t>> indexTabBlocks_;
+  std::vector<TIndexOrder> indexOrders_;
+  TRowOrder liveRecords_;
+  TRowOrder rowOrder_;
+  int activeIndex_ = -1;
+  std::string activeIndexName_;
+  int updateCount_ = 0;
+};
+
+// Validity of a table, field or index name: not empty, no character below 32.
+bool IsValidName(std::string_view name);
+
+}  // namespace kivo
