@@ -4,6 +4,7 @@
 #include <unicode/uloc.h>
 
 #include <memory>
+#include <string_view>
 
 namespace kivo {
 
@@ -19,8 +20,11 @@ UCollator* Collator(bool caseInsensitive) {
   thread_local TCollatorPtr collators[2];
   TCollatorPtr& slot = collators[caseInsensitive ? 1 : 0];
   if (!slot) {
+    // The POSIX locale's collation orders by code point, with every capital before every small
+    // letter; a user without a locale is better served by the common root order.
+    const std::string_view locale = uloc_getDefault();
     UErrorCode status = U_ZERO_ERROR;
-    UCollator* c = ucol_open(uloc_getDefault(), &status);
+    UCollator* c = ucol_open(locale == "en_US_POSIX" || locale == "c" ? "" : locale.data(), &status);
     if (U_FAILURE(status)) {
       status = U_ZERO_ERROR;
       c = ucol_open("", &status);

@@ -86,10 +86,12 @@ class TFileMedium final : public TMedium {
     }
   }
 
+  // Another writer may have made the file longer before we got the lock: appends must go to the real end.
   void DoLock(bool on) override {
     while (::flock(fd_, on ? LOCK_EX : LOCK_UN) != 0) {
       if (errno != EINTR) FileError(Name());
     }
+    if (on) RefreshSize();
   }
 
  private:

@@ -1,0 +1,116 @@
+// Small helpers shared by the engine tests: a temporary folder, raw file bytes, and typed access
+// to the fields of a record buffer.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "database.h"
+#include "format.h"
+#include "medium.h"
+#include "table.h"
+
+namespace kivo::test {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kivo-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline int32_t Int32At(const std::vector<uint8_t>& bytes, size_t offset) { return GetInt32(bytes.data() + offset); }
+
+inline std::unique_ptr<TKDOpenTable> OpenTable(const std::string& file, const std::string& table = "T") {
+  TKivoDB db;
+  db.SetDatabaseName(file);
+  const int number = db.TableDefs().Items(db.TableDefs().Find(table)).TableNumber;
+  return std::make_unique<TKDOpenTable>(OpenMedium(file, mtDisk), number);
+}
+
+inline const TFieldLayout& Field(TKDOpenTable& t, const std::string& name) {
+  const int i = t.FieldIndex(name);
+  if (i < 0) throw std::runtime_error("no field " + name);
+  return t.Fields()[size_t(i)];
+}
+
+inline void SetInt(TKDOpenTable& t, TRecordBuffer& b, const std::string& name, int32_t v) {
+  PutInt32(b.Data.data() + Field(t, name).BufferOffset, v);
+}
+inline int32_t GetInt(TKDOpenTable& t, const TRecordBuffer& b, const std::string& name) {
+  return GetInt32(b.Data.data() + Field(t, name).BufferOffset);
+}
+inline void SetText(TKDOpenTable& t, TRecordBuffer& b, const std::string& name, const std::string& v) {
+  const auto& f = Field(t, name);
+  if (f.IsBlob())
+    b.Blobs[size_t(f.BlobSlot)]->SetValue(v);
+  else
+    PutText(b.Data.data() + f.BufferOffset, size_t(f.Width), v);
+}
+inline std::string GetTextValue(TKDOpenTable& t, TRecordBuffer& b, const std::string& name) {
+  const auto& f = Field(t, name);
+  if (f.IsBlob()) return std::string(b.Blobs[size_t(f.BlobSlot)]->Value());
+  return GetText(b.Data.data() + f.BufferOffset, size_t(f.Width));
+}
+
+// Adds one record through a fresh buffer; values are (field, int) or (field, text) pairs.
+struct TValue {
+  std::string field;
+  std::variant<int32_t, std::string> value;
+};
+inline int32_t Add(TKDOpenTable& t, const std::vector<TValue>& values) {
+  auto b = t.NewRecordBuffer();
+  for (const auto& v : values) {
+    if (std::holds_alternative<int32_t>(v.value))
+      SetInt(t, *b, v.field, std::get<int32_t>(v.value));
+    else
+      SetText(t, *b, v.field, std::get<std::string>(v.value));
+  }
+  t.PostNewRecord(*b);
+  return b->Bookmark;
+}
+
+// The record numbers of the cursor's rows, in order.
+inline std::vector<int32_t> Rows(TKDOpenTable& t) {
+  std::vector<int32_t> rows;
+  t.RowOrder().for_each([&](const TRowEntry& e) { rows.push_back(e.RecordNumber); });
+  return rows;
+}
+
+// The values of one field along the cursor's rows.
+inline std::vector<std::string> Column(TKDOpenTable& t, const std::string& name) {
+  std::vector<std::string> values;
+  auto b = t.NewRecordBuffer();
+  for (int64_t row = 0; row < int64_t(t.RowOrder().size()); ++row) {
+    t.FetchRecord(row, *b);
+    const auto& f = Field(t, name);
+    values.push_back(f.IsBlob() || IsStringLike(f.Type) ? GetTextValue(t, *b, name)
+                                                          : std::to_string(GetInt(t, *b, name)));
+  }
+  return values;
+}
+
+}  // namespace kivo::test
