@@ -6,10 +6,7 @@ namespace kivo {
 
 using namespace layout;
 
-std::string GetText(const uint8_t* p, size_t fieldSize) {
-  const auto* end = static_cast<const uint8_t*>(std::memchr(p, 0, fieldSize));
-  return std::string(reinterpret_cast<const char*>(p), end ? size_t(end - p) : fieldSize);
-}
+std::string GetText(const uint8_t* p, size_t fieldSize) { return std::string(TextView(p, fieldSize)); }
 
 std::string_view CutUtf8(std::string_view text, size_t maxBytes) {
   if (text.size() <= maxBytes) return text;

@@ -78,6 +78,10 @@ inline void PutInt32(uint8_t* p, int32_t v) {
 
 // A text field of N bytes: the characters before the first NUL.
 std::string GetText(const uint8_t* p, size_t fieldSize);
+inline std::string_view TextView(const uint8_t* p, size_t fieldSize) {
+  const auto* end = static_cast<const uint8_t*>(std::memchr(p, 0, fieldSize));
+  return {reinterpret_cast<const char*>(p), end ? size_t(end - p) : fieldSize};
+}
 // Writes at most fieldSize - 1 bytes of the text (cut at a UTF-8 character boundary) and zero-fills the rest.
 void PutText(uint8_t* p, size_t fieldSize, std::string_view text);
 // The longest prefix of text that fits in maxBytes without splitting a UTF-8 character.

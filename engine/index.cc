@@ -39,8 +39,18 @@ int TKDOpenTable::CompareKeyField(const TRecordBuffer& buffer, int32_t recordNum
   if (!IsTextKey(f)) {
     return CompareFieldValues(f.Type, buffer.Data.data() + f.BufferOffset, FieldBytes(recordNumber, field), f.Width);
   }
-  const std::string a = FieldText(buffer, field);
-  const std::string b = f.IsBlob() ? FetchFieldValue(recordNumber, field) : GetText(FieldBytes(recordNumber, field), size_t(f.Width));
+  // Views, not copies: this runs for every step of every search. The file's bytes stay put
+  // while the two are compared, since nothing is written in between.
+  std::string blobValue;
+  std::string_view a, b;
+  if (f.IsBlob()) {
+    a = buffer.Blobs[size_t(f.BlobSlot)]->Value();
+    blobValue = FetchFieldValue(recordNumber, field);
+    b = blobValue;
+  } else {
+    a = TextView(buffer.Data.data() + f.BufferOffset, size_t(f.Width));
+    b = TextView(FieldBytes(recordNumber, field), size_t(f.Width));
+  }
   if (prefix && !a.empty()) {
     const bool leads = caseInsensitive ? AsciiUpper(b).starts_with(AsciiUpper(a)) : b.starts_with(a);
     if (leads) return 0;

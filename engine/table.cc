@@ -174,13 +174,15 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
   const int64_t count = descriptor_.RecordTabCount;
   if (count == 0) return;
   const int64_t blockCount = (count + ItemsPerBlock - 1) / ItemsPerBlock;
-  // Each block takes room in the file, so a count larger than the file can hold is damage.
-  if (blockCount > medium_->Size() / (4 + itemSize)) medium_->Damaged(std::string(what) + " is longer than the file");
+  // Every item takes its own bytes in the file, so a count larger than the file can hold is damage;
+  // this also bounds what loading the tab allocates.
+  if (count > medium_->Size() / itemSize) medium_->Damaged(std::string(what) + " is longer than the file");
   std::unordered_set<int64_t> seen;
   int64_t at = first;
   for (int64_t b = 0; b < blockCount; ++b) {
-    if (at < PrologueSize || !seen.insert(at).second)
-      medium_->Damaged(std::string(what) + (at < PrologueSize ? " points into the file header" : " loops back on itself"));
+    if (at == 0 && b > 0) medium_->Damaged(std::string(what) + " ends before all its items");
+    if (at < PrologueSize) medium_->Damaged(std::string(what) + " points into the file header");
+    if (!seen.insert(at).second) medium_->Damaged(std::string(what) + " loops back on itself");
     const int64_t items = std::min<int64_t>(ItemsPerBlock, count - b * ItemsPerBlock);
     medium_->View(at, 4 + items * itemSize);  // the block's used items must lie in the file
     blocks.push_back(at);

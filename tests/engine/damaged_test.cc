@@ -88,6 +88,7 @@ TEST_F(DamagedTest, BrokenStructuresAreNamed) {
       {"index field", [](auto& b) { PutInt32(&b[kIndex1 + 34], 7); }, "names a field that does not exist"},
       {"record count", [](auto& b) { PutInt32(&b[kDescriptor + 37], 0x7FFFFFF0); }, "longer than the file"},
       {"record tab loop", [firstBlock](auto& b) { PutInt32(&b[size_t(firstBlock)], firstBlock); }, "loops back on itself"},
+      {"record tab cut short", [firstBlock](auto& b) { PutInt32(&b[size_t(firstBlock)], 0); }, "ends before all its items"},
       {"record tab in header", [firstBlock](auto& b) { PutInt32(&b[size_t(firstBlock)], 5); }, "points into the file header"},
       {"record past the end", [firstBlock](auto& b) { PutInt32(&b[size_t(firstBlock) + 4], 0x7FFF0000); }, "lies outside the file"},
       {"index head", [](auto& b) { PutInt32(&b[kIndex1 + 70], 5000); }, "links to an item that does not exist"},
