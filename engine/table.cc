@@ -79,6 +79,22 @@ void TOptimBlobStream::SetValue(std::string_view bytes) {
   Modified = true;
 }
 
+// ---- TKDBlobStream ----
+
+TKDBlobStream::TKDBlobStream(TOptimBlobStream& value, TBlobStreamMode mode, std::function<void()> fieldChanged)
+    : value_(value), mode_(mode), fieldChanged_(std::move(fieldChanged)) {
+  if (mode != bmWrite) Assign(value.Value());
+}
+
+int64_t TKDBlobStream::Write(const void* buffer, int64_t count) {
+  const int64_t written = TMemoryStream::Write(buffer, count);
+  if (mode_ == bmRead) return written;
+  // Even a write of nothing passes the whole content on, so assigning an empty text empties a memo.
+  value_.SetValue(View());
+  if (fieldChanged_) fieldChanged_();
+  return written;
+}
+
 // ---- loading ----
 
 TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber)

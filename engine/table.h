@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -79,6 +80,22 @@ class TOptimBlobStream : public TMemoryStream {
   int field_;
   int64_t loaderPosition_ = 0;
   bool loaded_ = false;
+};
+
+enum TBlobStreamMode { bmRead = 0, bmWrite = 1, bmReadWrite = 2 };
+
+// The stream a caller gets to read or write one blob field of the current record. Writes go to the
+// record buffer's value at once (as a whole), mark it modified and tell the owner the field changed.
+class TKDBlobStream : public TMemoryStream {
+ public:
+  TKDBlobStream(TOptimBlobStream& value, TBlobStreamMode mode, std::function<void()> fieldChanged = {});
+  int64_t Write(const void* buffer, int64_t count) override;
+  TBlobStreamMode Mode() const { return mode_; }
+
+ private:
+  TOptimBlobStream& value_;
+  TBlobStreamMode mode_;
+  std::function<void()> fieldChanged_;
 };
 
 // A record buffer: the fixed fields as stored (plain), one stream per blob field, and the bookmark.

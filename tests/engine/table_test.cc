@@ -206,6 +206,46 @@ TEST_F(TableTest, BlobIsLoadedOnlyWhenFirstUsed) {
   EXPECT_EQ(b->Blobs[0]->Value(), "mine");
 }
 
+TEST_F(TableTest, BlobStreamModes) {
+  Create({FieldItem("M", ftMemo)});
+  Add(*table, {{"M", std::string("old text")}});
+  auto b = table->NewRecordBuffer();
+  table->FetchRecord(0, *b);
+  TOptimBlobStream& value = *b->Blobs[0];
+  int changes = 0;
+  const auto changed = [&changes] { ++changes; };
+  {
+    TKDBlobStream reader(value, bmRead, changed);
+    EXPECT_EQ(reader.View(), "old text");
+    EXPECT_EQ(reader.Position(), 0);
+    reader.Write("zz", 2);
+  }
+  EXPECT_EQ(value.Value(), "old text");
+  EXPECT_FALSE(value.Modified);
+  {
+    TKDBlobStream untouched(value, bmWrite, changed);  // closed without a write: the value stays
+  }
+  EXPECT_EQ(value.Value(), "old text");
+  {
+    TKDBlobStream editor(value, bmReadWrite, changed);
+    editor.Seek(0, TSeekOrigin::End);
+    editor.Write("!", 1);
+    EXPECT_EQ(value.Value(), "old text!");
+    EXPECT_EQ(editor.Position(), 9);
+  }
+  {
+    TKDBlobStream writer(value, bmWrite, changed);
+    EXPECT_EQ(writer.Size(), 0);
+    writer.Write("", 0);
+  }
+  EXPECT_EQ(value.Value(), "");
+  EXPECT_TRUE(value.Modified);
+  EXPECT_EQ(changes, 2);
+  table->PostChangedRecord(*b);
+  Reopen();
+  EXPECT_EQ(test::Column(*table, "M"), std::vector<std::string>{""});
+}
+
 TEST_F(TableTest, DeleteOnlyMarksTheRecord) {
   Create({FieldItem("ID", ftAutoInc)});
   for (int i = 0; i < 3; ++i) Add(*table, {});
