@@ -1,0 +1,548 @@
+// KivoDB and SQLite side by side on the workload of a quotation library: the author file's
+// "Quote" table with its six extra indexes, filled with 100 000 quotations in one update, walked
+// in each of the seven index orders, and searched 10 000 times by ID. Both work on disk files in a
+// temporary folder (or the folder given with --data_dir, where the filled files are kept between
+// runs, so that each benchmark can run alone in its own process to measure its peak memory).
+//
+// Extra flags, before Google Benchmark's own: --records=N (default 100000), --data_dir=PATH.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database.h"
+#include "fieldtypes.h"
+#include "format.h"
+#include "medium.h"
+#include "table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kivo;
+
+int g_records = 100000;
+constexpr int kSearches = 10000;
+fs::path g_dataDir;
+
+// ---- the quotations ----
+
+// splitmix64: the same quotations on every run and every machine.
+class Random {
+ public:
+  explicit Random(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  int Between(int lo, int hi) { return lo + int(Next() % uint64_t(hi - lo + 1)); }
+
+ private:
+  uint64_t state_;
+};
+
+const char* const kWords[] = {
+    "the",     "of",       "and",     "to",      "in",       "is",      "that",     "it",      "not",     "be",
+    "life",    "love",     "time",    "man",     "world",    "truth",   "nothing",  "never",   "always",  "heart",
+    "mind",    "soul",     "wisdom",  "fool",    "happiness", "courage", "freedom", "death",   "nature",  "art",
+    "knowledge", "power",  "friend",  "enemy",   "peace",    "war",     "hope",     "fear",    "beauty",  "virtue",
+    "who",     "what",     "when",    "where",   "without",  "through", "because",  "better",  "greatest", "small",
+    "great",   "we",       "you",     "they",    "he",       "she",     "are",      "was",     "can",     "must",
+    "learn",   "forget",   "remember", "give",   "take",     "find",    "lose",     "seek",    "become",  "remain",
+};
+constexpr int kWordCount = int(sizeof kWords / sizeof kWords[0]);
+
+struct Quote {
+  bool onScrSaver;
+  std::string textName;
+  std::string text;
+  int32_t year;
+  int32_t rating;
+  std::string fontName;
+  int32_t fontColor;
+  int32_t fontSize;
+  bool bold, under, strike, italic;
+};
+
+Quote MakeQuote(Random& random) {
+  Quote q;
+  const size_t length = size_t(random.Between(50, 400));
+  while (q.text.size() < length) {
+    if (!q.text.empty()) q.text += ' ';
+    q.text += kWords[random.Between(0, kWordCount - 1)];
+  }
+  q.text.resize(length);
+  if (q.text.back() == ' ') q.text.back() = '.';
+  q.text[0] = char(std::toupper(static_cast<unsigned char>(q.text[0])));
+  q.textName = q.text.substr(0, 30);
+  q.year = random.Between(0, 19) == 0 ? 0 : random.Between(-500, 2025);
+  q.rating = random.Between(0, 100);
+  q.onScrSaver = random.Between(0, 3) != 0;
+  q.fontName = "Verdana";
+  q.fontColor = int32_t(random.Next() & 0xFFFFFF);
+  q.fontSize = random.Between(8, 36);
+  q.bold = random.Between(0, 4) == 0;
+  q.under = random.Between(0, 9) == 0;
+  q.strike = random.Between(0, 19) == 0;
+  q.italic = random.Between(0, 2) == 0;
+  return q;
+}
+
+const std::vector<Quote>& Quotes() {
+  static const std::vector<Quote> quotes = [] {
+    Random random(20240501);
+    std::vector<Quote> all;
+    all.reserve(size_t(g_records));
+    for (int i = 0; i < g_records; ++i) all.push_back(MakeQuote(random));
+    return all;
+  }();
+  return quotes;
+}
+
+// The IDs searched for: existing ones (1..records), in random order.
+const std::vector<int32_t>& SearchIds() {
+  static const std::vector<int32_t> ids = [] {
+    Random random(7);
+    std::vector<int32_t> all;
+    for (int i = 0; i < kSearches; ++i) all.push_back(random.Between(1, g_records));
+    return all;
+  }();
+  return ids;
+}
+
+// The seven orders: the primary index and the six extra ones, with the column SQLite sorts by.
+struct Order {
+  const char* index;
+  const char* orderBy;
+};
+constexpr Order kOrders[] = {
+    {"ID", "ID"},
+    {"ByQTextName", "QTextName"},
+    {"ByQTextNameDesc", "QTextName DESC"},
+    {"ByYear", "Year"},
+    {"ByYearDesc", "Year DESC"},
+    {"ByRating", "Rating"},
+    {"ByRatingDesc", "Rating DESC"},
+};
+
+// ---- KivoDB ----
+
+struct KivoFields {
+  explicit KivoFields(const TKDOpenTable& t) {
+    const auto at = [&t](const char* name) {
+      const int i = t.FieldIndex(name);
+      if (i < 0) throw std::runtime_error(std::string("no field ") + name);
+      return t.Fields()[size_t(i)];
+    };
+    id = at("ID");
+    onScrSaver = at("OnScrSaver");
+    textName = at("QTextName");
+    text = at("QText");
+    year = at("Year");
+    rating = at("Rating");
+    fontName = at("SGFontName");
+    fontColor = at("SGFontColor");
+    fontSize = at("SGFontSize");
+    bold = at("SGFontBold");
+    under = at("SGFontUnder");
+    strike = at("SGFontStrike");
+    italic = at("SGFontItalic");
+  }
+  TFieldLayout id, onScrSaver, textName, text, year, rating, fontName, fontColor, fontSize, bold, under, strike, italic;
+};
+
+void PutBool(uint8_t* p, bool value) {
+  const uint16_t v = value ? 1 : 0;
+  std::memcpy(p, &v, 2);
+}
+bool GetBool(const uint8_t* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v != 0;
+}
+
+void CreateKivo(const std::string& file) {
+  fs::remove(file);
+  TKivoDB db;
+  if (!db.CreateDatabase(file)) throw std::runtime_error("cannot create " + file);
+  db.SetDatabaseName(file);
+  db.CreateTable("Quote", {FieldItem("ID", ftAutoInc), FieldItem("OnScrSaver", ftBoolean),
+                           FieldItem("QTextName", ftString, 32), FieldItem("QText", ftMemo),
+                           FieldItem("Year", ftInteger), FieldItem("Rating", ftInteger),
+                           FieldItem("SGFontName", ftString, 64), FieldItem("SGFontColor", ftInteger),
+                           FieldItem("SGFontSize", ftInteger), FieldItem("SGFontBold", ftBoolean),
+                           FieldItem("SGFontUnder", ftBoolean), FieldItem("SGFontStrike", ftBoolean),
+                           FieldItem("SGFontItalic", ftBoolean)});
+  db.CreateIndex("Quote", "ByQTextName", 0, {"QTextName"});
+  db.CreateIndex("Quote", "ByQTextNameDesc", tiDescending, {"QTextName"});
+  db.CreateIndex("Quote", "ByYear", 0, {"Year"});
+  db.CreateIndex("Quote", "ByYearDesc", tiDescending, {"Year"});
+  db.CreateIndex("Quote", "ByRating", 0, {"Rating"});
+  db.CreateIndex("Quote", "ByRatingDesc", tiDescending, {"Rating"});
+}
+
+std::unique_ptr<TKDOpenTable> OpenKivo(const std::string& file) {
+  return std::make_unique<TKDOpenTable>(OpenMedium(file, mtDisk), 0);
+}
+
+// All quotations in one update, made durable at its end as SQLite's commit is.
+void FillKivo(TKDOpenTable& t) {
+  const KivoFields f(t);
+  auto b = t.NewRecordBuffer();
+  uint8_t* d = b->Data.data();
+  t.BeginUpdate();
+  for (const Quote& q : Quotes()) {
+    t.InitRecord(*b);
+    PutBool(d + f.onScrSaver.BufferOffset, q.onScrSaver);
+    PutText(d + f.textName.BufferOffset, size_t(f.textName.Width), q.textName);
+    b->Blobs[size_t(f.text.BlobSlot)]->SetValue(q.text);
+    PutInt32(d + f.year.BufferOffset, q.year);
+    PutInt32(d + f.rating.BufferOffset, q.rating);
+    PutText(d + f.fontName.BufferOffset, size_t(f.fontName.Width), q.fontName);
+    PutInt32(d + f.fontColor.BufferOffset, q.fontColor);
+    PutInt32(d + f.fontSize.BufferOffset, q.fontSize);
+    PutBool(d + f.bold.BufferOffset, q.bold);
+    PutBool(d + f.under.BufferOffset, q.under);
+    PutBool(d + f.strike.BufferOffset, q.strike);
+    PutBool(d + f.italic.BufferOffset, q.italic);
+    t.PostNewRecord(*b);
+  }
+  t.EndUpdate();
+  t.Medium().Flush();
+}
+
+// Every fixed field of the fetched record, the texts as strings, summed so nothing is optimised away.
+int64_t ReadKivoRecord(const KivoFields& f, const TRecordBuffer& b) {
+  const uint8_t* d = b.Data.data();
+  int64_t sum = GetInt32(d + f.id.BufferOffset) + GetBool(d + f.onScrSaver.BufferOffset);
+  sum += int64_t(GetText(d + f.textName.BufferOffset, size_t(f.textName.Width)).size());
+  sum += GetInt32(d + f.year.BufferOffset) + GetInt32(d + f.rating.BufferOffset);
+  sum += int64_t(GetText(d + f.fontName.BufferOffset, size_t(f.fontName.Width)).size());
+  sum += GetInt32(d + f.fontColor.BufferOffset) + GetInt32(d + f.fontSize.BufferOffset);
+  sum += GetBool(d + f.bold.BufferOffset) + GetBool(d + f.under.BufferOffset) + GetBool(d + f.strike.BufferOffset) +
+         GetBool(d + f.italic.BufferOffset);
+  return sum;
+}
+
+// ---- SQLite ----
+
+void Check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+    throw std::runtime_error(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+}
+
+struct SqliteDb {
+  explicit SqliteDb(const std::string& file) { Check(sqlite3_open(file.c_str(), &db), db, "open"); }
+  ~SqliteDb() { sqlite3_close(db); }
+  SqliteDb(const SqliteDb&) = delete;
+  SqliteDb& operator=(const SqliteDb&) = delete;
+  void Exec(const char* sql) { Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql); }
+  sqlite3* db = nullptr;
+};
+
+struct Statement {
+  Statement(sqlite3* db, const std::string& sql) { Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), db, sql.c_str()); }
+  ~Statement() { sqlite3_finalize(stmt); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* stmt = nullptr;
+};
+
+void CreateSqlite(const std::string& file) {
+  fs::remove(file);
+  fs::remove(file + "-journal");
+  SqliteDb s(file);
+  s.Exec(
+      "CREATE TABLE Quote (ID INTEGER PRIMARY KEY, OnScrSaver INTEGER, QTextName TEXT, QText TEXT, Year INTEGER, "
+      "Rating INTEGER, SGFontName TEXT, SGFontColor INTEGER, SGFontSize INTEGER, SGFontBold INTEGER, "
+      "SGFontUnder INTEGER, SGFontStrike INTEGER, SGFontItalic INTEGER);"
+      "CREATE INDEX ByQTextName ON Quote(QTextName);"
+      "CREATE INDEX ByQTextNameDesc ON Quote(QTextName DESC);"
+      "CREATE INDEX ByYear ON Quote(Year);"
+      "CREATE INDEX ByYearDesc ON Quote(Year DESC);"
+      "CREATE INDEX ByRating ON Quote(Rating);"
+      "CREATE INDEX ByRatingDesc ON Quote(Rating DESC);");
+}
+
+void FillSqlite(SqliteDb& s) {
+  s.Exec("BEGIN");
+  Statement insert(s.db,
+                   "INSERT INTO Quote (OnScrSaver, QTextName, QText, Year, Rating, SGFontName, SGFontColor, SGFontSize, "
+                   "SGFontBold, SGFontUnder, SGFontStrike, SGFontItalic) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+  sqlite3_stmt* st = insert.stmt;
+  for (const Quote& q : Quotes()) {
+    sqlite3_bind_int(st, 1, q.onScrSaver);
+    sqlite3_bind_text(st, 2, q.textName.data(), int(q.textName.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, q.text.data(), int(q.text.size()), SQLITE_STATIC);
+    sqlite3_bind_int(st, 4, q.year);
+    sqlite3_bind_int(st, 5, q.rating);
+    sqlite3_bind_text(st, 6, q.fontName.data(), int(q.fontName.size()), SQLITE_STATIC);
+    sqlite3_bind_int(st, 7, q.fontColor);
+    sqlite3_bind_int(st, 8, q.fontSize);
+    sqlite3_bind_int(st, 9, q.bold);
+    sqlite3_bind_int(st, 10, q.under);
+    sqlite3_bind_int(st, 11, q.strike);
+    sqlite3_bind_int(st, 12, q.italic);
+    Check(sqlite3_step(st), s.db, "insert");
+    sqlite3_reset(st);
+  }
+  s.Exec("COMMIT");
+}
+
+constexpr const char* kSqliteFixedColumns =
+    "ID, OnScrSaver, QTextName, Year, Rating, SGFontName, SGFontColor, SGFontSize, SGFontBold, SGFontUnder, "
+    "SGFontStrike, SGFontItalic";
+
+std::string ColumnText(sqlite3_stmt* st, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+  return text ? std::string(text, size_t(sqlite3_column_bytes(st, column))) : std::string();
+}
+
+int64_t ReadSqliteRow(sqlite3_stmt* st) {
+  int64_t sum = sqlite3_column_int(st, 0) + sqlite3_column_int(st, 1);
+  sum += int64_t(ColumnText(st, 2).size());
+  sum += sqlite3_column_int(st, 3) + sqlite3_column_int(st, 4);
+  sum += int64_t(ColumnText(st, 5).size());
+  for (int c = 6; c < 12; ++c) sum += sqlite3_column_int(st, c);
+  return sum;
+}
+
+// ---- the filled files the walks and searches read ----
+
+std::string KivoFixture() {
+  static const std::string file = [] {
+    const std::string path = (g_dataDir / ("kivo-" + std::to_string(g_records) + ".kdb")).string();
+    bool ready = false;
+    if (fs::exists(path)) {
+      try {
+        ready = OpenKivo(path)->LiveRecords().size() == size_t(g_records);
+      } catch (const std::exception&) {
+      }
+    }
+    if (!ready) {
+      CreateKivo(path);
+      FillKivo(*OpenKivo(path));
+    }
+    return path;
+  }();
+  return file;
+}
+
+std::string SqliteFixture() {
+  static const std::string file = [] {
+    const std::string path = (g_dataDir / ("sqlite-" + std::to_string(g_records) + ".db")).string();
+    bool ready = false;
+    if (fs::exists(path)) {
+      SqliteDb s(path);
+      Statement count(s.db, "SELECT count(*) FROM Quote");
+      ready = sqlite3_step(count.stmt) == SQLITE_ROW && sqlite3_column_int(count.stmt, 0) == g_records;
+    }
+    if (!ready) {
+      CreateSqlite(path);
+      SqliteDb s(path);
+      FillSqlite(s);
+    }
+    return path;
+  }();
+  return file;
+}
+
+// ---- the benchmarks ----
+
+void KivoInsert(benchmark::State& state) {
+  Quotes();  // made before the clock runs
+  const std::string file = (g_dataDir / "insert.kdb").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    CreateKivo(file);
+    auto table = OpenKivo(file);
+    state.ResumeTiming();
+    FillKivo(*table);
+    state.PauseTiming();
+    table.reset();
+    fs::remove(file);
+    state.ResumeTiming();
+  }
+  state.counters["records"] = double(g_records);
+}
+
+void SqliteInsert(benchmark::State& state) {
+  Quotes();
+  const std::string file = (g_dataDir / "insert.db").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    CreateSqlite(file);
+    auto s = std::make_unique<SqliteDb>(file);
+    state.ResumeTiming();
+    FillSqlite(*s);
+    state.PauseTiming();
+    s.reset();
+    fs::remove(file);
+    state.ResumeTiming();
+  }
+  state.counters["records"] = double(g_records);
+}
+
+void KivoWalk(benchmark::State& state, const Order& order) {
+  auto table = OpenKivo(KivoFixture());
+  const KivoFields f(*table);
+  auto b = table->NewRecordBuffer();
+  int64_t rows = 0;
+  for (auto _ : state) {
+    table->ApplyOrderRule(order.index);
+    int64_t sum = 0;
+    const int64_t count = int64_t(table->RowOrder().size());
+    for (int64_t row = 0; row < count; ++row) {
+      table->FetchRecord(row, *b);
+      sum += ReadKivoRecord(f, *b);
+    }
+    benchmark::DoNotOptimize(sum);
+    rows = count;
+  }
+  if (rows != g_records) state.SkipWithError("the walk did not see every record");
+}
+
+void SqliteWalk(benchmark::State& state, const Order& order) {
+  SqliteDb s(SqliteFixture());
+  Statement select(s.db, std::string("SELECT ") + kSqliteFixedColumns + " FROM Quote ORDER BY " + order.orderBy);
+  int64_t rows = 0;
+  for (auto _ : state) {
+    int64_t sum = 0, count = 0;
+    sqlite3_reset(select.stmt);
+    while (sqlite3_step(select.stmt) == SQLITE_ROW) {
+      sum += ReadSqliteRow(select.stmt);
+      ++count;
+    }
+    benchmark::DoNotOptimize(sum);
+    rows = count;
+  }
+  if (rows != g_records) state.SkipWithError("the walk did not see every record");
+}
+
+void KivoSearch(benchmark::State& state) {
+  auto table = OpenKivo(KivoFixture());
+  table->ApplyOrderRule("ID");
+  const KivoFields f(*table);
+  auto key = table->NewRecordBuffer();
+  auto b = table->NewRecordBuffer();
+  const auto& ids = SearchIds();
+  int64_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    int64_t sum = 0;
+    for (int32_t id : ids) {
+      PutInt32(key->Data.data() + f.id.BufferOffset, id);
+      const int64_t row = table->SearchRow(0, *key, false, false);
+      if (row < 0) continue;
+      table->FetchRecord(row, *b);
+      sum += ReadKivoRecord(f, *b);
+      ++found;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  if (found != kSearches) state.SkipWithError("a search missed an existing ID");
+}
+
+// oneReadTransaction: all searches inside one BEGIN ... COMMIT, so SQLite takes its file lock and
+// checks for a hot journal once instead of at every statement (KivoDB takes no lock to read).
+void SqliteSearch(benchmark::State& state, bool oneReadTransaction) {
+  SqliteDb s(SqliteFixture());
+  Statement select(s.db, std::string("SELECT ") + kSqliteFixedColumns + " FROM Quote WHERE ID = ?");
+  const auto& ids = SearchIds();
+  int64_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    int64_t sum = 0;
+    if (oneReadTransaction) s.Exec("BEGIN");
+    for (int32_t id : ids) {
+      sqlite3_reset(select.stmt);
+      sqlite3_bind_int(select.stmt, 1, id);
+      if (sqlite3_step(select.stmt) != SQLITE_ROW) continue;
+      sum += ReadSqliteRow(select.stmt);
+      ++found;
+    }
+    sqlite3_reset(select.stmt);
+    if (oneReadTransaction) s.Exec("COMMIT");
+    benchmark::DoNotOptimize(sum);
+  }
+  if (found != kSearches) state.SkipWithError("a search missed an existing ID");
+}
+
+// Only makes the quotations the inserts take as input: its peak memory is the inserts' baseline.
+void MakeQuotes(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Quotes().size());
+}
+
+void Register() {
+  benchmark::RegisterBenchmark("Setup/Quotes", MakeQuotes)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Insert/KivoDB", KivoInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Insert/SQLite", SqliteInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+  for (const Order& order : kOrders) {
+    benchmark::RegisterBenchmark((std::string("Walk/") + order.index + "/KivoDB").c_str(),
+                                 [&order](benchmark::State& s) { KivoWalk(s, order); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("Walk/") + order.index + "/SQLite").c_str(),
+                                 [&order](benchmark::State& s) { SqliteWalk(s, order); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RegisterBenchmark("SearchID/KivoDB", KivoSearch)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SearchID/SQLite", [](benchmark::State& s) { SqliteSearch(s, false); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SearchID/SQLiteOneReadTxn", [](benchmark::State& s) { SqliteSearch(s, true); })
+      ->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> rest;
+  std::string dataDir;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--records="))
+      g_records = std::stoi(std::string(arg.substr(10)));
+    else if (arg.starts_with("--data_dir="))
+      dataDir = std::string(arg.substr(11));
+    else
+      rest.push_back(argv[i]);
+  }
+  // A folder of our own, removed at the end, unless the caller keeps the files in one of theirs.
+  bool ownDir = false;
+  if (dataDir.empty()) {
+    std::string pattern = (fs::temp_directory_path() / "kivo-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      std::cerr << "engine_bench: cannot make a temporary folder\n";
+      return 1;
+    }
+    dataDir = pattern;
+    ownDir = true;
+  }
+  g_dataDir = dataDir;
+  fs::create_directories(g_dataDir);
+
+  int count = int(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
+  Register();
+  int status = 0;
+  try {
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& e) {
+    std::cerr << "engine_bench: " << e.what() << "\n";
+    status = 1;
+  }
+  benchmark::Shutdown();
+  if (ownDir) fs::remove_all(g_dataDir);
+  return status;
+}
