@@ -35,9 +35,14 @@ std::string TKDOpenTable::FieldText(const TRecordBuffer& buffer, int field) cons
 
 int TKDOpenTable::CompareKeyField(const TRecordBuffer& buffer, int32_t recordNumber, int field, bool caseInsensitive,
                                   bool prefix) {
+  return CompareKeyFieldAt(buffer, ReadRecordTabItem(recordNumber).DataOffset, field, caseInsensitive, prefix);
+}
+
+int TKDOpenTable::CompareKeyFieldAt(const TRecordBuffer& buffer, int64_t dataOffset, int field, bool caseInsensitive,
+                                    bool prefix) {
   const TFieldLayout& f = fields_[size_t(field)];
   if (!IsTextKey(f)) {
-    return CompareFieldValues(f.Type, buffer.Data.data() + f.BufferOffset, FieldBytes(recordNumber, field), f.Width);
+    return CompareFieldValues(f.Type, buffer.Data.data() + f.BufferOffset, FieldBytesAt(dataOffset, field), f.Width);
   }
   // Views, not copies: this runs for every step of every search. The file's bytes stay put
   // while the two are compared, since nothing is written in between.
@@ -45,11 +50,13 @@ int TKDOpenTable::CompareKeyField(const TRecordBuffer& buffer, int32_t recordNum
   std::string_view a, b;
   if (f.IsBlob()) {
     a = buffer.Blobs[size_t(f.BlobSlot)]->Value();
-    blobValue = FetchFieldValue(recordNumber, field);
+    TMemoryStream stored;
+    LoadBlob(dataOffset + f.DiskOffset, field, stored);
+    blobValue = stored.View();
     b = blobValue;
   } else {
     a = TextView(buffer.Data.data() + f.BufferOffset, size_t(f.Width));
-    b = TextView(FieldBytes(recordNumber, field), size_t(f.Width));
+    b = TextView(FieldBytesAt(dataOffset, field), size_t(f.Width));
   }
   if (prefix && !a.empty()) {
     const bool leads = caseInsensitive ? AsciiUpper(b).starts_with(AsciiUpper(a)) : b.starts_with(a);
@@ -58,13 +65,13 @@ int TKDOpenTable::CompareKeyField(const TRecordBuffer& buffer, int32_t recordNum
   return Sign(CompareText(a, b, caseInsensitive));
 }
 
-int TKDOpenTable::CompareKey(int index, const TRecordBuffer& key, int32_t recordNumber, bool prefix,
+int TKDOpenTable::CompareKey(int index, const TRecordBuffer& key, const TIndexEntry& entry, bool prefix,
                              bool caseInsensitive) {
   const TKDIndexDef& def = indexDefs_[size_t(index)];
   const bool ci = caseInsensitive || (def.Options & tiCaseInsensitive);
   int result = 0;
   for (int field : def.FieldNumbers) {
-    result = CompareKeyField(key, recordNumber, field, ci, prefix);
+    result = CompareKeyFieldAt(key, entry.DataOffset, field, ci, prefix);
     if (result != 0) break;
   }
   return (def.Options & tiDescending) ? -result : result;
@@ -80,7 +87,7 @@ TSearchResult TKDOpenTable::SearchIn(int index, const TRecordBuffer& key, bool p
   while (hi >= lo) {
     result.Position = (lo + hi) / 2;
     const int64_t actual = skipPosition >= 0 && result.Position >= skipPosition ? result.Position + 1 : result.Position;
-    const int c = CompareKey(index, key, order[size_t(actual)].RecordNumber, prefix, caseInsensitive);
+    const int c = CompareKey(index, key, order[size_t(actual)], prefix, caseInsensitive);
     if (c == 0) {
       result.Outcome = soEqual;
       break;
@@ -133,7 +140,10 @@ int TKDOpenTable::ChooseIndex(const std::vector<int>& fields, bool caseInsensiti
 int64_t TKDOpenTable::SearchRow(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive) {
   const TSearchResult r = Search(index, key, prefix, caseInsensitive);
   if (r.Outcome != soEqual) return -1;
-  return RowOfRecord(indexOrders_[size_t(index)][size_t(r.Position)].RecordNumber);
+  // Unfiltered and shown in the searched index's own order, the rows are that index's list.
+  const TIndexOrder& order = indexOrders_[size_t(index)];
+  if (index == activeIndex_ && rowOrder_.size() == order.size()) return r.Position;
+  return RowOfRecord(order[size_t(r.Position)].RecordNumber);
 }
 
 std::string TKDOpenTable::KeyText(int index, const TRecordBuffer& buffer, bool firstFieldOnly) const {
@@ -179,7 +189,7 @@ void TKDOpenTable::InsertIntoIndexes(const TRecordBuffer& buffer, int32_t k, int
       rowOrder_.insert(size_t(p), {dataOffset, k});
       CurrentRow = p;
     }
-    indexOrders_[size_t(i)].insert(size_t(p), {k, k});
+    indexOrders_[size_t(i)].insert(size_t(p), {k, k, dataOffset});
     if (k % ItemsPerBlock == 0) {
       auto& blocks = indexTabBlocks_[size_t(i)];
       const int64_t end = medium_->Size();

@@ -47,11 +47,15 @@ namespace {
   DatabaseError("Cannot access database file '%s': %s", {name, std::strerror(errno)});
 }
 
-// A database file: written with pwrite, read through a shared mapping, so reads always show the
-// file's current bytes (also those another process has just written) without a system call each.
+// A database file, read and written through a shared mapping: reads always show the file's
+// current bytes (also those another process has just written), and neither a read nor a write in
+// place costs a system call. The file grows with posix_fallocate before bytes are put past its
+// end, so a full disk is an error here rather than a fault when the page is first touched.
 class TFileMedium final : public TMedium {
  public:
-  TFileMedium(std::string name, int fd) : TMedium(std::move(name)), fd_(fd) { RefreshSize(); }
+  TFileMedium(std::string name, int fd, bool writable) : TMedium(std::move(name)), fd_(fd), writable_(writable) {
+    RefreshSize();
+  }
   ~TFileMedium() override {
     Unmap();
     ::close(fd_);
@@ -74,16 +78,17 @@ class TFileMedium final : public TMedium {
 
  protected:
   void DoWrite(int64_t offset, const void* source, int64_t count) override {
-    const auto* p = static_cast<const uint8_t*>(source);
-    while (count > 0) {
-      const ssize_t n = ::pwrite(fd_, p, size_t(count), offset);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) FileError(Name());
-      p += n;
-      offset += n;
-      count -= n;
-      size_ = std::max(size_, offset);
+    const int64_t end = offset + count;
+    if (end > size_) {
+      const int error = ::posix_fallocate(fd_, size_, end - size_);
+      if (error != 0) {
+        errno = error;
+        FileError(Name());
+      }
+      size_ = end;
     }
+    if (end > mapped_) Map();
+    std::memcpy(map_ + offset, source, size_t(count));
   }
 
   // Another writer may have made the file longer before we got the lock: appends must go to the real end.
@@ -102,25 +107,32 @@ class TFileMedium final : public TMedium {
   }
 
   // Maps ahead of the current length, so a file that grows by appends is not remapped at every
-  // append. Pages past the end of the file are never touched: View checks against size_ first.
+  // append. Pages past the end of the file are never touched: reads and writes check size_ first.
+  // Growing an existing mapping with mremap keeps the pages already mapped, so they do not fault again.
   void Map() {
-    Unmap();
     const int64_t capacity = size_ + std::max<int64_t>(size_ / 2, 1 << 20);
-    void* p = ::mmap(nullptr, size_t(capacity), PROT_READ, MAP_SHARED, fd_, 0);
-    if (p == MAP_FAILED) FileError(Name());
-    map_ = static_cast<const uint8_t*>(p);
+    void* p = map_ ? ::mremap(map_, size_t(mapped_), size_t(capacity), MREMAP_MAYMOVE)
+                   : ::mmap(nullptr, size_t(capacity), writable_ ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) {
+      const int error = errno;
+      Unmap();
+      errno = error;
+      FileError(Name());
+    }
+    map_ = static_cast<uint8_t*>(p);
     mapped_ = capacity;
   }
 
   void Unmap() {
-    if (map_) ::munmap(const_cast<uint8_t*>(map_), size_t(mapped_));
+    if (map_) ::munmap(map_, size_t(mapped_));
     map_ = nullptr;
     mapped_ = 0;
   }
 
   int fd_;
+  bool writable_;
   int64_t size_ = 0;
-  const uint8_t* map_ = nullptr;
+  uint8_t* map_ = nullptr;
   int64_t mapped_ = 0;
 };
 
@@ -187,12 +199,12 @@ std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType t
       ::close(fd);
       DatabaseError(msg::InvalidDatabase, {name});
     }
-    TFileMedium reader(name, fd);
+    TFileMedium reader(name, fd, false);
     CheckSignature(reader);
   }
   const int fd = OpenFile(name, O_RDWR);
   if (fd < 0) DatabaseError(msg::CannotOpenFile, {name});
-  return std::make_unique<TFileMedium>(name, fd);
+  return std::make_unique<TFileMedium>(name, fd, true);
 }
 
 bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t* prologue, int64_t size) {

@@ -109,7 +109,17 @@ TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber)
   ReloadTable();
 }
 
-TKDOpenTable::~TKDOpenTable() = default;
+TKDOpenTable::~TKDOpenTable() {
+  if (updateCount_ > 0) medium_->Unlock();
+}
+
+void TKDOpenTable::BeginUpdate() {
+  if (updateCount_++ == 0) medium_->Lock();
+}
+
+void TKDOpenTable::EndUpdate() {
+  if (updateCount_ > 0 && --updateCount_ == 0) medium_->Unlock();
+}
 
 bool TKDOpenTable::CheckPassword(const std::string& password) {
   if (!options_.Encrypted) return true;
@@ -236,7 +246,7 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
     if (r < 0 || r >= count || listed[size_t(r)]) medium_->Damaged(what + " lists a record twice or out of range");
     listed[size_t(r)] = true;
     if (!items[size_t(r)].Deleted) {
-      order.push_back({r, item});
+      order.push_back({r, item, items[size_t(r)].DataOffset});
       ++live;
     }
     item = entry.NextItem;
@@ -273,15 +283,8 @@ void TKDOpenTable::ApplyOrderRule(std::string_view indexName) {
     liveRecords_.for_each([this](const TRowEntry& e) { rowOrder_.push_back(e); });
     return;
   }
-  // The live records are in record-number order, so each index entry finds its data offset by bisection.
-  std::vector<TRowEntry> live;
-  live.reserve(liveRecords_.size());
-  liveRecords_.for_each([&live](const TRowEntry& e) { live.push_back(e); });
-  indexOrders_[size_t(activeIndex_)].for_each([&](const TIndexEntry& e) {
-    auto it = std::lower_bound(live.begin(), live.end(), e.RecordNumber,
-                               [](const TRowEntry& a, int32_t r) { return a.RecordNumber < r; });
-    rowOrder_.push_back({it->DataOffset, e.RecordNumber});
-  });
+  indexOrders_[size_t(activeIndex_)].for_each(
+      [this](const TIndexEntry& e) { rowOrder_.push_back({e.DataOffset, e.RecordNumber}); });
 }
 
 int TKDOpenTable::FieldIndex(std::string_view name) const {
@@ -411,9 +414,12 @@ void TKDOpenTable::LoadBlob(int64_t loaderPosition, int field, TMemoryStream& ta
 }
 
 const uint8_t* TKDOpenTable::FieldBytes(int32_t recordNumber, int field) {
+  return FieldBytesAt(ReadRecordTabItem(recordNumber).DataOffset, field);
+}
+
+const uint8_t* TKDOpenTable::FieldBytesAt(int64_t dataOffset, int field) {
   const TFieldLayout& f = fields_[size_t(field)];
-  const TRecordTabItem item = ReadRecordTabItem(recordNumber);
-  const uint8_t* stored = medium_->View(int64_t(item.DataOffset) + f.DiskOffset, f.Width);
+  const uint8_t* stored = medium_->View(dataOffset + f.DiskOffset, f.Width);
   if (!(options_.Encrypted && f.DPMode == 0)) return stored;
   DecodeFixed(field, stored, scratch_.data());
   return scratch_.data();

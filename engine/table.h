@@ -28,6 +28,9 @@ struct TRowEntry {
 struct TIndexEntry {
   int32_t RecordNumber;
   int32_t ItemNumber;
+  // Where the record's data lie. It never changes once the record is added, so comparisons read
+  // the key straight from there instead of looking the record up in the record tab each time.
+  int32_t DataOffset;
 };
 
 using TRowOrder = TOrderList<TRowEntry>;
@@ -166,10 +169,10 @@ class TKDOpenTable {
   // changed record is found again by its record number, since another writer may have added rows.
   void PostNewRecord(TRecordBuffer& buffer);
   void PostChangedRecord(TRecordBuffer& buffer);
-  void BeginUpdate() { ++updateCount_; }
-  void EndUpdate() {
-    if (updateCount_ > 0) --updateCount_;
-  }
+  // An update holds the file lock from its start to its end: posts inside it trust the copies in
+  // memory, which stay true only while no other writer can change the file.
+  void BeginUpdate();
+  void EndUpdate();
   int UpdateCount() const { return updateCount_; }
 
   // One field of any record, read from the file and decoded: fixed fields as their stored bytes,
@@ -214,7 +217,8 @@ class TKDOpenTable {
   void WriteIndexTabItem(int index, int32_t item, const TIndexTabItem& value);
   void FlushIfIdle();
   std::string FieldText(const TRecordBuffer& buffer, int field) const;
-  int CompareKey(int index, const TRecordBuffer& key, int32_t recordNumber, bool prefix, bool caseInsensitive);
+  int CompareKey(int index, const TRecordBuffer& key, const TIndexEntry& entry, bool prefix, bool caseInsensitive);
+  int CompareKeyFieldAt(const TRecordBuffer& buffer, int64_t dataOffset, int field, bool caseInsensitive, bool prefix);
   TSearchResult SearchIn(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive,
                          int64_t skipPosition);
   void CheckUniqueNew(const TRecordBuffer& buffer);
@@ -226,6 +230,7 @@ class TKDOpenTable {
   // Position of a record in an index's list: the row itself when the cursor shows that index unfiltered.
   std::ptrdiff_t PositionInIndex(int index, int32_t recordNumber, int64_t row) const;
   const uint8_t* FieldBytes(int32_t recordNumber, int field);
+  const uint8_t* FieldBytesAt(int64_t dataOffset, int field);
 
   std::unique_ptr<TMedium> medium_;
   int tableNumber_;
