@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
 #include "errors.h"
 #include "format.h"
@@ -46,6 +48,55 @@ namespace {
 [[noreturn]] void FileError(const std::string& name) {
   DatabaseError("Cannot access database file '%s': %s", {name, std::strerror(errno)});
 }
+
+// The file lock keeps other programs out while a post or an update writes. flock locks belong to
+// an open file, so two cursors of this program on one file would wait for each other forever; the
+// lock is therefore taken once per file for the whole process, on a descriptor of its own, and
+// counted. Cursors of one program take turns anyway: everything runs on one thread.
+class TProcessLocks {
+ public:
+  static void Acquire(const struct stat& file, int fd, const std::string& name) {
+    std::lock_guard guard(Mutex());
+    TEntry& entry = Locks()[{file.st_dev, file.st_ino}];
+    if (entry.count == 0) {
+      entry.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      int result;
+      do result = entry.fd < 0 ? -1 : ::flock(entry.fd, LOCK_EX);
+      while (result != 0 && errno == EINTR);
+      if (result != 0) {
+        const int error = errno;
+        if (entry.fd >= 0) ::close(entry.fd);
+        Locks().erase({file.st_dev, file.st_ino});
+        errno = error;
+        FileError(name);
+      }
+    }
+    ++entry.count;
+  }
+
+  static void Release(const struct stat& file) {
+    std::lock_guard guard(Mutex());
+    auto it = Locks().find({file.st_dev, file.st_ino});
+    if (it == Locks().end() || --it->second.count > 0) return;
+    ::flock(it->second.fd, LOCK_UN);
+    ::close(it->second.fd);
+    Locks().erase(it);
+  }
+
+ private:
+  struct TEntry {
+    int fd = -1;
+    int count = 0;
+  };
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  static std::map<std::pair<dev_t, ino_t>, TEntry>& Locks() {
+    static std::map<std::pair<dev_t, ino_t>, TEntry> locks;
+    return locks;
+  }
+};
 
 // A database file, read and written through a shared mapping: reads always show the file's
 // current bytes (also those another process has just written), and neither a read nor a write in
@@ -93,10 +144,14 @@ class TFileMedium final : public TMedium {
 
   // Another writer may have made the file longer before we got the lock: appends must go to the real end.
   void DoLock(bool on) override {
-    while (::flock(fd_, on ? LOCK_EX : LOCK_UN) != 0) {
-      if (errno != EINTR) FileError(Name());
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) FileError(Name());
+    if (on) {
+      TProcessLocks::Acquire(st, fd_, Name());
+      size_ = st.st_size;
+    } else {
+      TProcessLocks::Release(st);
     }
-    if (on) RefreshSize();
   }
 
  private:

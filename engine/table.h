@@ -169,8 +169,8 @@ class TKDOpenTable {
   // changed record is found again by its record number, since another writer may have added rows.
   void PostNewRecord(TRecordBuffer& buffer);
   void PostChangedRecord(TRecordBuffer& buffer);
-  // An update holds the file lock from its start to its end: posts inside it trust the copies in
-  // memory, which stay true only while no other writer can change the file.
+  // An update holds the file lock from its start to its end: its posts trust the copies in
+  // memory, which stay true only while no other program can write the file.
   void BeginUpdate();
   void EndUpdate();
   int UpdateCount() const { return updateCount_; }

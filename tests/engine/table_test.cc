@@ -1,6 +1,9 @@
 // Table storage: adding, rewriting and deleting records, AutoInc numbers, blob placement, and
 // what a reopened table sees.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 
 #include "errors.h"
 #include "fieldtypes.h"
@@ -297,6 +300,30 @@ TEST_F(TableTest, UpdateModeSkipsTheReloadAndTrustsMemory) {
   Reopen();
   EXPECT_EQ(table->RowOrder().size(), 2000u);
   EXPECT_EQ(test::Column(*table, "ID").back(), "2000");
+}
+
+TEST_F(TableTest, UpdateLocksOutOtherProgramsButNotOtherCursorsOfThisOne) {
+  Create({FieldItem("ID", ftAutoInc)});
+  // Whether another process could take the lock right now.
+  const auto lockedForOthers = [this] {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int fd = ::open(file.c_str(), O_RDWR);
+      ::_exit(::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WEXITSTATUS(status) == 1;
+  };
+  EXPECT_FALSE(lockedForOthers());
+  table->BeginUpdate();
+  EXPECT_TRUE(lockedForOthers());
+  Add(*table, {});
+  auto other = test::OpenTable(file);
+  Add(*other, {});  // would wait forever if the lock were per cursor
+  EXPECT_TRUE(lockedForOthers());
+  table->EndUpdate();
+  EXPECT_FALSE(lockedForOthers());
 }
 
 TEST_F(TableTest, VerifiedBlobWritesStoreTheSameBytes) {
