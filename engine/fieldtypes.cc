@@ -34,13 +34,6 @@ constexpr std::array<TTypeInfo, 36> kTypes{{
 }};
 
 template <class T>
-T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <class T>
 int Sign(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -108,17 +101,17 @@ void DayNumberToDate(int32_t dayNumber, int& year, int& month, int& day) {
 
 int CompareFieldValues(int type, const uint8_t* a, const uint8_t* b, int width) {
   switch (type) {
-    case ftSmallint: return Sign(Load<int16_t>(a), Load<int16_t>(b));
-    case ftWord: return Sign(Load<uint16_t>(a), Load<uint16_t>(b));
-    case ftBoolean: return Sign(Load<uint16_t>(a) != 0, Load<uint16_t>(b) != 0);
+    case ftSmallint: return Sign(LoadValue<int16_t>(a), LoadValue<int16_t>(b));
+    case ftWord: return Sign(LoadValue<uint16_t>(a), LoadValue<uint16_t>(b));
+    case ftBoolean: return Sign(LoadValue<uint16_t>(a) != 0, LoadValue<uint16_t>(b) != 0);
     case ftInteger:
     case ftAutoInc:
     case ftDate:
-    case ftTime: return Sign(Load<int32_t>(a), Load<int32_t>(b));
-    case ftLargeint: return Sign(Load<int64_t>(a), Load<int64_t>(b));
+    case ftTime: return Sign(LoadValue<int32_t>(a), LoadValue<int32_t>(b));
+    case ftLargeint: return Sign(LoadValue<int64_t>(a), LoadValue<int64_t>(b));
     case ftFloat:
     case ftCurrency:
-    case ftDateTime: return Sign(Load<double>(a), Load<double>(b));
+    case ftDateTime: return Sign(LoadValue<double>(a), LoadValue<double>(b));
     default: {
       // Fixed-size texts and packed decimals: their bytes, which keep equal values equal.
       const int c = std::memcmp(a, b, size_t(width));
@@ -130,29 +123,29 @@ int CompareFieldValues(int type, const uint8_t* a, const uint8_t* b, int width) 
 std::string FieldValueText(int type, const uint8_t* value, int width) {
   char text[64];
   switch (type) {
-    case ftSmallint: return std::to_string(Load<int16_t>(value));
-    case ftWord: return std::to_string(Load<uint16_t>(value));
-    case ftBoolean: return Load<uint16_t>(value) != 0 ? "True" : "False";
+    case ftSmallint: return std::to_string(LoadValue<int16_t>(value));
+    case ftWord: return std::to_string(LoadValue<uint16_t>(value));
+    case ftBoolean: return LoadValue<uint16_t>(value) != 0 ? "True" : "False";
     case ftInteger:
-    case ftAutoInc: return std::to_string(Load<int32_t>(value));
-    case ftLargeint: return std::to_string(Load<int64_t>(value));
+    case ftAutoInc: return std::to_string(LoadValue<int32_t>(value));
+    case ftLargeint: return std::to_string(LoadValue<int64_t>(value));
     case ftFloat:
     case ftCurrency:
-      std::snprintf(text, sizeof text, "%.15g", Load<double>(value));
+      std::snprintf(text, sizeof text, "%.15g", LoadValue<double>(value));
       return text;
     case ftDate: {
       int y, m, d;
-      DayNumberToDate(Load<int32_t>(value), y, m, d);
+      DayNumberToDate(LoadValue<int32_t>(value), y, m, d);
       std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
       return text;
     }
     case ftTime: {
-      const int32_t ms = Load<int32_t>(value);
+      const int32_t ms = LoadValue<int32_t>(value);
       std::snprintf(text, sizeof text, "%02d:%02d:%02d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
       return text;
     }
     case ftDateTime: {
-      const double v = Load<double>(value);
+      const double v = LoadValue<double>(value);
       if (!std::isfinite(v)) return "";
       const auto days = static_cast<int32_t>(std::clamp(std::floor(v / kMsPerDay), -2e9, 2e9));
       const auto ms = static_cast<int32_t>(std::clamp(v - double(days) * kMsPerDay, 0.0, kMsPerDay - 1));

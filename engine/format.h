@@ -76,6 +76,18 @@ inline void PutInt32(uint8_t* p, int32_t v) {
   p[3] = uint8_t(u >> 24);
 }
 
+// A value of a fixed-width field as it lies in a record (the machine is little-endian, as the format is).
+template <class T>
+T LoadValue(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T>
+void StoreValue(uint8_t* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
 // A text field of N bytes: the characters before the first NUL.
 std::string GetText(const uint8_t* p, size_t fieldSize);
 inline std::string_view TextView(const uint8_t* p, size_t fieldSize) {

@@ -172,18 +172,6 @@ std::string TimeText(int32_t ms) {
 
 // ---- field values ----
 
-template <class T>
-T Load(const uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-template <class T>
-void Store(uint8_t* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
 bool IsTextType(int type) {
   return type == kivo::ftString || type == kivo::ftFixedChar || type == kivo::ftGuid || type == kivo::ftMemo ||
          type == kivo::ftFmtMemo || type == kivo::ftOraClob;
@@ -233,19 +221,19 @@ void SetField(TKDOpenTable& table, TRecordBuffer& buffer, int index, const Json&
     case kivo::ftString:
     case kivo::ftFixedChar:
     case kivo::ftGuid: kivo::PutText(p, size_t(f.Width), TextOf(value, "text")); return;
-    case kivo::ftSmallint: Store<int16_t>(p, int16_t(IntegerIn(value, f.Type, INT16_MIN, INT16_MAX))); return;
-    case kivo::ftWord: Store<uint16_t>(p, uint16_t(IntegerIn(value, f.Type, 0, UINT16_MAX))); return;
+    case kivo::ftSmallint: kivo::StoreValue<int16_t>(p, int16_t(IntegerIn(value, f.Type, INT16_MIN, INT16_MAX))); return;
+    case kivo::ftWord: kivo::StoreValue<uint16_t>(p, uint16_t(IntegerIn(value, f.Type, 0, UINT16_MAX))); return;
     case kivo::ftInteger:
-    case kivo::ftAutoInc: Store<int32_t>(p, int32_t(IntegerIn(value, f.Type, INT32_MIN, INT32_MAX))); return;
-    case kivo::ftLargeint: Store<int64_t>(p, IntegerIn(value, f.Type, INT64_MIN, INT64_MAX)); return;
+    case kivo::ftAutoInc: kivo::StoreValue<int32_t>(p, int32_t(IntegerIn(value, f.Type, INT32_MIN, INT32_MAX))); return;
+    case kivo::ftLargeint: kivo::StoreValue<int64_t>(p, IntegerIn(value, f.Type, INT64_MIN, INT64_MAX)); return;
     case kivo::ftBoolean:
       if (!value.is_boolean()) throw FieldError("expected true or false, got " + value.dump());
-      Store<uint16_t>(p, value.get<bool>() ? 1 : 0);
+      kivo::StoreValue<uint16_t>(p, value.get<bool>() ? 1 : 0);
       return;
     case kivo::ftFloat:
     case kivo::ftCurrency:
       if (!value.is_number()) throw FieldError("expected a number, got " + value.dump());
-      Store<double>(p, value.get<double>());
+      kivo::StoreValue<double>(p, value.get<double>());
       return;
     case kivo::ftBCD: {
       const auto bytes = DecodeBase64(TextOf(value, "base64 text"));
@@ -260,7 +248,7 @@ void SetField(TKDOpenTable& table, TRecordBuffer& buffer, int index, const Json&
       int32_t day = 0;
       if (!ReadDate(text, pos, day) || pos != text.size())
         throw FieldError("'" + text + "' is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31");
-      Store<int32_t>(p, day);
+      kivo::StoreValue<int32_t>(p, day);
       return;
     }
     case kivo::ftTime: {
@@ -269,7 +257,7 @@ void SetField(TKDOpenTable& table, TRecordBuffer& buffer, int index, const Json&
       int32_t ms = 0;
       if (!ReadTime(text, pos, ms) || pos != text.size())
         throw FieldError("'" + text + "' is not a time HH:MM:SS.mmm");
-      Store<int32_t>(p, ms);
+      kivo::StoreValue<int32_t>(p, ms);
       return;
     }
     case kivo::ftDateTime: {
@@ -280,7 +268,7 @@ void SetField(TKDOpenTable& table, TRecordBuffer& buffer, int index, const Json&
                       (pos == text.size() || ((ReadChar(text, pos, 'T') || ReadChar(text, pos, ' ')) &&
                                               ReadTime(text, pos, ms) && pos == text.size()));
       if (!ok) throw FieldError("'" + text + "' is not a date and time YYYY-MM-DDTHH:MM:SS.mmm");
-      Store<double>(p, double(day) * kMsPerDay + ms);
+      kivo::StoreValue<double>(p, double(day) * kMsPerDay + ms);
       return;
     }
     default: throw FieldError("fields of type " + TypeName(f.Type) + " cannot be set");
@@ -298,25 +286,25 @@ OrderedJson FieldJson(TKDOpenTable& table, TRecordBuffer& buffer, int index) {
     case kivo::ftString:
     case kivo::ftFixedChar:
     case kivo::ftGuid: return kivo::GetText(p, size_t(f.Width));
-    case kivo::ftSmallint: return Load<int16_t>(p);
-    case kivo::ftWord: return Load<uint16_t>(p);
+    case kivo::ftSmallint: return kivo::LoadValue<int16_t>(p);
+    case kivo::ftWord: return kivo::LoadValue<uint16_t>(p);
     case kivo::ftInteger:
-    case kivo::ftAutoInc: return Load<int32_t>(p);
-    case kivo::ftLargeint: return Load<int64_t>(p);
-    case kivo::ftBoolean: return Load<uint16_t>(p) != 0;
+    case kivo::ftAutoInc: return kivo::LoadValue<int32_t>(p);
+    case kivo::ftLargeint: return kivo::LoadValue<int64_t>(p);
+    case kivo::ftBoolean: return kivo::LoadValue<uint16_t>(p) != 0;
     case kivo::ftFloat:
-    case kivo::ftCurrency: return Load<double>(p);
+    case kivo::ftCurrency: return kivo::LoadValue<double>(p);
     case kivo::ftBCD: return EncodeBase64({reinterpret_cast<const char*>(p), size_t(f.Width)});
     case kivo::ftDate: {
-      const int32_t day = Load<int32_t>(p);
+      const int32_t day = kivo::LoadValue<int32_t>(p);
       return day >= 1 && day <= kLastDay ? OrderedJson(DateText(day)) : OrderedJson(nullptr);
     }
     case kivo::ftTime: {
-      const int32_t ms = Load<int32_t>(p);
+      const int32_t ms = kivo::LoadValue<int32_t>(p);
       return ms >= 0 && ms < kMsPerDay ? OrderedJson(TimeText(ms)) : OrderedJson(nullptr);
     }
     case kivo::ftDateTime: {
-      const double v = Load<double>(p);
+      const double v = kivo::LoadValue<double>(p);
       if (!std::isfinite(v)) return nullptr;
       const double days = std::floor(v / kMsPerDay);
       if (days < 1 || days > kLastDay) return nullptr;

@@ -19,34 +19,16 @@
 #include "medium.h"
 #include "streams.h"
 #include "table.h"
+#include "test_util.h"
 
 namespace kivo {
 namespace {
 
 using Problems = std::vector<std::string>;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kivo-check-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
 
 void AddRecord(TKDOpenTable& t, const std::string& name, int32_t year, const std::string& note) {
   auto b = t.NewRecordBuffer();

@@ -25,6 +25,7 @@
 #include "format.h"
 #include "medium.h"
 #include "table.h"
+#include "test_util.h"
 
 extern char** environ;
 
@@ -43,18 +44,7 @@ constexpr const char* kLocale = "en_US.UTF-8";
   return U_SUCCESS(status);
 }();
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kivodb-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using kivo::test::TempDir;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
