@@ -1,0 +1,73 @@
+// Variant: the value type of field access, searches and filter expressions. It holds nothing
+// (null), an integer, a floating-point number, a string, a Boolean, a date-time, or an array of
+// variants (the key values of a search on several fields).
+//
+// Date-times are day counts as doubles: the whole part counts days from 30 December 1899, the
+// fraction is the time of day (0.5 is noon).
+//
+// Rules where types meet (what a user of a filter expects):
+// - Comparing: null equals null and sorts before every other value. Numbers, Booleans (false 0,
+//   true 1) and date-times compare by value. Two strings compare in the collation of the user's
+//   locale, case-sensitively. A string meeting a number or date-time is converted to that type
+//   when it reads as one, and otherwise both compare as strings.
+// - Arithmetic (+ - * /): null with anything gives null. Two strings under + are joined. Integers
+//   give integers (/ always gives a float); any float makes the result a float; a date-time plus
+//   or minus a number is a date-time, the difference of two date-times a float. A string with a
+//   number is read as a number; one that does not read raises an error.
+// - Conversions that cannot be made (the string "abc" as an integer, null as a number) raise
+//   EDatabaseError with a message naming both types.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kivo {
+
+enum class TVarType { Null, Integer, Float, String, Boolean, DateTime, Array };
+
+class Variant {
+ public:
+  Variant() = default;
+  Variant(int value) : value_(int64_t(value)) {}
+  Variant(int64_t value) : value_(value) {}
+  Variant(double value) : value_(value) {}
+  Variant(bool value) : value_(value) {}
+  Variant(std::string value) : value_(std::move(value)) {}
+  Variant(const char* value) : value_(std::string(value)) {}
+  static Variant DateTime(double days);
+  static Variant Array(std::vector<Variant> elements);
+
+  TVarType Type() const;
+  bool IsNull() const { return Type() == TVarType::Null; }
+  bool IsArray() const { return Type() == TVarType::Array; }
+  bool IsNumeric() const;  // integer, float or Boolean
+  const std::vector<Variant>& Elements() const;
+
+  int64_t AsInteger() const;
+  double AsFloat() const;
+  std::string AsString() const;
+  bool AsBoolean() const;
+  double AsDateTime() const;
+
+  // The name of the type as messages show it ("Integer", "String", ...).
+  std::string TypeName() const;
+
+ private:
+  struct TDateTime {
+    double days;
+  };
+  std::variant<std::monostate, int64_t, double, std::string, bool, TDateTime, std::vector<Variant>> value_;
+};
+
+// -1, 0 or 1 by the rules above.
+int CompareVariants(const Variant& a, const Variant& b);
+inline bool operator==(const Variant& a, const Variant& b) { return CompareVariants(a, b) == 0; }
+
+Variant operator+(const Variant& a, const Variant& b);
+Variant operator-(const Variant& a, const Variant& b);
+Variant operator*(const Variant& a, const Variant& b);
+Variant operator/(const Variant& a, const Variant& b);
+
+}  // namespace kivo
