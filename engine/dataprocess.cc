@@ -58,8 +58,13 @@ void SelectAlgo(Registry& registry, std::string_view notFound, const std::string
   if (algo && found == current) return;
   algo = found();
   current = found;
-  algo->OnEncodeProgress = onEncode;
-  algo->OnDecodeProgress = onDecode;
+  // Through the manager's own slots, so a cursor that sets them later is still told.
+  algo->OnEncodeProgress = [&onEncode](int percent) {
+    if (onEncode) onEncode(percent);
+  };
+  algo->OnDecodeProgress = [&onDecode](int percent) {
+    if (onDecode) onDecode(percent);
+  };
 }
 
 }  // namespace

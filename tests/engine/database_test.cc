@@ -9,42 +9,9 @@
 namespace kivo {
 namespace {
 
-// A stand-in cipher (xor with the password's first byte), so the access rules can be tested
-// without a real plug-in.
-class TFakeCipher : public TEncryptAlgo {
- public:
-  static std::unique_ptr<TEncryptAlgo> Create() { return std::make_unique<TFakeCipher>(); }
-  void EncodeStream(TStream& source, TStream& dest, int64_t count) override { Code(source, dest, count); }
-  void DecodeStream(TStream& source, TStream& dest, int64_t count) override { Code(source, dest, count); }
-  void SetPassword(const std::string& password) override { key_ = password.empty() ? 0x55 : uint8_t(password[0]); }
-  void EncodeBuffer(const uint8_t* s, uint8_t* d, int64_t n) override { Xor(s, d, n); }
-  void DecodeBuffer(const uint8_t* s, uint8_t* d, int64_t n) override { Xor(s, d, n); }
+using test::TFakeCipher;
 
- private:
-  void Xor(const uint8_t* s, uint8_t* d, int64_t n) {
-    if (!key_) throw EDatabaseError("no key");
-    for (int64_t i = 0; i < n; ++i) d[i] = uint8_t(s[i] ^ key_);
-  }
-  void Code(TStream& source, TStream& dest, int64_t count) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(count));
-    source.SetPosition(0);
-    source.Read(bytes.data(), count);
-    Xor(bytes.data(), bytes.data(), count);
-    dest.SetPosition(0);
-    dest.SetSize(0);
-    dest.Write(bytes.data(), count);
-  }
-  uint8_t key_ = 0;
-};
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EDatabaseError& e) {
-    return e.what();
-  }
-  return "";
-}
+using test::ErrorOf;
 
 class DatabaseTest : public ::testing::Test {
  protected:

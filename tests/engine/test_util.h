@@ -7,17 +7,59 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "database.h"
+#include "dataprocess.h"
+#include "errors.h"
 #include "format.h"
 #include "medium.h"
 #include "table.h"
 
 namespace kivo::test {
+
+// A stand-in cipher (xor with the password's first byte), so the access rules can be tested
+// without a real plug-in.
+class TFakeCipher : public TEncryptAlgo {
+ public:
+  static std::unique_ptr<TEncryptAlgo> Create() { return std::make_unique<TFakeCipher>(); }
+  void EncodeStream(TStream& source, TStream& dest, int64_t count) override { Code(source, dest, count); }
+  void DecodeStream(TStream& source, TStream& dest, int64_t count) override { Code(source, dest, count); }
+  void SetPassword(const std::string& password) override { key_ = password.empty() ? 0x55 : uint8_t(password[0]); }
+  void EncodeBuffer(const uint8_t* s, uint8_t* d, int64_t n) override { Xor(s, d, n); }
+  void DecodeBuffer(const uint8_t* s, uint8_t* d, int64_t n) override { Xor(s, d, n); }
+
+ private:
+  void Xor(const uint8_t* s, uint8_t* d, int64_t n) {
+    if (!key_) throw EDatabaseError("no key");
+    for (int64_t i = 0; i < n; ++i) d[i] = uint8_t(s[i] ^ key_);
+  }
+  void Code(TStream& source, TStream& dest, int64_t count) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(count));
+    source.SetPosition(0);
+    source.Read(bytes.data(), count);
+    Xor(bytes.data(), bytes.data(), count);
+    dest.SetPosition(0);
+    dest.SetSize(0);
+    dest.Write(bytes.data(), count);
+  }
+  uint8_t key_ = 0;
+};
+
+
+// The message of the database error an action raises, or "" when it raises none.
+inline std::string ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EDatabaseError& e) {
+    return e.what();
+  }
+  return "";
+}
 
 class TempDir {
  public:
