@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -69,5 +70,29 @@ Variant operator+(const Variant& a, const Variant& b);
 Variant operator-(const Variant& a, const Variant& b);
 Variant operator*(const Variant& a, const Variant& b);
 Variant operator/(const Variant& a, const Variant& b);
+
+// In arithmetic, a string that is not a number but a date-time text ("2001-01-01") is read as a
+// date-time, so that a date given as text can be moved by a number of days.
+
+// How the conversions above read and write date-times as text.
+//
+// Day counts before 30 December 1899 are plain negative numbers: -0.25 is 29 December 1899 at 18:00,
+// so that adding and subtracting days moves along the calendar without a jump at day 0.
+struct TDateTimeParts {
+  int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
+};
+// Splits a day count into its parts, rounded to the nearest second. False when the count is not a
+// finite number or falls outside the years 1 to 9999.
+bool DecodeDateTime(double days, TDateTimeParts& parts);
+// The day count of valid parts.
+double EncodeDateTime(const TDateTimeParts& parts);
+// Reads "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" (blanks around them allowed); false for
+// any other text or an impossible date or time.
+bool TextToDateTime(std::string_view text, double& days);
+
+namespace msg {
+inline constexpr std::string_view CannotConvertVariant = "Could not convert variant of type (%s) into type (%s)";
+inline constexpr std::string_view DivisionByZero = "Division by zero";
+}  // namespace msg
 
 }  // namespace kivo
