@@ -48,7 +48,7 @@ using TFilterOptions = uint8_t;
 
 enum TExprNodeKind : uint8_t { enField = 0, enConst = 1, enFunc = 2, enOperator = 3 };
 
-// The codes are stored by nothing but kept in this order; 16 is never produced.
+// The operator codes, in their fixed order; 16 is not used.
 enum TExprOperator : uint8_t {
   toNone = 0, toIsNull = 1, toIsNotNull = 2, toEQ = 3, toNE = 4, toGT = 5, toLT = 6, toGE = 7, toLE = 8,
   toNOT = 9, toAND = 10, toOR = 11, toADD = 12, toSUB = 13, toMUL = 14, toDIV = 15, toLIKE = 17, toIN = 18,

@@ -83,7 +83,7 @@ bool ReadNumber(std::string_view text, TNumber& number) {
   return realError == std::errc() && realEnd == last && std::isfinite(number.real);
 }
 
-// Rounds half to even, as the conversions of the original system do; false outside int64.
+// Rounds half to even, so that 0.5 steps do not all drift upwards; false outside int64.
 bool RoundToInteger(double value, int64_t& result) {
   const double rounded = std::nearbyint(value);
   if (!std::isfinite(rounded) || rounded < -9223372036854775808.0 || rounded >= 9223372036854775808.0) return false;

@@ -120,6 +120,7 @@ TEST(VariantTest, Conversions) {
     EXPECT_EQ(Convert(c.value, c.to), c.expected) << Outcome([&] { return Describe(c.value); }) << " to #"
                                                   << int(c.to);
   }
+  EXPECT_THROW(Variant(1).Elements(), EDatabaseError);
 }
 
 TEST(VariantTest, DateTimeTextReadsBackTheSameInstant) {
@@ -128,7 +129,6 @@ TEST(VariantTest, DateTimeTextReadsBackTheSameInstant) {
     ASSERT_TRUE(TextToDateTime(Variant::DateTime(days).AsString(), back)) << days;
     EXPECT_NEAR(back, days, 0.5 / 86400) << days;
   }
-  EXPECT_THROW(Variant(1).Elements(), EDatabaseError);
 }
 
 struct OperationCase {
