@@ -1,0 +1,143 @@
+// The table cursor: TKivoDataSet fills in the dataset layer's hooks for record buffers, bookmarks,
+// field data and filtering; TKivoTable adds the table, its orders and its storage.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "database.h"
+#include "dataset.h"
+#include "filter.h"
+#include "table.h"
+
+namespace kivo {
+
+class TKivoDataSet : public TDataSet, public TFilterHost {
+ public:
+  TKivoDataSet();
+  ~TKivoDataSet() override;
+
+  const std::string& DatabaseName() const { return databaseName_; }
+  virtual void SetDatabaseName(const std::string& name) { databaseName_ = name; }
+  TKivoDBMediumType MediumType() const { return mediumType_; }
+  void SetMediumType(TKivoDBMediumType type);
+
+  // Asked for the password of an encrypted database at every open.
+  TPasswordPrompt OnPassword;
+  TOnProgressEvent OnCompressProgress, OnUncompressProgress, OnEncryptProgress, OnDecryptProgress;
+
+  // The record buffer that field access uses in the current state, or none.
+  virtual TRecordBuffer* ActiveRecordBuffer();
+  virtual void ApplyFilter() {}
+  virtual void RemoveFilter() {}
+  // Every node of a filter is evaluated through here; the second slot holds the evaluator.
+  Variant EvaluateFilterNode(TExprNode& node) override { return DoEvaluateFilterNode(node); }
+  virtual Variant DoEvaluateFilterNode(TExprNode& node) { return filterParser_.EvaluateNodeValue(node); }
+  Variant GetFieldValue(const std::string& name) override { return FieldByName(name).AsVariant(); }
+  virtual void FetchRecord(int64_t, TRecordBuffer&) {}
+
+  bool GetFieldData(TField& field, uint8_t* target) override;
+  void SetFieldData(TField& field, const uint8_t* source) override;
+  std::unique_ptr<TStream> CreateBlobStream(TField& field, int mode) override;
+
+ protected:
+  void DoAfterOpen() override;
+  bool FindRecord(bool restart, bool goForward) override;
+  bool GetCanModify() override { return modifiable_; }
+  int64_t GetRecordCount() override;
+  int64_t GetRecNo() override;
+  void DoSetRecNo(int64_t value) override;
+  void SetFiltered(bool value) override;
+  void SetFilterText(const std::string& text) override { ChangeFilter(text, FilterOptions()); }
+  void SetFilterOptions(uint8_t options) override { ChangeFilter(Filter(), options); }
+  std::unique_ptr<TRecordBuffer> AllocRecordBuffer() override;
+  void InternalFirst() override;
+  void InternalLast() override;
+  void InternalInitRecord(TRecordBuffer& buffer) override;
+  void InternalSetToRecord(TRecordBuffer& buffer) override;
+  bool IsCursorOpen() const override { return table_ != nullptr; }
+
+  // The filter state for the length of one search or filter pass, with field access on buffer.
+  class TFilterState {
+   public:
+    TFilterState(TKivoDataSet& dataSet, TRecordBuffer* buffer);
+    ~TFilterState();
+    TFilterState(const TFilterState&) = delete;
+    TFilterState& operator=(const TFilterState&) = delete;
+
+   private:
+    TKivoDataSet& dataSet_;
+  };
+
+  // The record test: OnFilterRecord, then the filter text.
+  bool RecordPasses();
+  const TFieldLayout& Layout(const TField& field) const;
+  void ParseFilter(const std::string& text);
+
+  std::string databaseName_;
+  TKivoDBMediumType mediumType_ = mtDisk;
+  std::unique_ptr<TKDOpenTable> table_;
+  TFilterParser filterParser_;
+  bool modifiable_ = false;
+  TRecordBuffer* filterBuffer_ = nullptr;
+
+ private:
+  void ChangeFilter(const std::string& text, uint8_t options);
+};
+
+class TKivoTable : public TKivoDataSet {
+ public:
+  TKivoTable() = default;
+  ~TKivoTable() override;
+
+  void SetDatabaseName(const std::string& name) override;
+  const std::string& TableName() const { return tableName_; }
+  void SetTableName(const std::string& name);
+  const std::string& IndexName() const { return indexName_; }
+  void SetIndexName(const std::string& name);
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool value) { readOnly_ = value; }
+  const TKDTableDefs& TableDefs() const { return tables_; }
+  // The indexes of the open table, in the order of its descriptor.
+  const std::vector<TKDIndexDef>& IndexDefs() const;
+  // The storage beneath the open cursor, for tools that look into a table's structures.
+  TKDOpenTable* OpenTable() { return table_.get(); }
+
+  void BeginUpdate();
+  void EndUpdate();
+
+  bool Locate(const std::string& keyFields, const Variant& keyValues, TLocateOptions options) override;
+  Variant Lookup(const std::string& keyFields, const Variant& keyValues, const std::string& resultFields) override;
+  void ApplyFilter() override;
+  void RemoveFilter() override;
+  void FetchRecord(int64_t row, TRecordBuffer& buffer) override;
+
+  TOnProgressEvent OnFilterProgress;
+
+ protected:
+  bool GetCanModify() override { return modifiable_ && !readOnly_; }
+  void InternalRefresh() override;
+  TGetResult GetRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck) override;
+  void InternalAddRecord(TRecordBuffer& buffer, bool append) override;
+  void InternalClose() override;
+  void InternalDelete() override;
+  void InternalGotoBookmark(TBookmark bookmark) override;
+  void InternalInitFieldDefs() override;
+  void InternalOpen() override;
+  void InternalPost() override;
+
+ private:
+  // Finds the row whose key fields equal keyValues (by an index when one fits), leaving the
+  // record in buffer; -1 when there is none. Runs in the filter state on buffer.
+  int64_t SearchKey(const std::string& keyFields, const Variant& keyValues, TLocateOptions options,
+                    TRecordBuffer& buffer);
+
+  std::string tableName_;
+  std::string indexName_;
+  bool readOnly_ = false;
+  int tableNumber_ = -1;
+  TKDTableDefs tables_;
+  TDatabaseOptions options_;
+};
+
+}  // namespace kivo

@@ -1,0 +1,442 @@
+// The table cursor: opening, order, navigation, editing, bookmarks, searches and filters, driven
+// through the dataset layer as the programs use it.
+#include <gtest/gtest.h>
+
+#include "kivotable.h"
+#include "test_util.h"
+
+namespace kivo {
+namespace {
+
+using test::ErrorOf;
+
+class CursorTest : public ::testing::Test {
+ protected:
+  // A quotation-like table: ID (AutoInc, primary), Name (String 20), Year, Notes (Memo), with an
+  // index on Name and a descending one on Year.
+  void SetUp() override {
+    file = dir.File("c.kdb");
+    TKivoDB db;
+    ASSERT_TRUE(db.CreateDatabase(file));
+    db.SetDatabaseName(file);
+    ASSERT_TRUE(db.CreateTable("Quote", {FieldItem("ID", ftAutoInc), FieldItem("Name", ftString, 20),
+                                         FieldItem("Year", ftInteger), FieldItem("Notes", ftMemo)}));
+    ASSERT_TRUE(db.CreateIndex("Quote", "ByName", 0, {"Name"}));
+    ASSERT_TRUE(db.CreateIndex("Quote", "ByYearDesc", tiDescending, {"Year"}));
+  }
+
+  void OpenCursor(TKivoTable& t, const std::string& index = "") {
+    t.SetDatabaseName(file);
+    t.SetTableName("Quote");
+    t.SetIndexName(index);
+    t.Open();
+  }
+
+  void Fill(const std::vector<std::pair<std::string, int>>& rows) {
+    TKivoTable t;
+    OpenCursor(t);
+    for (const auto& [name, year] : rows) {
+      t.Append();
+      t.FieldByName("Name").SetAsString(name);
+      t.FieldByName("Year").SetAsInteger(year);
+      t.FieldByName("Notes").SetAsString("about " + name);
+      t.Post();
+    }
+  }
+
+  // The values of a field along the cursor's rows, from the first.
+  static std::vector<std::string> Walk(TKivoTable& t, const std::string& field = "Name") {
+    std::vector<std::string> values;
+    for (t.First(); !t.Eof(); t.Next()) values.push_back(t.FieldByName(field).AsString());
+    return values;
+  }
+
+  test::TempDir dir;
+  std::string file;
+  TKivoTable table;
+};
+
+TEST_F(CursorTest, OrderRuleAndIndexSwitching) {
+  Fill({{"Wilde", 1890}, {"Austen", 1813}, {"Twain", 1876}});
+  OpenCursor(table);
+  EXPECT_EQ(Walk(table, "ID"), (std::vector<std::string>{"1", "2", "3"}));  // the primary index
+  table.SetIndexName("ByName");
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen", "Twain", "Wilde"}));
+  table.SetIndexName("byyeardesc");
+  EXPECT_EQ(Walk(table, "Year"), (std::vector<std::string>{"1890", "1876", "1813"}));
+  table.SetIndexName("NoSuchIndex");
+  EXPECT_EQ(Walk(table, "ID"), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(CursorTest, OpeningErrors) {
+  EXPECT_EQ(ErrorOf([&] { table.SetDatabaseName(dir.File("none.kdb")); }), "Cannot open file " + dir.File("none.kdb"));
+  table.SetDatabaseName(file);
+  EXPECT_EQ(ErrorOf([&] { table.SetTableName("Authors"); }), "Table 'Authors' not found");
+  EXPECT_EQ(ErrorOf([&] { table.Open(); }), "Table '' not found");
+  EXPECT_FALSE(table.Active());
+  table.SetTableName("quote");
+  table.Open();
+  EXPECT_TRUE(table.Active());
+  EXPECT_EQ(table.Fields().size(), 4u);
+  EXPECT_EQ(ErrorOf([&] { table.FieldByName("Author"); }), "Field 'Author' not found");
+  table.SetDatabaseName("");
+  EXPECT_FALSE(table.Active());
+  EXPECT_EQ(table.TableName(), "");
+}
+
+TEST_F(CursorTest, EmptyTable) {
+  OpenCursor(table);
+  table.First();
+  EXPECT_TRUE(table.Bof());
+  EXPECT_TRUE(table.Eof());
+  EXPECT_EQ(table.RecordCount(), 0);
+  EXPECT_EQ(table.RecNo(), 0);
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "");
+  EXPECT_EQ(table.FieldByName("Year").AsInteger(), 0);
+  EXPECT_EQ(table.FieldByName("Notes").AsString(), "");
+  EXPECT_FALSE(table.FieldByName("Name").IsNull());
+  EXPECT_EQ(ErrorOf([&] { table.Delete(); }), "Cannot perform this operation on an empty dataset");
+}
+
+TEST_F(CursorTest, NavigationAndRecNo) {
+  Fill({{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}});
+  OpenCursor(table);
+  EXPECT_EQ(table.RecNo(), 1);
+  table.Last();
+  EXPECT_TRUE(table.Eof());
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "D");
+  table.Next();
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "D");  // stays on the last record
+  EXPECT_EQ(table.MoveBy(-2), -2);
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "B");
+  table.Prior();
+  table.Prior();
+  EXPECT_TRUE(table.Bof());
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "A");
+
+  int scrolls = 0;
+  table.AfterScroll = [&scrolls](TDataSet&) { ++scrolls; };
+  table.SetRecNo(3);
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "C");
+  EXPECT_EQ(table.RecNo(), 3);
+  table.SetRecNo(3);  // the current one: nothing
+  table.SetRecNo(5);  // past the end: nothing
+  table.SetRecNo(-1);
+  EXPECT_EQ(table.RecNo(), 3);
+  EXPECT_EQ(scrolls, 1);
+}
+
+TEST_F(CursorTest, AppendPlacesTheRecordByTheIndex) {
+  Fill({{"B", 1}, {"D", 2}});
+  OpenCursor(table, "ByName");
+  table.Append();
+  table.FieldByName("Name").SetAsString("C");
+  table.Post();
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "C");
+  EXPECT_EQ(table.RecNo(), 2);
+  EXPECT_EQ(table.FieldByName("ID").AsInteger(), 3);
+
+  TKivoTable plain;
+  plain.SetDatabaseName(file);
+  plain.SetTableName("Quote");
+  plain.Open();
+  plain.Append();
+  plain.FieldByName("Name").SetAsString("A");
+  plain.Post();
+  EXPECT_EQ(plain.RecNo(), 4);  // in ID order the new record is the last row
+  EXPECT_EQ(plain.RecordCount(), 4);
+}
+
+TEST_F(CursorTest, EditPostCancelAndErrors) {
+  Fill({{"Wilde", 1890}});
+  OpenCursor(table);
+  EXPECT_EQ(ErrorOf([&] { table.FieldByName("Name").SetAsString("x"); }), "Dataset not in edit or insert mode");
+  table.Edit();
+  EXPECT_EQ(table.State(), dsEdit);
+  table.FieldByName("Name").SetAsString("Oscar Wilde");
+  table.Cancel();
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "Wilde");
+
+  table.Edit();
+  table.FieldByName("Year").SetAsString("1891");
+  table.FieldByName("Notes").SetAsString("");
+  table.Post();
+  EXPECT_EQ(table.State(), dsBrowse);
+  TKivoTable other;
+  OpenCursor(other);
+  EXPECT_EQ(other.FieldByName("Year").AsInteger(), 1891);
+  EXPECT_EQ(other.FieldByName("Notes").AsString(), "");
+
+  table.Edit();
+  EXPECT_EQ(ErrorOf([&] { table.FieldByName("Year").SetAsString("soon"); }), "'soon' is not a valid value for field 'Year'");
+  table.FieldByName("ID").SetAsInteger(1);
+  table.Post();  // a record may keep its own key
+  table.Append();
+  table.FieldByName("ID").SetAsInteger(1);
+  EXPECT_EQ(ErrorOf([&] { table.Post(); }), "Invalid unique field value '1'");
+  EXPECT_EQ(table.State(), dsInsert);  // the caller may correct the values or cancel
+  table.Cancel();
+  EXPECT_EQ(table.RecordCount(), 1);
+}
+
+TEST_F(CursorTest, PostErrorEventMayRetry) {
+  Fill({{"A", 1}});
+  OpenCursor(table);
+  int calls = 0;
+  table.OnPostError = [&calls](TDataSet& ds, const EDatabaseError&, TDataAction& action) {
+    ++calls;
+    ds.FieldByName("ID").SetAsInteger(0);  // let the engine number it
+    action = TDataAction::daRetry;
+  };
+  table.Append();
+  table.FieldByName("ID").SetAsInteger(1);
+  table.Post();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
+}
+
+TEST_F(CursorTest, DeletingTheLastRowLandsOnTheNewLastRow) {
+  Fill({{"A", 1}, {"B", 2}, {"C", 3}});
+  OpenCursor(table);
+  table.Last();
+  table.Delete();
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "B");
+  EXPECT_EQ(table.RecordCount(), 2);
+  table.First();
+  table.Delete();
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "B");
+}
+
+TEST_F(CursorTest, FieldConversions) {
+  TKivoDB db;
+  db.SetDatabaseName(file);
+  ASSERT_TRUE(db.CreateTable("Types", {FieldItem("Small", ftSmallint), FieldItem("Flag", ftBoolean),
+                                       FieldItem("Day", ftDate), FieldItem("Moment", ftDateTime),
+                                       FieldItem("Real", ftFloat)}));
+  table.SetDatabaseName(file);
+  table.SetTableName("Types");
+  table.Open();
+  table.Append();
+  EXPECT_EQ(ErrorOf([&] { table.FieldByName("Small").SetAsInteger(40000); }),
+            "40000 is not a valid value for field 'Small'. The allowed range is -32768 to 32767");
+  table.FieldByName("Small").SetAsString("-7");
+  table.FieldByName("Flag").SetAsString("true");
+  table.FieldByName("Day").SetAsString("2001-09-11");
+  table.FieldByName("Moment").SetAsDateTime(36000.75);  // 24 July 1998, 18:00
+  table.FieldByName("Real").SetAsFloat(2.5);
+  table.Post();
+  EXPECT_EQ(table.FieldByName("Small").AsInteger(), -7);
+  EXPECT_EQ(table.FieldByName("Flag").AsString(), "True");
+  EXPECT_EQ(table.FieldByName("Day").AsString(), "2001-09-11");
+  EXPECT_DOUBLE_EQ(table.FieldByName("Moment").AsDateTime(), 36000.75);
+  EXPECT_EQ(table.FieldByName("Moment").AsString(), "1998-07-24 18:00:00");
+  EXPECT_EQ(table.FieldByName("Real").AsVariant().Type(), TVarType::Float);
+  EXPECT_EQ(table.FieldByName("Real").AsString(), "2.5");
+}
+
+TEST_F(CursorTest, BlobStreams) {
+  Fill({{"A", 1}});
+  OpenCursor(table);
+  auto reader = table.CreateBlobStream(table.FieldByName("Notes"), bmRead);
+  EXPECT_EQ(reader->Size(), 7);
+  EXPECT_EQ(ErrorOf([&] { table.CreateBlobStream(table.FieldByName("Notes"), bmWrite); }), "Dataset not in edit or insert mode");
+  EXPECT_EQ(ErrorOf([&] { table.CreateBlobStream(table.FieldByName("Name"), bmRead); }), "Invalid class typecast");
+  table.Edit();
+  {
+    auto writer = table.CreateBlobStream(table.FieldByName("Notes"), bmReadWrite);
+    writer->Seek(0, TSeekOrigin::End);
+    writer->Write(" and more", 9);
+  }
+  EXPECT_TRUE(table.Modified());
+  table.Post();
+  TKivoTable other;
+  OpenCursor(other);
+  EXPECT_EQ(other.FieldByName("Notes").AsString(), "about A and more");
+}
+
+TEST_F(CursorTest, LocateAndLookup) {
+  Fill({{"Apple", 10}, {"apricot", 20}, {"Banana", 30}, {"", 40}});
+  OpenCursor(table);
+  struct Case {
+    std::string fields;
+    Variant values;
+    TLocateOptions options;
+    std::string found;  // Name of the record found, or "-" for none
+  };
+  const Case cases[] = {
+      {"ID", Variant(3), 0, "Banana"},                       // by the primary index
+      {"ID", Variant(9), 0, "-"},
+      {"Name", Variant("apple"), 0, "-"},                     // case-sensitive index
+      {"Name", Variant("apple"), loCaseInsensitive, "Apple"},  // no case-insensitive index: a scan
+      {"Name", Variant("Ap"), loPartialKey, "Apple"},
+      {"Name", Variant("AP"), loPartialKey | loCaseInsensitive, "Apple"},
+      {"Name", Variant(""), loPartialKey, ""},                 // an empty partial key finds only an empty text
+      {"Name;Year", Variant::Array({Variant("apricot"), Variant(20)}), 0, "apricot"},
+      {"Name;Year", Variant::Array({Variant("apricot"), Variant(30)}), 0, "-"},
+      {"Year", Variant::Array({Variant(30)}), 0, "Banana"},
+  };
+  for (const Case& c : cases) {
+    table.First();
+    const bool found = table.Locate(c.fields, c.values, c.options);
+    EXPECT_EQ(found ? table.FieldByName("Name").AsString() : "-", c.found) << c.fields << " " << c.values.AsString();
+    if (!found) {
+      EXPECT_EQ(table.FieldByName("Name").AsString(), "Apple") << "the cursor did not move";
+    }
+  }
+  table.First();
+  EXPECT_EQ(table.Lookup("ID", Variant(2), "Name").AsString(), "apricot");
+  const Variant both = table.Lookup("Name", Variant("Banana"), "ID;Year");
+  ASSERT_TRUE(both.IsArray());
+  EXPECT_EQ(both.Elements()[1].AsInteger(), 30);
+  EXPECT_TRUE(table.Lookup("ID", Variant(99), "Name").IsNull());
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "Apple");  // Lookup does not move
+  EXPECT_EQ(table.State(), dsBrowse);
+}
+
+TEST_F(CursorTest, FilteredCursorIsReadOnlyUntilTheFilterGoes) {
+  Fill({{"Wilde", 1890}, {"Austen", 1813}, {"Twain", 1876}, {"Woolf", 1925}});
+  OpenCursor(table);
+  std::vector<int> progress;
+  table.OnFilterProgress = [&progress](void*, int percent) { progress.push_back(percent); };
+  table.SetFilter("[Year] > 1850 AND Name LIKE 'W%'");
+  table.SetFilteredProperty(true);
+  EXPECT_EQ(progress, (std::vector<int>{0, 25, 50, 75}));
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Wilde", "Woolf"}));
+  EXPECT_EQ(ErrorOf([&] { table.Append(); }), "Cannot modify a read-only dataset");
+  EXPECT_EQ(ErrorOf([&] { table.Edit(); }), "Cannot modify a read-only dataset");
+
+  table.SetFilter("Year > 2000");
+  EXPECT_EQ(table.RecordCount(), 0);
+  EXPECT_EQ(ErrorOf([&] { table.SetFilter("Year >"); }), "Expression expected but nothing found");
+  EXPECT_EQ(table.Filter(), "Year > 2000");
+
+  table.SetFilteredProperty(false);
+  EXPECT_EQ(table.RecordCount(), 4);
+  table.Edit();
+  table.FieldByName("Year").SetAsInteger(2001);
+  table.Post();
+  table.SetFilteredProperty(true);
+  EXPECT_EQ(Walk(table), std::vector<std::string>{"Wilde"});
+}
+
+TEST_F(CursorTest, OnFilterRecordAndCaseOptions) {
+  Fill({{"smith", 1}, {"Smythe", 2}, {"Jones", 3}});
+  OpenCursor(table);
+  table.OnFilterRecord = [](TDataSet& ds, bool& accept) { accept = ds.FieldByName("Year").AsInteger() != 3; };
+  table.SetFilter("Name = 'SM*'");
+  table.SetFilterOptionsProperty(foCaseInsensitive);
+  table.SetFilteredProperty(true);
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"smith", "Smythe"}));
+  table.SetFilterOptionsProperty(foCaseInsensitive | foNoPartialCompare);
+  EXPECT_EQ(table.RecordCount(), 0);
+}
+
+TEST_F(CursorTest, FindRecordWalksWithoutFiltering) {
+  Fill({{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}});
+  OpenCursor(table);
+  table.SetFilter("Year >= 2 AND Year <> 3");
+  EXPECT_TRUE(table.FindFirst());
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "B");
+  EXPECT_TRUE(table.FindNext());
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "D");
+  EXPECT_FALSE(table.FindNext());
+  EXPECT_FALSE(table.Found());
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "D");  // stays where it was
+  EXPECT_TRUE(table.FindPrior());
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "B");
+  EXPECT_TRUE(table.FindLast());
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "D");
+  EXPECT_EQ(table.RecordCount(), 4);
+  EXPECT_TRUE(table.CanModify());
+}
+
+TEST_F(CursorTest, BookmarksAndRefresh) {
+  Fill({{"A", 1}, {"B", 2}, {"C", 3}});
+  OpenCursor(table);
+  table.SetRecNo(2);
+  const TBookmark b = table.GetBookmark();
+  table.First();
+  table.GotoBookmark(b);
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "B");
+
+  TKivoTable other;
+  OpenCursor(other);
+  other.SetRecNo(2);
+  other.Delete();
+  other.Append();
+  other.FieldByName("Name").SetAsString("D");
+  other.Post();
+  EXPECT_EQ(table.RecordCount(), 3);  // an open cursor is not told
+  table.First();
+  table.Refresh();
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"A", "C", "D"}));
+  EXPECT_EQ(ErrorOf([&] { table.GotoBookmark(b); }), "Bookmark not found");
+  EXPECT_FALSE(table.BookmarkValid(b));
+}
+
+TEST_F(CursorTest, PostReloadsSoOtherWritersRecordsCount) {
+  OpenCursor(table);
+  TKivoTable other;
+  OpenCursor(other);
+  other.Append();
+  other.FieldByName("Name").SetAsString("theirs");
+  other.Post();
+  table.Append();
+  table.FieldByName("Name").SetAsString("mine");
+  table.Post();
+  EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
+  EXPECT_EQ(table.RecordCount(), 2);
+}
+
+TEST_F(CursorTest, UpdateBracketsBulkInserts) {
+  OpenCursor(table, "ByName");
+  table.BeginUpdate();
+  for (int i = 0; i < 50; ++i) {
+    table.Append();
+    table.FieldByName("Name").SetAsString("n" + std::to_string(99 - i));
+    table.Post();
+  }
+  table.EndUpdate();
+  table.First();
+  EXPECT_EQ(table.FieldByName("Name").AsString(), "n50");
+  EXPECT_EQ(table.RecordCount(), 50);
+}
+
+TEST(CursorEncrypted, PasswordIsAskedAtEveryOpen) {
+  RegisterEncryptAlgo(test::TFakeCipher::Create, "Fake");
+  test::TempDir dir;
+  const std::string file = dir.File("s.kdb");
+  TKivoDB db;
+  ASSERT_TRUE(db.CreateDatabase(file, false, 1, "", true, "Fake", "pw", false));
+  db.SetDatabaseName(file);
+  db.OnPassword = [](const std::string&, std::string& p) {
+    p = "pw";
+    return true;
+  };
+  ASSERT_TRUE(db.CreateTable("T", {FieldItem("ID", ftAutoInc), FieldItem("Secret", ftString, 10)}));
+
+  TKivoTable t;
+  t.SetDatabaseName(file);
+  t.SetTableName("T");
+  EXPECT_EQ(ErrorOf([&] { t.Open(); }), "Access denied");  // no prompt: cancelled
+  int prompts = 0;
+  std::string answer = "wrong";
+  t.OnPassword = [&](const std::string&, std::string& p) {
+    ++prompts;
+    p = answer;
+    return true;
+  };
+  EXPECT_EQ(ErrorOf([&] { t.Open(); }), "Access denied");
+  answer = "pw";
+  t.Open();
+  t.Append();
+  t.FieldByName("Secret").SetAsString("hidden");
+  t.Post();
+  t.Close();
+  t.Open();
+  EXPECT_EQ(t.FieldByName("Secret").AsString(), "hidden");
+  EXPECT_EQ(prompts, 3);
+}
+
+}  // namespace
+}  // namespace kivo
