@@ -157,35 +157,8 @@ TEST(CheckMemory, AMemoryDatabaseIsCheckedInMemory) {
   EXPECT_EQ(CheckDatabase(name, mtDisk), Problems{"Cannot open file " + name}) << "the medium type is honoured";
 }
 
-// A toy cipher: enough to make stored bytes differ from the plain ones and to depend on the password.
-class TXorAlgo : public TEncryptAlgo {
- public:
-  void SetPassword(const std::string& password) override {
-    key_ = 0x5A;
-    for (char c : password) key_ = uint8_t(key_ * 31 + uint8_t(c));
-  }
-  void EncodeBuffer(const uint8_t* source, uint8_t* dest, int64_t length) override { Code(source, dest, length); }
-  void DecodeBuffer(const uint8_t* source, uint8_t* dest, int64_t length) override { Code(source, dest, length); }
-  void EncodeStream(TStream& source, TStream& dest, int64_t count) override { CodeStream(source, dest, count); }
-  void DecodeStream(TStream& source, TStream& dest, int64_t count) override { CodeStream(source, dest, count); }
-
- private:
-  void Code(const uint8_t* source, uint8_t* dest, int64_t length) {
-    for (int64_t i = 0; i < length; ++i) dest[i] = source[i] ^ key_;
-  }
-  void CodeStream(TStream& source, TStream& dest, int64_t count) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(count));
-    source.SetPosition(0);
-    source.Read(bytes.data(), count);
-    Code(bytes.data(), bytes.data(), count);
-    dest.SetPosition(0);
-    dest.Write(bytes.data(), count);
-  }
-  uint8_t key_ = 0;
-};
-
 TEST(CheckEncrypted, TheValuesAreReadWithThePassword) {
-  RegisterEncryptAlgo([]() -> std::unique_ptr<TEncryptAlgo> { return std::make_unique<TXorAlgo>(); }, "CheckXor");
+  RegisterEncryptAlgo(test::TFakeCipher::Create, "CheckXor");
   TempDir dir;
   const std::string file = dir.File("secret.kdb");
   TKivoDB db;
