@@ -207,6 +207,9 @@ void TDataSet::Close() {
 }
 
 TField* TDataSet::FindField(const std::string& name) const {
+  // Filters look fields up by name for every record, so the exact spelling is tried first.
+  for (const auto& field : fields_)
+    if (field->FieldName() == name) return field.get();
   for (const auto& field : fields_)
     if (SameName(field->FieldName(), name)) return field.get();
   return nullptr;
