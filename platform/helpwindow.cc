@@ -1,0 +1,107 @@
+#include "helpwindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace aphora {
+
+namespace {
+
+QPointer<THelpWindow> theHelpWindow;
+
+void DestroyHelpWindow() { delete theHelpWindow.data(); }
+
+QString MissingPageHtml(const QString& page) {
+  return QStringLiteral(
+             "<h2>The page cannot be displayed</h2>"
+             "<p>The help page <b>%1</b> is not in the help folder.</p>")
+      .arg(page.toHtmlEscaped());
+}
+
+}  // namespace
+
+void THelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
+  const QUrl resolved = source().isValid() ? source().resolved(name) : name;
+  if (resolved.isLocalFile() && !QFileInfo(resolved.toLocalFile()).isFile()) {
+    QTextBrowser::doSetSource(name, type);
+    ShowMissingPage(QFileInfo(resolved.toLocalFile()).fileName());
+    return;
+  }
+  missing_ = false;
+  QTextBrowser::doSetSource(name, type);
+}
+
+void THelpBrowser::ShowMissingPage(const QString& page) {
+  missing_ = true;
+  setHtml(MissingPageHtml(page));
+}
+
+THelpWindow* THelpWindow::Instance() {
+  if (!theHelpWindow) {
+    theHelpWindow = new THelpWindow;
+    qAddPostRoutine(DestroyHelpWindow);
+  }
+  return theHelpWindow;
+}
+
+THelpWindow::THelpWindow() {
+  setWindowTitle(QStringLiteral("Aphora Help"));
+  resize(760, 560);
+  browser_ = new THelpBrowser(this);
+  browser_->setOpenExternalLinks(true);
+  back_ = new QToolButton(this);
+  forward_ = new QToolButton(this);
+  home_ = new QToolButton(this);
+  back_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+  back_->setToolTip(QStringLiteral("Back"));
+  forward_->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+  forward_->setToolTip(QStringLiteral("Forward"));
+  home_->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+  home_->setToolTip(QStringLiteral("Home"));
+  back_->setEnabled(false);
+  forward_->setEnabled(false);
+  connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+  connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+  connect(home_, &QToolButton::clicked, this, [this] { ShowTopic(folder_, HomeTopic()); });
+  connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
+  connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Aphora Help") : title + QStringLiteral(" - Aphora Help"));
+  });
+
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(back_);
+  bar->addWidget(forward_);
+  bar->addWidget(home_);
+  bar->addStretch();
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(bar);
+  layout->addWidget(browser_);
+}
+
+void THelpWindow::ShowTopic(const QString& helpFolder, const QString& topic) {
+  folder_ = helpFolder;
+  QString relative = topic;
+  relative.replace('\\', '/');
+  const QString base = QDir::cleanPath(helpFolder);
+  const QString page = QDir::cleanPath(base + '/' + relative);
+  // A page path that climbs out of the help folder is never opened.
+  const bool inside = page.startsWith(base + '/') && !QDir::isAbsolutePath(relative);
+  if (inside)
+    browser_->setSource(QUrl::fromLocalFile(page));
+  else
+    browser_->ShowMissingPage(relative);
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace aphora

@@ -1,0 +1,54 @@
+// THelpWindow: the program's own help viewer, standing in for HTML Help. It shows the pages of the
+// help folder, with back, forward and home, and says so in its own page when a topic is missing.
+// There is one per program; it stays open beside any dialog that opened it.
+#pragma once
+
+#include <QString>
+#include <QTextBrowser>
+#include <QWidget>
+
+class QToolButton;
+
+namespace aphora {
+
+class THelpBrowser : public QTextBrowser {
+ public:
+  using QTextBrowser::QTextBrowser;
+  bool ShowingMissingPage() const { return missing_; }
+  void ShowMissingPage(const QString& page);
+
+ protected:
+  // Pages that are not there get a page that says so, instead of an empty view.
+  void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+
+ private:
+  bool missing_ = false;
+};
+
+class THelpWindow : public QWidget {
+ public:
+  // The help window, created when first needed and destroyed with the application.
+  static THelpWindow* Instance();
+
+  // Shows `topic` (a path relative to `helpFolder`; backslashes count as separators) and brings
+  // the window to the front. A topic that would lead outside the folder is shown as missing.
+  void ShowTopic(const QString& helpFolder, const QString& topic);
+
+  THelpBrowser* Browser() const { return browser_; }
+  QToolButton* BackButton() const { return back_; }
+  QToolButton* ForwardButton() const { return forward_; }
+  QToolButton* HomeButton() const { return home_; }
+
+  static QString HomeTopic() { return QStringLiteral("Welcome.htm"); }
+
+ private:
+  THelpWindow();
+
+  THelpBrowser* browser_;
+  QToolButton* back_;
+  QToolButton* forward_;
+  QToolButton* home_;
+  QString folder_;
+};
+
+}  // namespace aphora

@@ -1,0 +1,94 @@
+#include "program.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace aphora {
+
+namespace {
+
+std::string WithSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Swallows tool-tip events for the whole application while hints are off.
+class THintFilter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ToolTip && !on_) return true;
+    return QObject::eventFilter(watched, event);
+  }
+  bool on_ = true;
+};
+
+THintFilter* HintFilter() {
+  static THintFilter* filter = nullptr;
+  if (!filter && qApp) {
+    filter = new THintFilter;
+    filter->setParent(qApp);
+    qApp->installEventFilter(filter);
+  }
+  return filter;
+}
+
+bool hintsOn = true;
+
+}  // namespace
+
+std::string ProgramFile() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (!error) return path.string();
+  return QCoreApplication::applicationFilePath().toStdString();
+}
+
+std::string ProgramDirectory() {
+  return WithSeparator(std::filesystem::path(ProgramFile()).parent_path().string());
+}
+
+std::string ProgramFolder() {
+  const std::string home = Environment("APHORA_HOME");
+  return home.empty() ? ProgramDirectory() : WithSeparator(home);
+}
+
+std::string HelpFolder() { return ProgramDirectory() + "help/"; }
+
+std::string ConfigHome() {
+  const std::string config = Environment("XDG_CONFIG_HOME");
+  if (!config.empty()) return WithSeparator(config);
+  return WithSeparator(Environment("HOME")) + ".config/";
+}
+
+bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  QStringList list;
+  for (const std::string& a : arguments) list << QString::fromStdString(a);
+  return QProcess::startDetached(QString::fromStdString(program), list);
+}
+
+bool OpenDocument(const std::string& pathOrUrl) {
+  const QString text = QString::fromStdString(pathOrUrl);
+  const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);
+  return QDesktopServices::openUrl(url);
+}
+
+void SetApplicationShowHint(bool on) {
+  hintsOn = on;
+  if (THintFilter* filter = HintFilter()) filter->on_ = on;
+}
+
+bool ApplicationShowHint() { return hintsOn; }
+
+}  // namespace aphora

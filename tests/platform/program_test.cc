@@ -1,0 +1,74 @@
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPushButton>
+#include <QToolTip>
+#include <filesystem>
+
+#include "test_folder.h"
+
+namespace aphora {
+namespace {
+
+using test::TScopedEnv;
+
+TEST(Program, FindsItsOwnFile) {
+  EXPECT_TRUE(std::filesystem::is_regular_file(ProgramFile()));
+  EXPECT_EQ(ProgramDirectory(), std::filesystem::path(ProgramFile()).parent_path().string() + "/");
+  EXPECT_EQ(HelpFolder(), ProgramDirectory() + "help/");
+}
+
+TEST(Program, TakesTheLibraryFolderFromTheEnvironment) {
+  const struct {
+    std::optional<std::string> home;
+    std::string folder;
+  } cases[] = {
+      {"/srv/quotes", "/srv/quotes/"},
+      {"/srv/quotes/", "/srv/quotes/"},
+      {std::nullopt, ProgramDirectory()},
+      {"", ProgramDirectory()},
+  };
+  for (const auto& c : cases) {
+    TScopedEnv home("APHORA_HOME", c.home);
+    EXPECT_EQ(ProgramFolder(), c.folder) << c.home.value_or("(unset)");
+  }
+}
+
+TEST(Program, FindsTheConfigurationFolder) {
+  {
+    TScopedEnv config("XDG_CONFIG_HOME", "/home/u/conf");
+    EXPECT_EQ(ConfigHome(), "/home/u/conf/");
+  }
+  TScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+  TScopedEnv home("HOME", "/home/u");
+  EXPECT_EQ(ConfigHome(), "/home/u/.config/");
+}
+
+TEST(Program, SaysWhenAProgramCannotBeStarted) {
+  EXPECT_FALSE(StartProgram("/nonexistent/AphoraSS.scr", {"/s"}));
+}
+
+TEST(Program, ToolTipSwitchSilencesEveryWindow) {
+  QPushButton button;
+  button.setToolTip("Help");
+  button.show();
+  const auto hover = [&] {
+    QToolTip::hideText();
+    QHelpEvent event(QEvent::ToolTip, QPoint(1, 1), button.mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(&button, &event);
+    return QToolTip::text();
+  };
+  SetApplicationShowHint(false);
+  EXPECT_FALSE(ApplicationShowHint());
+  EXPECT_EQ(hover(), "");
+  SetApplicationShowHint(true);
+  EXPECT_TRUE(ApplicationShowHint());
+  EXPECT_EQ(hover(), "Help");
+  QToolTip::hideText();
+}
+
+}  // namespace
+}  // namespace aphora

@@ -1,0 +1,179 @@
+#include "registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_folder.h"
+
+namespace aphora {
+namespace {
+
+using test::TTestFolder;
+
+const std::string kMain = "Software\\Aphora v1.0\\Main";
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  std::string File() const { return folder / "registry.reg"; }
+  TTestFolder folder;
+};
+
+TEST_F(RegistryTest, WritesTheRegedit4FormAndReadsItBack) {
+  {
+    TRegistry reg(File());
+    ASSERT_TRUE(reg.OpenKey(kMain, true));
+    reg.WriteInteger("Top", 105);
+    reg.WriteInteger("LastUserSelectedAuthorID", -1);
+    reg.WriteBool("ShowHint", true);
+    reg.WriteString("CurrentCateg", "Poets");
+    reg.WriteString("Tricky", "a \"quoted\" C:\\path\r\nnext line, Zoë");
+    ASSERT_TRUE(reg.CloseKey());
+  }
+  EXPECT_EQ(folder.Read("registry.reg"),
+            "REGEDIT4\n"
+            "\n"
+            "[HKEY_CURRENT_USER\\Software\\Aphora v1.0\\Main]\n"
+            "\"Top\"=dword:00000069\n"
+            "\"LastUserSelectedAuthorID\"=dword:ffffffff\n"
+            "\"ShowHint\"=dword:00000001\n"
+            "\"CurrentCateg\"=\"Poets\"\n"
+            "\"Tricky\"=\"a \\\"quoted\\\" C:\\\\path\\r\\nnext line, Zoë\"\n");
+
+  TRegistry reg(File());
+  ASSERT_TRUE(reg.OpenKey(kMain, false));
+  EXPECT_EQ(reg.ReadInteger("Top"), 105);
+  EXPECT_EQ(reg.ReadInteger("LastUserSelectedAuthorID"), -1);
+  EXPECT_EQ(reg.ReadBool("ShowHint"), true);
+  EXPECT_EQ(reg.ReadString("CurrentCateg"), "Poets");
+  EXPECT_EQ(reg.ReadString("Tricky"), "a \"quoted\" C:\\path\r\nnext line, Zoë");
+  // Names are found without regard to case, as in the registry.
+  EXPECT_EQ(reg.ReadInteger("TOP"), 105);
+  EXPECT_TRUE(reg.ValueExists("currentcateg"));
+  // A value of the other type reads as absent, so callers keep their default.
+  EXPECT_EQ(reg.ReadInteger("CurrentCateg"), std::nullopt);
+  EXPECT_EQ(reg.ReadString("Top"), std::nullopt);
+  EXPECT_EQ(reg.ReadBool("Missing"), std::nullopt);
+}
+
+TEST_F(RegistryTest, OpensAMissingKeyOnlyWhenAskedToCreateIt) {
+  TRegistry reg(File());
+  EXPECT_FALSE(reg.OpenKey(kMain, false));
+  EXPECT_FALSE(folder.Exists("registry.reg"));
+  ASSERT_TRUE(reg.OpenKey(kMain, true));
+  reg.CloseKey();
+  // Created at once, even with nothing written into it.
+  EXPECT_EQ(folder.Read("registry.reg"), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Aphora v1.0\\Main]\n");
+  EXPECT_TRUE(reg.KeyExists("\\software\\aphora v1.0\\MAIN\\"));
+  EXPECT_TRUE(reg.KeyExists("Software\\Aphora v1.0"));
+  EXPECT_FALSE(reg.KeyExists("Software\\Aphora"));
+  EXPECT_TRUE(reg.OpenKey(kMain, false));
+}
+
+TEST_F(RegistryTest, KeepsTheValuesOfAnotherWriterOfTheSameKey) {
+  TRegistry manager(File()), saver(File());
+  ASSERT_TRUE(manager.OpenKey(kMain, true));
+  ASSERT_TRUE(saver.OpenKey(kMain, true));
+  manager.WriteInteger("Top", 1);
+  saver.WriteInteger("SsInterval", 9);
+  saver.WriteInteger("Top", 2);
+  ASSERT_TRUE(saver.CloseKey());
+  ASSERT_TRUE(manager.CloseKey());  // writes only what it changed: its own "Top"
+
+  TRegistry reader(File());
+  ASSERT_TRUE(reader.OpenKey(kMain, false));
+  EXPECT_EQ(reader.ReadInteger("Top"), 1);
+  EXPECT_EQ(reader.ReadInteger("SsInterval"), 9);
+}
+
+TEST_F(RegistryTest, DeletesValues) {
+  TRegistry reg(File());
+  ASSERT_TRUE(reg.OpenKey(kMain, true));
+  reg.WriteString("Gone", "x");
+  reg.WriteString("Kept", "y");
+  reg.CloseKey();
+  ASSERT_TRUE(reg.OpenKey(kMain, false));
+  EXPECT_TRUE(reg.DeleteValue("gone"));
+  EXPECT_FALSE(reg.ValueExists("Gone"));
+  EXPECT_FALSE(reg.DeleteValue("Never"));
+  reg.CloseKey();
+  ASSERT_TRUE(reg.OpenKey(kMain, false));
+  EXPECT_FALSE(reg.ValueExists("Gone"));
+  EXPECT_EQ(reg.ReadString("Kept"), "y");
+}
+
+TEST_F(RegistryTest, ReadsADamagedFileAsEmptyAndReplacesItOnTheNextWrite) {
+  const std::string section = "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n";
+  const std::string damaged[] = {
+      "garbage\n",
+      "REGEDIT4\n\"Orphan\"=dword:00000001\n",           // a value before any key
+      section + "\"A\"=dword:zz\n",                        // not hexadecimal
+      section + "\"A\"=dword:123456789\n",                 // more than 32 bits
+      section + "\"A\"=\"unterminated\n",
+      section + "\"A\"=\"bad \\q escape\"\n",
+      section + "\"A\"=hex:01,02\n",                       // a type the program never writes
+      section + "\"A\"=\"x\" trailing\n",
+      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n",               // another root
+      "REGEDIT4\n[HKEY_CURRENT_USER\\K\n",
+      std::string("\0\1\2\3", 4),
+  };
+  for (const std::string& text : damaged) {
+    SCOPED_TRACE(text);
+    folder.MakeFile("registry.reg", text);
+    TRegistry reg(File());
+    EXPECT_FALSE(reg.OpenKey("K", false));
+    ASSERT_TRUE(reg.OpenKey("K", true));
+    EXPECT_FALSE(reg.ValueExists("A"));
+    reg.WriteInteger("A", 7);
+    ASSERT_TRUE(reg.CloseKey());
+    ASSERT_TRUE(reg.OpenKey("K", false));
+    EXPECT_EQ(reg.ReadInteger("A"), 7);
+  }
+}
+
+TEST_F(RegistryTest, AcceptsCommentsBlankLinesAndWindowsLineEnds) {
+  folder.MakeFile("registry.reg", "REGEDIT4\r\n\r\n; written by hand\r\n[HKEY_CURRENT_USER\\K]\r\n\"A\"=dword:0000000A\r\n");
+  TRegistry reg(File());
+  ASSERT_TRUE(reg.OpenKey("K", false));
+  EXPECT_EQ(reg.ReadInteger("A"), 10);
+}
+
+TEST_F(RegistryTest, ReportsAWriteThatFailsAndLeavesNoTemporaryFiles) {
+  folder.MakeFile("not-a-folder");
+  TRegistry broken(folder / "not-a-folder/registry.reg");
+  EXPECT_FALSE(broken.OpenKey(kMain, true));
+  EXPECT_FALSE(broken.LastError().empty());
+
+  TRegistry reg(File());
+  ASSERT_TRUE(reg.OpenKey(kMain, true));
+  reg.WriteInteger("A", 1);
+  ASSERT_TRUE(reg.CloseKey());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"not-a-folder", "registry.reg", "registry.reg.lock"}));
+}
+
+TEST_F(RegistryTest, WritesTheOpenKeyWhenDestroyed) {
+  {
+    TRegistry reg(File());
+    ASSERT_TRUE(reg.OpenKey(kMain, true));
+    reg.WriteString("DataLocation", "/opt/aphora/");
+  }
+  TRegistry reg(File());
+  ASSERT_TRUE(reg.OpenKey(kMain, false));
+  EXPECT_EQ(reg.ReadString("DataLocation"), "/opt/aphora/");
+}
+
+TEST(RegistryFile, ComesFromTheEnvironment) {
+  {
+    test::TScopedEnv registry("APHORA_REGISTRY", "/tmp/x/registry.reg");
+    EXPECT_EQ(DefaultRegistryFile(), "/tmp/x/registry.reg");
+  }
+  test::TScopedEnv registry("APHORA_REGISTRY", std::nullopt);
+  test::TScopedEnv config("XDG_CONFIG_HOME", "/home/u/conf");
+  EXPECT_EQ(DefaultRegistryFile(), "/home/u/conf/Aphora/registry.reg");
+}
+
+}  // namespace
+}  // namespace aphora

@@ -1,0 +1,65 @@
+// A temporary folder for one test, with helpers to make and read small files in it, and a guard
+// that sets an environment variable for the test's duration.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace aphora::test {
+
+class TTestFolder {
+ public:
+  TTestFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "aphora-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TTestFolder() { std::filesystem::remove_all(path_); }
+  TTestFolder(const TTestFolder&) = delete;
+  TTestFolder& operator=(const TTestFolder&) = delete;
+
+  // The folder itself, ending with "/".
+  std::string Path() const { return path_.string() + "/"; }
+  std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
+
+  void MakeFile(const std::string& relative, const std::string& contents = "x") const {
+    const auto file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << contents;
+  }
+  void MakeFolder(const std::string& relative) const { std::filesystem::create_directories(path_ / relative); }
+  bool Exists(const std::string& relative) const { return std::filesystem::exists(path_ / relative); }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(path_ / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~TScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  TScopedEnv(const TScopedEnv&) = delete;
+  TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace aphora::test
