@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include <cryptopp/misc.h>
+
 #include "collation.h"
 #include "errors.h"
 #include "hash.h"
@@ -97,7 +99,7 @@ bool TKivoDB::CheckAccess() {
   std::string password;
   if (!OnPassword || !OnPassword(databaseName_, password)) return false;
   const bool accepted = CalcString(THash_SHA::Create, password).substr(0, PasswordCheckSize - 1) == options_.PasswordCheck;
-  std::fill(password.begin(), password.end(), '\0');
+  CryptoPP::SecureWipeBuffer(password.data(), password.size());
   if (!accepted) DatabaseError(msg::AccessDenied);
   access_ = true;
   return true;
@@ -113,9 +115,11 @@ bool TKivoDB::CreateDatabase(const std::string& fileName, bool compress, uint8_t
   std::vector<uint8_t> prologue(PrologueSize, 0);
   PutText(prologue.data() + SignatureOffset, MagicSize, kMagic);
   PutText(prologue.data() + SignatureOffset + MagicSize, VersionSize, kVersion);
+  // A name the engine does not know would make a file that no program can open.
+  if (compress) TCompressMgr::CheckAlgoName(StoredName(compressAlgoName));
   if (encrypt) {
     TEncryptMgr cipher;
-    cipher.SetAlgoName(encryptAlgoName);
+    cipher.SetAlgoName(StoredName(encryptAlgoName));
     cipher.SetMode(0);
     cipher.SetPassword(password);
     uint8_t* check = prologue.data() + ReservedAreaOffset;

@@ -1,10 +1,15 @@
 #include "dataprocess.h"
 
+#include <algorithm>
 #include <mutex>
 #include <strings.h>
 #include <vector>
 
+#include <cryptopp/secblock.h>
+
+#include "ciphers.h"
 #include "errors.h"
+#include "zip.h"
 
 namespace kivo {
 
@@ -12,6 +17,8 @@ namespace {
 
 template <class Class>
 struct TAlgoRegistry {
+  explicit TAlgoRegistry(std::vector<std::pair<std::string, Class>> builtIn) : entries(std::move(builtIn)) {}
+
   std::mutex mutex;
   std::vector<std::pair<std::string, Class>> entries;
 
@@ -39,15 +46,31 @@ struct TAlgoRegistry {
   }
 };
 
+// The engine's own plug-ins are in the lists from their first use, in this order.
 TAlgoRegistry<TCompressAlgoClass>& CompressRegistry() {
-  static TAlgoRegistry<TCompressAlgoClass> registry;
+  static TAlgoRegistry<TCompressAlgoClass> registry({{"ZIP", TCompAlgo_Zip::Create}});
   return registry;
 }
 
 TAlgoRegistry<TEncryptAlgoClass>& EncryptRegistry() {
-  static TAlgoRegistry<TEncryptAlgoClass> registry;
+  static TAlgoRegistry<TEncryptAlgoClass> registry({{"Blowfish", TEncAlgo_Blowfish::Create},
+                                                     {"Twofish", TEncAlgo_Twofish::Create},
+                                                     {"Gost", TEncAlgo_Gost::Create}});
   return registry;
 }
+
+// Puts the chaining state back to the initial vector when a coding call ends, also by an error,
+// so the next value starts afresh.
+class TResetAfter {
+ public:
+  explicit TResetAfter(TEncryptAlgo& algo) : algo_(algo) {}
+  TResetAfter(const TResetAfter&) = delete;
+  TResetAfter& operator=(const TResetAfter&) = delete;
+  ~TResetAfter() { algo_.Reset(); }
+
+ private:
+  TEncryptAlgo& algo_;
+};
 
 // Looks the name up and makes a new plug-in only when the class differs from the current one.
 template <class Registry, class Class, class Algo>
@@ -68,6 +91,43 @@ void SelectAlgo(Registry& registry, std::string_view notFound, const std::string
 }
 
 }  // namespace
+
+int ProgressPercent(int64_t total, int64_t done) {
+  if (total <= 0) return 0;
+  const int64_t scaled = done * 100;
+  int64_t percent = scaled / total;
+  const int64_t twiceRest = 2 * (scaled % total);
+  if (twiceRest > total || (twiceRest == total && percent % 2 != 0)) ++percent;
+  return int(percent);
+}
+
+void TEncryptAlgo::EncodeStream(TStream& source, TStream& dest, int64_t count) { CodeStream(source, dest, count, true); }
+
+void TEncryptAlgo::DecodeStream(TStream& source, TStream& dest, int64_t count) { CodeStream(source, dest, count, false); }
+
+// The chunks are read and written at positions of their own, so source and dest may be one stream.
+void TEncryptAlgo::CodeStream(TStream& source, TStream& dest, int64_t count, bool encode) {
+  const TProgressCallback& progress = encode ? OnEncodeProgress : OnDecodeProgress;
+  if (count < 0) count = source.Size();
+  if (&dest != &source) dest.SetSize(0);
+  CryptoPP::SecByteBlock chunk(size_t{kStreamChunk});  // wiped when freed: it holds plain text
+  Report(progress, count, 0);
+  int64_t done = 0;
+  while (done < count) {
+    source.SetPosition(done);
+    const int64_t n = source.Read(chunk.data(), std::min(kStreamChunk, count - done));
+    if (n <= 0) break;
+    if (encode)
+      EncodeBuffer(chunk.data(), chunk.data(), n);
+    else
+      DecodeBuffer(chunk.data(), chunk.data(), n);
+    dest.SetPosition(done);
+    dest.Write(chunk.data(), n);
+    done += n;
+    Report(progress, count, done);
+  }
+  Report(progress, 0);
+}
 
 void RegisterCompressAlgo(TCompressAlgoClass algoClass, const std::string& name) {
   CompressRegistry().Register(algoClass, name);
@@ -112,23 +172,23 @@ TEncryptAlgo& TEncryptMgr::Algo() {
 
 // Every value is coded from the initial vector afresh, so the chaining state is reset after each.
 void TEncryptMgr::EncodeStream(TStream& source, TStream& dest, int64_t count) {
-  Algo().EncodeStream(source, dest, count);
-  Algo().Reset();
+  TResetAfter reset(Algo());
+  algo_->EncodeStream(source, dest, count);
 }
 
 void TEncryptMgr::DecodeStream(TStream& source, TStream& dest, int64_t count) {
-  Algo().DecodeStream(source, dest, count);
-  Algo().Reset();
+  TResetAfter reset(Algo());
+  algo_->DecodeStream(source, dest, count);
 }
 
 void TEncryptMgr::EncodeBuffer(const uint8_t* source, uint8_t* dest, int64_t length) {
-  Algo().EncodeBuffer(source, dest, length);
-  Algo().Reset();
+  TResetAfter reset(Algo());
+  algo_->EncodeBuffer(source, dest, length);
 }
 
 void TEncryptMgr::DecodeBuffer(const uint8_t* source, uint8_t* dest, int64_t length) {
-  Algo().DecodeBuffer(source, dest, length);
-  Algo().Reset();
+  TResetAfter reset(Algo());
+  algo_->DecodeBuffer(source, dest, length);
 }
 
 void TEncryptMgr::SetMode(int mode) { Algo().SetMode(mode); }

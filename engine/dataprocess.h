@@ -13,6 +13,9 @@ namespace kivo {
 
 using TProgressCallback = std::function<void(int percent)>;
 
+// done out of total as a whole percentage, rounded to the nearest (halves to even); 0 when total is 0.
+int ProgressPercent(int64_t total, int64_t done);
+
 class TDataProcessAlgo {
  public:
   virtual ~TDataProcessAlgo() = default;
@@ -22,6 +25,14 @@ class TDataProcessAlgo {
 
   TProgressCallback OnEncodeProgress;
   TProgressCallback OnDecodeProgress;
+
+ protected:
+  static void Report(const TProgressCallback& progress, int percent) {
+    if (progress) progress(percent);
+  }
+  static void Report(const TProgressCallback& progress, int64_t total, int64_t done) {
+    Report(progress, ProgressPercent(total, done));
+  }
 };
 
 class TCompressAlgo : public TDataProcessAlgo {
@@ -32,19 +43,31 @@ class TCompressAlgo : public TDataProcessAlgo {
 
 class TEncryptAlgo : public TDataProcessAlgo {
  public:
+  // Codes the stream in chunks of kStreamChunk bytes through EncodeBuffer or DecodeBuffer; the
+  // chaining state runs on from chunk to chunk, so the stream is coded as one piece. A negative
+  // count codes the whole source; a dest other than source is emptied first.
+  static constexpr int64_t kStreamChunk = 4096;
+  void EncodeStream(TStream& source, TStream& dest, int64_t count) override;
+  void DecodeStream(TStream& source, TStream& dest, int64_t count) override;
+
   virtual void SetMode(int) {}
   virtual int GetMode() const { return 0; }
   virtual void SetPassword(const std::string& password) = 0;
   virtual void Reset() {}
   virtual void EncodeBuffer(const uint8_t* source, uint8_t* dest, int64_t length) = 0;
   virtual void DecodeBuffer(const uint8_t* source, uint8_t* dest, int64_t length) = 0;
+
+ private:
+  void CodeStream(TStream& source, TStream& dest, int64_t count, bool encode);
 };
 
 // A plug-in class is known by the function that makes its instances.
 using TCompressAlgoClass = std::unique_ptr<TCompressAlgo> (*)();
 using TEncryptAlgoClass = std::unique_ptr<TEncryptAlgo> (*)();
 
-// Registering a class again gives it the new name; another class is added at the end.
+// Registering a class again gives it the new name; another class is added at the end. Both lists
+// start with the engine's own plug-ins ("ZIP"; "Blowfish", "Twofish", "Gost"), put there on first
+// use, so no program has to remember to register them.
 void RegisterCompressAlgo(TCompressAlgoClass algoClass, const std::string& name);
 void RegisterEncryptAlgo(TEncryptAlgoClass algoClass, const std::string& name);
 

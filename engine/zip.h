@@ -1,0 +1,40 @@
+// The compression plug-in "ZIP": a blob value is stored as a run of chunks, each of at most
+// 65,536 bytes of data: a 4-byte little-endian signed length, then a zlib stream of that many bytes
+// when the length is positive, or the data itself, unchanged, when it is negative.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "dataprocess.h"
+
+namespace kivo {
+
+namespace msg {
+inline constexpr std::string_view CannotCompress = "Cannot Compress.";
+inline constexpr std::string_view CannotUncompress = "Cannot Uncompress.";
+}  // namespace msg
+
+class TCompAlgo_Zip : public TCompressAlgo {
+ public:
+  static constexpr int64_t kChunkSize = 65536;
+  static constexpr int kLengthSize = 4;
+
+  static std::unique_ptr<TCompressAlgo> Create() { return std::make_unique<TCompAlgo_Zip>(); }
+
+  // Codes count bytes of source from its start (the whole source when count is negative); a dest
+  // other than source is emptied first, and source itself is replaced only when all went well.
+  // A damaged stored form raises "Cannot Uncompress." and never reads past a chunk's buffer.
+  void EncodeStream(TStream& source, TStream& dest, int64_t count) override;
+  void DecodeStream(TStream& source, TStream& dest, int64_t count) override;
+
+  // 0 is the smallest output (zlib level 9), 1 zlib's default, 2 level 5, 3 the fastest (level 1).
+  void SetLevel(int level) override;
+  int GetLevel() const override { return level_; }
+
+ private:
+  int level_ = 1;
+};
+
+}  // namespace kivo
