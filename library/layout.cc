@@ -1,0 +1,172 @@
+#include "layout.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "messages.h"
+#include "shellfiles.h"
+
+namespace aphora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WithSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool IsFolder(const fs::directory_entry& entry) {
+  std::error_code ec;
+  return entry.is_directory(ec) && !entry.is_symlink(ec);
+}
+
+void ScanFolders(const fs::path& folder, const std::string& parentTreePath, std::vector<TFolderNode>& nodes,
+                 TLibraryScan& scan) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!IsFolder(*it)) continue;
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    TFolderNode node;
+    node.Name = name;
+    node.Kind = CategKindOf(name);
+    node.TreePath = parentTreePath + name + "/";
+    if (node.Kind == ckDeletedBin) scan.BinTreePath = node.TreePath;
+    if (node.Kind == ckCategory && !LiesInBin(node.TreePath)) ++scan.CategoryCount;
+    ScanFolders(it->path(), node.TreePath, node.Children, scan);
+    nodes.push_back(std::move(node));
+  }
+}
+
+bool Report(const TShellResult& result, const std::string& what, const std::string& path) {
+  if (result) return true;
+  ShowAppMessage(mkError, "\"" + path + "\" could not be " + what + ".\r" + result.Error, "", "");
+  return false;
+}
+
+}  // namespace
+
+TCategKind CategKindOf(const std::string& folderName) {
+  if (folderName == kDataRootName) return ckDataRoot;
+  if (folderName == kCategoriesName) return ckCategoriesRoot;
+  if (folderName == kDeletedName) return ckDeletedBin;
+  return ckCategory;
+}
+
+std::string DataFolder(const std::string& programFolder) { return WithSeparator(programFolder) + kDataRootName + "/"; }
+
+std::string CategoriesFolder(const std::string& programFolder) { return DataFolder(programFolder) + kCategoriesName + "/"; }
+
+std::string BinFolder(const std::string& programFolder) { return DataFolder(programFolder) + kDeletedName + "/"; }
+
+bool CreateLibraryFolders(const std::string& programFolder) {
+  bool ok = true;
+  for (const std::string& folder : {DataFolder(programFolder), CategoriesFolder(programFolder), BinFolder(programFolder)}) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    ok = ok && fs::is_directory(folder, ec);
+  }
+  return ok;
+}
+
+std::string TreePath(const std::vector<std::string>& names) {
+  std::string path;
+  for (const std::string& name : names) path += name + "/";
+  return path;
+}
+
+std::string NodeFolder(const std::string& programFolder, const std::string& treePath) {
+  return WithSeparator(programFolder) + treePath;
+}
+
+bool LiesInBin(const std::string& treePath) { return treePath.find(std::string("/") + kDeletedName) != std::string::npos; }
+
+bool IsValidName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+std::string ChildPath(const std::string& folder, const std::string& name) {
+  if (!IsValidName(name)) return "";
+  return WithSeparator(folder) + name;
+}
+
+std::string NewCategoryName(const std::string& parentFolder) {
+  const auto taken = [&](const std::string& name) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(WithSeparator(parentFolder) + name, ec));
+  };
+  if (!taken(kNewCategoryName)) return kNewCategoryName;
+  for (int n = 1; n <= 9999; ++n) {
+    const std::string name = std::string(kNewCategoryName) + " " + std::to_string(n);
+    if (!taken(name)) return name;
+  }
+  return "";
+}
+
+std::string AuthorFileName(const std::string& authorName) { return authorName + kAuthorFileExt; }
+
+bool IsAuthorFileName(const std::string& fileName) {
+  const std::string ext = kAuthorFileExt;
+  return fileName.size() > ext.size() && fileName.compare(fileName.size() - ext.size(), ext.size(), ext) == 0;
+}
+
+std::string AuthorNameOf(const std::string& fileName) {
+  return IsAuthorFileName(fileName) ? fileName.substr(0, fileName.size() - std::string(kAuthorFileExt).size()) : fileName;
+}
+
+std::vector<std::string> ListAuthorFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+    const std::string name = it->path().filename().string();
+    if (IsAuthorFileName(name)) names.push_back(AuthorNameOf(name));
+  }
+  return names;
+}
+
+int CountAuthorFiles(const std::string& folder) { return int(ListAuthorFiles(folder).size()); }
+
+TLibraryScan ScanLibrary(const std::string& programFolder) {
+  TLibraryScan scan;
+  ScanFolders(fs::path(WithSeparator(programFolder)), "", scan.Nodes, scan);
+  return scan;
+}
+
+bool BinHoldsSomething(const std::string& binFolder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(binFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (IsFolder(*it) && name[0] != '.') return true;
+  }
+  return CountAuthorFiles(binFolder) > 0;
+}
+
+bool DeletePath(const std::string& path) { return Report(ShellDelete(path), "deleted", path); }
+
+bool MovePath(const std::string& source, const std::string& target, std::string* finalPath) {
+  const TShellResult result = ShellMove(source, target);
+  if (finalPath) *finalPath = result.Path;
+  return Report(result, "moved", source);
+}
+
+bool RenamePath(const std::string& source, const std::string& target, std::string* finalPath) {
+  const TShellResult result = ShellRename(source, target);
+  if (finalPath) *finalPath = result.Path;
+  return Report(result, "renamed", source);
+}
+
+bool EmptyBin(const std::string& programFolder) {
+  std::string bin = BinFolder(programFolder);
+  bin.pop_back();
+  std::error_code ec;
+  const bool erased = !fs::exists(bin, ec) || DeletePath(bin);
+  fs::create_directories(bin, ec);
+  return erased && fs::is_directory(bin, ec);
+}
+
+}  // namespace aphora

@@ -1,0 +1,89 @@
+// The quote library on disk. Below the program folder lie the data root "Aphora", the parent of all
+// categories "Aphora/Categories" and the bin "Aphora/Deleted". Categories are folders, nested at any
+// depth; each author is one database file, author name + ".aphdb", in its category's folder.
+// Deleted categories and authors are moved into the bin, side by side, and can be moved back.
+//
+// Paths use "/" as the separator; folder paths end with it. Names typed by the user (categories,
+// authors) are single folder or file names: ChildPath refuses any name that could leave its folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace aphora {
+
+// What a folder of the category tree is, decided by its name alone, letter case included.
+enum TCategKind { ckDataRoot = 0, ckCategoriesRoot = 1, ckCategory = 2, ckDeletedBin = 3 };
+
+inline constexpr const char* kDataRootName = "Aphora";
+inline constexpr const char* kCategoriesName = "Categories";
+inline constexpr const char* kDeletedName = "Deleted";
+inline constexpr const char* kAuthorFileExt = ".aphdb";
+inline constexpr const char* kNewCategoryName = "New Category";
+
+TCategKind CategKindOf(const std::string& folderName);
+
+std::string DataFolder(const std::string& programFolder);        // "Aphora/"
+std::string CategoriesFolder(const std::string& programFolder);  // "Aphora/Categories/"
+std::string BinFolder(const std::string& programFolder);         // "Aphora/Deleted/"
+// Creates the three folders with any missing parents; false when one cannot be made.
+bool CreateLibraryFolders(const std::string& programFolder);
+
+// The tree path of a node: the names from the top level down to the node, each followed by "/".
+std::string TreePath(const std::vector<std::string>& names);
+// The folder of a node: the program folder followed by its tree path.
+std::string NodeFolder(const std::string& programFolder, const std::string& treePath);
+// A tree path that contains "/Deleted" (letter case included) lies in the bin: its category is not
+// counted and takes no commands other than being moved.
+bool LiesInBin(const std::string& treePath);
+
+// A name that can be one folder or file name inside its parent: not empty, no "/" or NUL, not "."
+// or "..".
+bool IsValidName(const std::string& name);
+// `folder` (ending with "/") + `name`, or "" when the name is not a valid name.
+std::string ChildPath(const std::string& folder, const std::string& name);
+
+// "New Category", or "New Category " and the first number from 1 to 9999 that is free in the
+// folder; "" when all are taken.
+std::string NewCategoryName(const std::string& parentFolder);
+
+std::string AuthorFileName(const std::string& authorName);  // name + ".aphdb"
+bool IsAuthorFileName(const std::string& fileName);          // ends with ".aphdb", has a name before it
+std::string AuthorNameOf(const std::string& fileName);       // without ".aphdb"
+// The authors whose files lie directly in `folder`, in the file system's order. Only plain files
+// count: folders and links named like author files cannot be opened as authors.
+std::vector<std::string> ListAuthorFiles(const std::string& folder);
+int CountAuthorFiles(const std::string& folder);
+
+// One folder of the category tree, with its children in the file system's order.
+struct TFolderNode {
+  std::string Name;
+  TCategKind Kind = ckCategory;
+  std::string TreePath;
+  std::vector<TFolderNode> Children;
+};
+
+struct TLibraryScan {
+  std::vector<TFolderNode> Nodes;  // the folders directly below the program folder
+  std::string BinTreePath;         // the last "Deleted" folder met while scanning; "" when none
+  int CategoryCount = 0;           // category folders outside the bin
+};
+
+// Every folder below the program folder, recursively, skipping names that begin with "." and
+// links to folders (which could lead back up and never end).
+TLibraryScan ScanLibrary(const std::string& programFolder);
+
+// The bin holds something when it has a child folder or an author file.
+bool BinHoldsSomething(const std::string& binFolder);
+
+// The library's file operations; each returns true on success. A failure is reported to the user
+// through the message dialog, as the shell reported its own. `finalPath`, when given, receives
+// where a moved or renamed item landed (a taken name gives it a new one: "Name (2)").
+bool DeletePath(const std::string& path);
+bool MovePath(const std::string& source, const std::string& target, std::string* finalPath = nullptr);
+bool RenamePath(const std::string& source, const std::string& target, std::string* finalPath = nullptr);
+
+// Erases the bin with everything in it, for good, and creates it again empty.
+bool EmptyBin(const std::string& programFolder);
+
+}  // namespace aphora

@@ -1,0 +1,202 @@
+#include "messages.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+#include "colors.h"
+#include "helpwindow.h"
+
+namespace aphora {
+
+namespace {
+
+TMessageResponder& Responder() {
+  static TMessageResponder responder;
+  return responder;
+}
+
+struct TKindLook {
+  const char* Caption;
+  const char* Heading;
+  TColor Color;
+};
+
+TKindLook LookOf(TMessageKind kind) {
+  switch (kind) {
+    case mkWarning: return {"Kivo - Aphora / Warning", "Warning", clRed};
+    case mkError: return {"Kivo - Aphora / Error", "Error", clRed};
+    case mkInformation: return {"Kivo - Aphora / Information", "Information", clBlack};
+    case mkConfirmation: break;
+  }
+  return {"Kivo - Aphora / Confirmation", "Confirmation", clNavy};
+}
+
+QFont Verdana(int pixels) {
+  QFont font(QStringLiteral("Verdana"));
+  font.setPixelSize(pixels);
+  return font;
+}
+
+QLabel* Picture(QWidget* parent, QStyle::StandardPixmap which) {
+  auto* label = new QLabel(parent);
+  label->setGeometry(0, 2, 76, 46);
+  label->setAlignment(Qt::AlignCenter);
+  label->setPixmap(parent->style()->standardIcon(which).pixmap(32, 32));
+  label->hide();
+  return label;
+}
+
+QPushButton* FooterButton(QWidget* parent, int left) {
+  auto* button = new QPushButton(parent);
+  button->setGeometry(left, 185, 80, 23);
+  button->setFlat(true);
+  button->setAutoDefault(false);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+TModalResult Show(const TAppMessage& message) {
+  if (Responder()) return Responder()(message);
+  // Modal to the window that asks, not to the whole program, so that the help window opened from
+  // the dialog can still be read and scrolled.
+  QWidget* owner = QApplication::activeWindow();
+  if (dynamic_cast<THelpWindow*>(owner)) owner = nullptr;
+  TDynaMess dialog(owner);
+  dialog.Prepare(message);
+  dialog.setWindowModality(Qt::WindowModal);
+  return dialog.exec() == mrYes ? mrYes : mrNo;
+}
+
+}  // namespace
+
+TMessageResponder SetMessageResponder(TMessageResponder responder) {
+  TMessageResponder previous = std::move(Responder());
+  Responder() = std::move(responder);
+  return previous;
+}
+
+TModalResult ShowAppMessage(TMessageKind kind, const std::string& text, const std::string& helpFile, const std::string& topic) {
+  return Show({kind, text, helpFile, topic, false});
+}
+
+TModalResult AskAppQuestion(TMessageKind kind, const std::string& text, const std::string& helpFile, const std::string& topic) {
+  return Show({kind, text, helpFile, topic, true});
+}
+
+bool ShowHelpTopic(const std::string& helpFile, const std::string& topic) {
+  THelpWindow::Instance()->ShowTopic(QString::fromStdString(helpFile), QString::fromStdString(topic));
+  return true;
+}
+
+TDynaMess::TDynaMess(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setFixedSize(393, 216);
+  setFont(Verdana(11));
+
+  Header = new QWidget(this);
+  Header->setGeometry(0, 0, 393, 50);
+  Header->setAutoFillBackground(true);
+  QPalette white = Header->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  Header->setPalette(white);
+  ImgWarning = Picture(Header, QStyle::SP_MessageBoxWarning);
+  ImgError = Picture(Header, QStyle::SP_MessageBoxCritical);
+  ImgInformation = Picture(Header, QStyle::SP_MessageBoxInformation);
+  ImgConfirmation = Picture(Header, QStyle::SP_MessageBoxQuestion);
+  LargeLabel = new QLabel(Header);
+  LargeLabel->setGeometry(84, 0, 300, 50);
+  LargeLabel->setFont(Verdana(24));
+
+  MessageLabel = new QLabel(this);
+  MessageLabel->setGeometry(24, 64, 357, 98);
+  MessageLabel->setFont(Verdana(12));
+  MessageLabel->setWordWrap(true);
+  MessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // Messages quote names the user typed; they are shown as typed, never read as markup.
+  MessageLabel->setTextFormat(Qt::PlainText);
+
+  auto* line = new QFrame(this);
+  line->setGeometry(0, 177, 393, 2);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  Footer = new QWidget(this);
+  Footer->setGeometry(0, 179, 393, 37);
+  Footer->setAutoFillBackground(true);
+
+  Button2 = FooterButton(this, 217);
+  Button2->setText(QStringLiteral("OK"));
+  Button3 = FooterButton(this, 305);
+  Button3->setText(QStringLiteral("No"));
+  MMButton4 = new QToolButton(this);
+  MMButton4->setGeometry(7, 184, 24, 24);
+  MMButton4->setAutoRaise(true);
+  MMButton4->setFocusPolicy(Qt::NoFocus);
+  MMButton4->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  MMButton4->setToolTip(QStringLiteral("Help"));
+
+  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
+}
+
+void TDynaMess::Prepare(const TAppMessage& message) {
+  HelpFile = message.HelpFile;
+  Topic = message.Topic;
+  // The dialog is a single line per paragraph: CR, LF and CR LF all start a new line.
+  QString text = QString::fromStdString(message.Text);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+  MessageLabel->setText(text);
+
+  const TKindLook look = LookOf(message.Kind);
+  setWindowTitle(QString::fromUtf8(look.Caption));
+  LargeLabel->setText(QString::fromUtf8(look.Heading));
+  QPalette palette = LargeLabel->palette();
+  palette.setColor(QPalette::WindowText, ToQColor(look.Color));
+  LargeLabel->setPalette(palette);
+  ImgWarning->setVisible(message.Kind == mkWarning);
+  ImgError->setVisible(message.Kind == mkError);
+  ImgInformation->setVisible(message.Kind == mkInformation);
+  ImgConfirmation->setVisible(message.Kind == mkConfirmation);
+
+  if (message.Question) {
+    Button2->setText(QStringLiteral("Yes"));
+    Button2->move(217, 185);
+    Button3->setText(QStringLiteral("No"));
+    Button3->show();
+  } else {
+    Button2->setText(QStringLiteral("OK"));
+    Button2->move(310, 185);
+    Button3->hide();
+  }
+  // A message without a page has nothing for the help button to open.
+  MMButton4->setVisible(!Topic.empty());
+}
+
+void TDynaMess::Button2Click() { done(mrYes); }
+
+void TDynaMess::Button3Click() { done(mrNo); }
+
+void TDynaMess::MMButton4Click() { ShowHelpTopic(HelpFile, Topic); }
+
+void TDynaMess::FormShow() {
+  QPalette palette = Footer->palette();
+  palette.setColor(QPalette::Window, ToQColor(ShadeColor(clBtnFace, -9)));
+  Footer->setPalette(palette);
+  if (const QScreen* screen = QApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+void TDynaMess::showEvent(QShowEvent* event) {
+  FormShow();
+  QDialog::showEvent(event);
+}
+
+}  // namespace aphora
