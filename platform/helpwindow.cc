@@ -18,6 +18,10 @@ QPointer<THelpWindow> theHelpWindow;
 
 void DestroyHelpWindow() { delete theHelpWindow.data(); }
 
+// Topics that may not be opened are shown through this scheme, so they take their place in the
+// history like any missing page.
+const QString kMissingScheme = QStringLiteral("aphora-missing");
+
 QString MissingPageHtml(const QString& page) {
   return QStringLiteral(
              "<h2>The page cannot be displayed</h2>"
@@ -27,20 +31,11 @@ QString MissingPageHtml(const QString& page) {
 
 }  // namespace
 
-void THelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type) {
-  const QUrl resolved = source().isValid() ? source().resolved(name) : name;
-  if (resolved.isLocalFile() && !QFileInfo(resolved.toLocalFile()).isFile()) {
-    QTextBrowser::doSetSource(name, type);
-    ShowMissingPage(QFileInfo(resolved.toLocalFile()).fileName());
-    return;
-  }
-  missing_ = false;
-  QTextBrowser::doSetSource(name, type);
-}
-
-void THelpBrowser::ShowMissingPage(const QString& page) {
-  missing_ = true;
-  setHtml(MissingPageHtml(page));
+QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
+  if (type != QTextDocument::HtmlResource) return QTextBrowser::loadResource(type, name);
+  missing_ = name.scheme() == kMissingScheme || (name.isLocalFile() && !QFileInfo(name.toLocalFile()).isFile());
+  if (missing_) return MissingPageHtml(QFileInfo(name.path()).fileName());
+  return QTextBrowser::loadResource(type, name);
 }
 
 THelpWindow* THelpWindow::Instance() {
@@ -95,10 +90,13 @@ void THelpWindow::ShowTopic(const QString& helpFolder, const QString& topic) {
   const QString page = QDir::cleanPath(base + '/' + relative);
   // A page path that climbs out of the help folder is never opened.
   const bool inside = page.startsWith(base + '/') && !QDir::isAbsolutePath(relative);
-  if (inside)
-    browser_->setSource(QUrl::fromLocalFile(page));
-  else
-    browser_->ShowMissingPage(relative);
+  QUrl url = QUrl::fromLocalFile(page);
+  if (!inside) {
+    url = QUrl();
+    url.setScheme(kMissingScheme);
+    url.setPath(relative);
+  }
+  browser_->setSource(url);
   show();
   raise();
   activateWindow();

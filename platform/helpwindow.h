@@ -15,11 +15,10 @@ class THelpBrowser : public QTextBrowser {
  public:
   using QTextBrowser::QTextBrowser;
   bool ShowingMissingPage() const { return missing_; }
-  void ShowMissingPage(const QString& page);
 
  protected:
   // Pages that are not there get a page that says so, instead of an empty view.
-  void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;
+  QVariant loadResource(int type, const QUrl& name) override;
 
  private:
   bool missing_ = false;

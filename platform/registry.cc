@@ -206,7 +206,8 @@ TRegistry::~TRegistry() { CloseKey(); }
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   CloseKey();
   const std::string path = NormalKey(key);
-  if (path.empty()) return false;
+  // A line break in a key name would break the file's one-line sections for every key.
+  if (path.empty() || path.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return false;
   std::vector<TRegKey> keys = LoadKeys(fileName_);
   if (!HasKey(keys, path)) {
     if (!canCreate) return false;

@@ -106,6 +106,9 @@ void WhenShown(const std::function<void(TDynaMess&)>& answer) {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* dialog = dynamic_cast<TDynaMess*>(w); dialog && dialog->isVisible()) return answer(*dialog);
     ADD_FAILURE() << "no message dialog on screen";
+    // Close whatever modal dialog there is, so that a failure cannot leave the test waiting.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* other = qobject_cast<QDialog*>(w); other && other->isVisible()) other->reject();
   });
 }
 

@@ -38,6 +38,9 @@ TEST_F(HelpWindowTest, SaysWhenAPageIsMissing) {
     EXPECT_TRUE(window->Browser()->ShowingMissingPage()) << topic.toStdString();
     EXPECT_TRUE(Shown().startsWith("The page cannot be displayed")) << Shown().toStdString();
     EXPECT_FALSE(Shown().contains("outside"));
+    // The page shown before comes back when asked for again.
+    window->ShowTopic(Help(), "Welcome.htm");
+    EXPECT_EQ(Shown(), "Welcome to Aphora");
   }
 }
 

@@ -68,6 +68,7 @@ TEST_F(RegistryTest, OpensAMissingKeyOnlyWhenAskedToCreateIt) {
   EXPECT_TRUE(reg.KeyExists("Software\\Aphora v1.0"));
   EXPECT_FALSE(reg.KeyExists("Software\\Aphora"));
   EXPECT_TRUE(reg.OpenKey(kMain, false));
+  for (const std::string bad : {"", "\\", "Software\nMain", "Soft\rware"}) EXPECT_FALSE(reg.OpenKey(bad, true)) << bad;
 }
 
 TEST_F(RegistryTest, KeepsTheValuesOfAnotherWriterOfTheSameKey) {
