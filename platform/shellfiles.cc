@@ -119,6 +119,10 @@ TShellResult ShellRename(const std::string& source, const std::string& target) {
   const fs::path from = Clean(source), to = Clean(target);
   if (from.empty() || to.empty()) return Failure("no path given");
   if (from == to) return {Exists(from), from.string(), ""};
+  // A rename gives an item a new name in its own folder; it never moves it elsewhere.
+  if (from.lexically_normal().parent_path() != to.lexically_normal().parent_path() || to.filename() == "." ||
+      to.filename() == "..")
+    return Failure("\"" + to.filename().string() + "\" is not a name in the same folder");
   return MoveTo(from, to);
 }
 

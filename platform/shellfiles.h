@@ -21,7 +21,7 @@ TShellResult ShellDelete(const std::string& path);
 // When `target` is an existing folder the item moves into it under its own name; otherwise it
 // moves to the path `target`.
 TShellResult ShellMove(const std::string& source, const std::string& target);
-// The item takes the path `target`, whatever lies there already being kept.
+// The item takes the path `target`, in the same folder, whatever lies there already being kept.
 TShellResult ShellRename(const std::string& source, const std::string& target);
 
 // "Name (n)" for a folder, "Name (n).ext" for a file with an extension.

@@ -125,6 +125,13 @@ TEST_F(ShellFilesTest, RenamesInPlaceAndAroundATakenName) {
   ASSERT_TRUE(taken);
   EXPECT_EQ(taken.Path, f / "Categories/Writers (2)");
   EXPECT_FALSE(ShellRename(f / "Categories/Nobody", f / "Categories/Else"));
+
+  // A new name never takes the item out of its folder.
+  for (const std::string& target : {f / "Categories/../Escaped", f / "Categories/Writers/Inner", f / "Elsewhere",
+                                   f / "Categories/..", f / "Categories/."}) {
+    EXPECT_FALSE(ShellRename(f / "Categories/Robert.aphdb", target)) << target;
+  }
+  EXPECT_TRUE(f.Exists("Categories/Robert.aphdb"));
 }
 
 TEST_F(ShellFilesTest, MovesToAnotherFileSystemByCopying) {
