@@ -1,6 +1,8 @@
 // kivodb: the command-line tool over a KivoDB database file. It creates databases, tables and
-// indexes, shows the schema, adds, lists, changes and deletes records, and checks a file for
-// damage. Records travel as JSON, one object a line, so scripts can read and write them.
+// indexes, shows the schema, adds, lists (in an index's order, through a filter), finds, changes
+// and deletes records, and checks a file for damage. Records are read and written through the
+// engine's table cursor, as programs use it, and travel as JSON, one object a line, so scripts
+// can read and write them.
 //
 // Exit codes: 0 done, 1 the database refused or the input was bad, 2 the command line was wrong.
 #include <algorithm>
@@ -27,14 +29,17 @@
 #include "errors.h"
 #include "fieldtypes.h"
 #include "format.h"
+#include "kivotable.h"
 #include "medium.h"
 #include "table.h"
 
 namespace {
 
+using kivo::TField;
 using kivo::TFieldLayout;
 using kivo::TKDOpenTable;
-using kivo::TRecordBuffer;
+using kivo::TKivoTable;
+using kivo::Variant;
 using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;  // output keeps the table's field order
 
@@ -199,48 +204,41 @@ const std::string& TextOf(const Json& value, std::string_view wanted) {
   return value.get_ref<const std::string&>();
 }
 
-void SetField(TKDOpenTable& table, TRecordBuffer& buffer, int index, const Json& value) {
-  const TFieldLayout& f = table.Fields()[size_t(index)];
-  if (f.IsBlob()) {
-    auto& blob = *buffer.Blobs[size_t(f.BlobSlot)];
-    if (IsTextType(f.Type)) {
-      blob.SetValue(TextOf(value, "text"));
-    } else {
-      const auto bytes = DecodeBase64(TextOf(value, "base64 text"));
-      if (!bytes) throw FieldError("'" + value.get<std::string>() + "' is not base64 text");
-      blob.SetValue(*bytes);
-    }
-    return;
+// The JSON forms are checked here, so that a bad value gets the tool's message naming the form
+// wanted; the value then goes in through the field, as every other user of the cursor sets it.
+// Date-times go in as the field's day counts (days since 1899-12-30, the time as the fraction).
+void SetField(TKivoTable& table, TField& field, const Json& value) {
+  const int type = field.DataType();
+  if (field.IsBlob()) {
+    if (IsTextType(type)) return field.SetAsString(TextOf(value, "text"));
+    const auto bytes = DecodeBase64(TextOf(value, "base64 text"));
+    if (!bytes) throw FieldError("'" + value.get<std::string>() + "' is not base64 text");
+    return field.SetAsString(*bytes);
   }
-  uint8_t* p = buffer.Data.data() + f.BufferOffset;
-  if (value.is_null() && AcceptsNull(f.Type)) {
-    std::fill(p, p + f.Width, 0);
-    return;
-  }
-  switch (f.Type) {
+  if (value.is_null() && AcceptsNull(type)) return field.Clear();
+  switch (type) {
     case kivo::ftString:
     case kivo::ftFixedChar:
-    case kivo::ftGuid: kivo::PutText(p, size_t(f.Width), TextOf(value, "text")); return;
-    case kivo::ftSmallint: kivo::StoreValue<int16_t>(p, int16_t(IntegerIn(value, f.Type, INT16_MIN, INT16_MAX))); return;
-    case kivo::ftWord: kivo::StoreValue<uint16_t>(p, uint16_t(IntegerIn(value, f.Type, 0, UINT16_MAX))); return;
+    case kivo::ftGuid: return field.SetAsString(TextOf(value, "text"));
+    case kivo::ftSmallint: return field.SetAsInteger(IntegerIn(value, type, INT16_MIN, INT16_MAX));
+    case kivo::ftWord: return field.SetAsInteger(IntegerIn(value, type, 0, UINT16_MAX));
     case kivo::ftInteger:
-    case kivo::ftAutoInc: kivo::StoreValue<int32_t>(p, int32_t(IntegerIn(value, f.Type, INT32_MIN, INT32_MAX))); return;
-    case kivo::ftLargeint: kivo::StoreValue<int64_t>(p, IntegerIn(value, f.Type, INT64_MIN, INT64_MAX)); return;
+    case kivo::ftAutoInc: return field.SetAsInteger(IntegerIn(value, type, INT32_MIN, INT32_MAX));
+    case kivo::ftLargeint: return field.SetAsInteger(IntegerIn(value, type, INT64_MIN, INT64_MAX));
     case kivo::ftBoolean:
       if (!value.is_boolean()) throw FieldError("expected true or false, got " + value.dump());
-      kivo::StoreValue<uint16_t>(p, value.get<bool>() ? 1 : 0);
-      return;
+      return field.SetAsBoolean(value.get<bool>());
     case kivo::ftFloat:
     case kivo::ftCurrency:
       if (!value.is_number()) throw FieldError("expected a number, got " + value.dump());
-      kivo::StoreValue<double>(p, value.get<double>());
-      return;
+      return field.SetAsFloat(value.get<double>());
     case kivo::ftBCD: {
+      // A field has no conversion for BCD values: their stored bytes travel as they are.
       const auto bytes = DecodeBase64(TextOf(value, "base64 text"));
-      if (!bytes || bytes->size() != size_t(f.Width))
-        throw FieldError("expected base64 text of " + std::to_string(f.Width) + " bytes, got " + value.dump());
-      std::memcpy(p, bytes->data(), bytes->size());
-      return;
+      if (!bytes || bytes->size() != size_t(kivo::FieldWidth(type, field.Size())))
+        throw FieldError("expected base64 text of " + std::to_string(kivo::FieldWidth(type, field.Size())) +
+                         " bytes, got " + value.dump());
+      return table.SetFieldData(field, reinterpret_cast<const uint8_t*>(bytes->data()));
     }
     case kivo::ftDate: {
       const std::string& text = TextOf(value, "a date YYYY-MM-DD");
@@ -248,8 +246,7 @@ void SetField(TKDOpenTable& table, TRecordBuffer& buffer, int index, const Json&
       int32_t day = 0;
       if (!ReadDate(text, pos, day) || pos != text.size())
         throw FieldError("'" + text + "' is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31");
-      kivo::StoreValue<int32_t>(p, day);
-      return;
+      return field.SetAsDateTime(double(day - kivo::kDelphiEpochDay));
     }
     case kivo::ftTime: {
       const std::string& text = TextOf(value, "a time HH:MM:SS.mmm");
@@ -257,8 +254,7 @@ void SetField(TKDOpenTable& table, TRecordBuffer& buffer, int index, const Json&
       int32_t ms = 0;
       if (!ReadTime(text, pos, ms) || pos != text.size())
         throw FieldError("'" + text + "' is not a time HH:MM:SS.mmm");
-      kivo::StoreValue<int32_t>(p, ms);
-      return;
+      return field.SetAsDateTime(ms / kivo::kMsPerDay);
     }
     case kivo::ftDateTime: {
       const std::string& text = TextOf(value, "a date and time YYYY-MM-DDTHH:MM:SS.mmm");
@@ -268,64 +264,76 @@ void SetField(TKDOpenTable& table, TRecordBuffer& buffer, int index, const Json&
                       (pos == text.size() || ((ReadChar(text, pos, 'T') || ReadChar(text, pos, ' ')) &&
                                               ReadTime(text, pos, ms) && pos == text.size()));
       if (!ok) throw FieldError("'" + text + "' is not a date and time YYYY-MM-DDTHH:MM:SS.mmm");
-      kivo::StoreValue<double>(p, double(day) * kMsPerDay + ms);
-      return;
+      return field.SetAsDateTime(double(day - kivo::kDelphiEpochDay) + ms / kivo::kMsPerDay);
     }
-    default: throw FieldError("fields of type " + TypeName(f.Type) + " cannot be set");
+    default: throw FieldError("fields of type " + TypeName(type) + " cannot be set");
   }
 }
 
-OrderedJson FieldJson(TKDOpenTable& table, TRecordBuffer& buffer, int index) {
-  const TFieldLayout& f = table.Fields()[size_t(index)];
-  if (f.IsBlob()) {
-    const std::string_view value = buffer.Blobs[size_t(f.BlobSlot)]->Value();
-    return IsTextType(f.Type) ? OrderedJson(std::string(value)) : OrderedJson(EncodeBase64(value));
+// The day number (1 is 0001-01-01) of a field's day count, when it falls within the calendar.
+std::optional<int32_t> CalendarDay(double days) {
+  const double day = days + kivo::kDelphiEpochDay;
+  if (!std::isfinite(day) || day < 1 || day > kLastDay) return std::nullopt;
+  return int32_t(day);
+}
+
+OrderedJson FieldJson(TKivoTable& table, const TField& field) {
+  const int type = field.DataType();
+  if (field.IsBlob()) {
+    const std::string value = field.AsString();
+    return IsTextType(type) ? OrderedJson(value) : OrderedJson(EncodeBase64(value));
   }
-  const uint8_t* p = buffer.Data.data() + f.BufferOffset;
-  switch (f.Type) {
+  switch (type) {
     case kivo::ftString:
     case kivo::ftFixedChar:
-    case kivo::ftGuid: return kivo::GetText(p, size_t(f.Width));
-    case kivo::ftSmallint: return kivo::LoadValue<int16_t>(p);
-    case kivo::ftWord: return kivo::LoadValue<uint16_t>(p);
+    case kivo::ftGuid: return field.AsString();
+    case kivo::ftSmallint:
+    case kivo::ftWord:
     case kivo::ftInteger:
-    case kivo::ftAutoInc: return kivo::LoadValue<int32_t>(p);
-    case kivo::ftLargeint: return kivo::LoadValue<int64_t>(p);
-    case kivo::ftBoolean: return kivo::LoadValue<uint16_t>(p) != 0;
+    case kivo::ftAutoInc:
+    case kivo::ftLargeint: return field.AsInteger();
+    case kivo::ftBoolean: return field.AsBoolean();
     case kivo::ftFloat:
-    case kivo::ftCurrency: return kivo::LoadValue<double>(p);
-    case kivo::ftBCD: return EncodeBase64({reinterpret_cast<const char*>(p), size_t(f.Width)});
+    case kivo::ftCurrency: return field.AsFloat();
+    case kivo::ftBCD: {
+      std::string bytes(size_t(kivo::FieldWidth(type, field.Size())), '\0');
+      table.GetFieldData(const_cast<TField&>(field), reinterpret_cast<uint8_t*>(bytes.data()));
+      return EncodeBase64(bytes);
+    }
     case kivo::ftDate: {
-      const int32_t day = kivo::LoadValue<int32_t>(p);
-      return day >= 1 && day <= kLastDay ? OrderedJson(DateText(day)) : OrderedJson(nullptr);
+      const auto day = CalendarDay(field.AsDateTime());
+      return day ? OrderedJson(DateText(*day)) : OrderedJson(nullptr);
     }
     case kivo::ftTime: {
-      const int32_t ms = kivo::LoadValue<int32_t>(p);
-      return ms >= 0 && ms < kMsPerDay ? OrderedJson(TimeText(ms)) : OrderedJson(nullptr);
+      const double fraction = field.AsDateTime();
+      if (!(fraction >= 0 && fraction < 1)) return nullptr;
+      const auto ms = int32_t(std::llround(fraction * kivo::kMsPerDay));
+      return ms < kMsPerDay ? OrderedJson(TimeText(ms)) : OrderedJson(nullptr);
     }
     case kivo::ftDateTime: {
-      const double v = kivo::LoadValue<double>(p);
+      const double v = field.AsDateTime();
       if (!std::isfinite(v)) return nullptr;
-      const double days = std::floor(v / kMsPerDay);
-      if (days < 1 || days > kLastDay) return nullptr;
-      auto day = int32_t(days);
-      auto ms = int32_t(std::llround(v - days * kMsPerDay));
+      const double days = std::floor(v);
+      auto day = CalendarDay(days);
+      if (!day) return nullptr;
+      auto ms = int32_t(std::llround((v - days) * kivo::kMsPerDay));
       if (ms >= kMsPerDay) {  // rounded up to the next midnight
-        ++day;
+        day = CalendarDay(days + 1);
+        if (!day) return nullptr;
         ms -= kMsPerDay;
       }
-      if (day > kLastDay) return nullptr;
-      return DateText(day) + "T" + TimeText(ms);
+      return DateText(*day) + "T" + TimeText(ms);
     }
     default: return nullptr;
   }
 }
 
-// A record as one JSON object: its record number, then every field in the table's order.
-OrderedJson RecordJson(TKDOpenTable& table, TRecordBuffer& buffer) {
+// The cursor's current record as one JSON object: its record number, then every field in the
+// table's order.
+OrderedJson RecordJson(TKivoTable& table) {
   OrderedJson record;
-  record["_recno"] = buffer.Bookmark;
-  for (int i = 0; i < int(table.Fields().size()); ++i) record[table.Fields()[size_t(i)].Name] = FieldJson(table, buffer, i);
+  record["_recno"] = table.GetBookmark();
+  for (const auto& field : table.Fields()) record[field->FieldName()] = FieldJson(table, *field);
   return record;
 }
 
@@ -334,21 +342,22 @@ void PrintJson(const OrderedJson& value) {
   std::cout << value.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
-// Sets the fields an input object names; field names are matched as the engine matches them,
-// without regard to letter case. "_recno" is what dump adds, so dump output can be fed back in.
-void ApplyObject(TKDOpenTable& table, TRecordBuffer& buffer, const Json& object) {
+// Sets the fields an input object names on the cursor's record being edited or added; field names
+// are matched as the engine matches them, without regard to letter case. "_recno" is what dump
+// adds, so dump output can be fed back in.
+void ApplyObject(TKivoTable& table, const Json& object) {
   if (!object.is_object()) throw ToolError("expected a JSON object, got " + object.dump());
-  std::vector<bool> seen(table.Fields().size(), false);
+  std::vector<bool> seen(table.Fields().size() + 1, false);
   for (const auto& [name, value] : object.items()) {
-    const int index = table.FieldIndex(name);
-    if (index < 0) {
+    TField* field = table.FindField(name);
+    if (!field) {
       if (name == "_recno") continue;
-      throw ToolError("field '" + name + "' not found in table '" + table.Descriptor().TableName + "'");
+      throw ToolError("field '" + name + "' not found in table '" + table.OpenTable()->Descriptor().TableName + "'");
     }
-    if (seen[size_t(index)]) throw ToolError("field '" + name + "' is given twice");
-    seen[size_t(index)] = true;
+    if (seen[size_t(field->FieldNo())]) throw ToolError("field '" + name + "' is given twice");
+    seen[size_t(field->FieldNo())] = true;
     try {
-      SetField(table, buffer, index, value);
+      SetField(table, *field, value);
     } catch (const FieldError& e) {
       throw ToolError("field '" + name + "': " + e.what());
     }
@@ -357,15 +366,50 @@ void ApplyObject(TKDOpenTable& table, TRecordBuffer& buffer, const Json& object)
 
 // ---- opening ----
 
-std::unique_ptr<TKDOpenTable> OpenTable(const std::string& file, const std::string& tableName) {
-  kivo::TKivoDB db;
-  db.SetDatabaseName(file);
-  const int at = db.TableDefs().Find(tableName);
-  if (at < 0) kivo::DatabaseError(kivo::msg::TableNotFound, {tableName});
-  auto table = std::make_unique<TKDOpenTable>(kivo::OpenMedium(file, kivo::mtDisk), db.TableDefs().Items(at).TableNumber);
-  if (!table->HasAccess()) kivo::DatabaseError(kivo::msg::AccessDenied);
-  return table;
+// The cursor over a table, open in the order given (empty: the primary index, if any).
+void OpenCursor(TKivoTable& table, const std::string& file, const std::string& tableName,
+                const std::string& index = "") {
+  table.SetDatabaseName(file);
+  table.SetTableName(tableName);
+  table.SetIndexName(index);
+  table.Open();
 }
+
+// A run of posts under the cursor's update: the file stays locked from its start to its end, so no
+// other writer comes between them, and it is made durable once at the end. The table is read again
+// once the lock is held, since another writer may have changed the file since the cursor opened.
+class UpdateRun {
+ public:
+  explicit UpdateRun(TKivoTable& table) : table_(table) {
+    table_.BeginUpdate();
+    table_.Refresh();
+  }
+  // Ends the update on the success path, where a failure to flush must fail the command.
+  void Finish() {
+    done_ = true;
+    End();
+  }
+  // After a failure the posts made so far stay, and are flushed too.
+  ~UpdateRun() {
+    if (done_) return;
+    try {
+      End();
+    } catch (const std::exception& e) {
+      std::cerr << "kivodb: " << e.what() << '\n';
+    }
+  }
+  UpdateRun(const UpdateRun&) = delete;
+  UpdateRun& operator=(const UpdateRun&) = delete;
+
+ private:
+  void End() {
+    table_.EndUpdate();
+    table_.OpenTable()->Medium().Flush();
+  }
+
+  TKivoTable& table_;
+  bool done_ = false;
+};
 
 // A record number from the command line: digits only, within the engine's range.
 std::optional<int32_t> ParseRecordNumber(std::string_view text) {
@@ -383,11 +427,33 @@ std::optional<int64_t> ParseSmallNumber(std::string_view text, int64_t max) {
   return n <= max ? std::optional<int64_t>(n) : std::nullopt;
 }
 
-// The row of a live record, looked for with the table freshly read.
-int64_t RowOfLiveRecord(TKDOpenTable& table, int32_t record) {
-  const int64_t row = table.RowOfRecord(record);
-  if (row < 0) throw ToolError("Record " + std::to_string(record) + " not found");
-  return row;
+// A record number is the cursor's bookmark; one of no live record is refused in the tool's words.
+void CheckRecord(TKivoTable& table, int32_t record) {
+  if (!table.BookmarkValid(record)) throw ToolError("Record " + std::to_string(record) + " not found");
+}
+
+// A JSON value as the cursor's searches take it; nullopt for an object, or an integer no Variant holds.
+std::optional<Variant> ToVariant(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null: return Variant();
+    case Json::value_t::boolean: return Variant(value.get<bool>());
+    case Json::value_t::string: return Variant(value.get<std::string>());
+    case Json::value_t::number_integer: return Variant(value.get<int64_t>());
+    case Json::value_t::number_unsigned:
+      if (value.get<uint64_t>() > uint64_t(INT64_MAX)) return std::nullopt;
+      return Variant(value.get<int64_t>());
+    case Json::value_t::number_float: return Variant(value.get<double>());
+    case Json::value_t::array: {
+      std::vector<Variant> elements;
+      for (const Json& element : value) {
+        auto v = ToVariant(element);
+        if (!v) return std::nullopt;
+        elements.push_back(std::move(*v));
+      }
+      return Variant::Array(std::move(elements));
+    }
+    default: return std::nullopt;
+  }
 }
 
 // ---- commands ----
@@ -510,30 +576,13 @@ int CmdSchema(const Args& args, const Command& self) {
 // Each line is added as it comes; a bad line stops the run, and the lines before it stay added.
 int CmdInsert(const Args& args, const Command& self) {
   if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && args[2] != "--bulk")) Usage(self);
-  const bool bulk = args.size() == 3;
-  auto table = OpenTable(args[0], args[1]);
+  TKivoTable table;
+  OpenCursor(table, args[0], args[1]);
   // In a bulk run the table is not read again before each record, so no other writer may come
   // between: the file stays locked for the whole run, and is flushed once at its end.
-  std::optional<kivo::TMediumLock> lock;
-  if (bulk) {
-    lock.emplace(table->Medium());
-    table->ReloadTable();
-    table->BeginUpdate();
-  }
-  struct EndBulk {
-    TKDOpenTable* table;
-    ~EndBulk() {
-      if (!table) return;
-      table->EndUpdate();
-      try {
-        table->Medium().Flush();
-      } catch (const std::exception& e) {
-        std::cerr << "kivodb: " << e.what() << '\n';
-      }
-    }
-  } endBulk{bulk ? table.get() : nullptr};
+  std::optional<UpdateRun> bulk;
+  if (args.size() == 3) bulk.emplace(table);
 
-  auto buffer = table->NewRecordBuffer();
   std::string line;
   for (int64_t number = 1; std::getline(std::cin, line); ++number) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -545,41 +594,122 @@ int CmdInsert(const Args& args, const Command& self) {
       throw ToolError(where + "invalid JSON: " + e.what());
     }
     try {
-      table->InitRecord(*buffer);
-      ApplyObject(*table, *buffer, object);
-      table->PostNewRecord(*buffer);
+      table.Append();
+      ApplyObject(table, object);
+      table.Post();
     } catch (const std::exception& e) {
       throw ToolError(where + e.what());
     }
-    PrintJson(RecordJson(*table, *buffer));
+    PrintJson(RecordJson(table));
+  }
+  if (bulk) bulk->Finish();
+  return 0;
+}
+
+// The options of a command, after its fixed arguments: "--name" or "--name VALUE", each at most once.
+struct Options {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::optional<std::string>>> given;
+
+  const std::optional<std::string>* Find(std::string_view name) const {
+    for (const auto& [n, value] : given)
+      if (n == name) return &value;
+    return nullptr;
+  }
+};
+
+// flags: the options without a value; valued: those with one.
+Options ParseOptions(const Args& args, const Command& self, std::initializer_list<std::string_view> flags,
+                     std::initializer_list<std::string_view> valued) {
+  Options options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!a.starts_with("--")) {
+      options.positional.push_back(a);
+      continue;
+    }
+    const bool isFlag = std::find(flags.begin(), flags.end(), a) != flags.end();
+    const bool hasValue = std::find(valued.begin(), valued.end(), a) != valued.end();
+    if (!isFlag && !hasValue) Usage(self, "unknown option '" + a + "'");
+    if (options.Find(a)) Usage(self, "option '" + a + "' is given twice");
+    if (hasValue && i + 1 == args.size()) Usage(self, "option '" + a + "' needs a value");
+    options.given.emplace_back(a, hasValue ? std::optional<std::string>(args[++i]) : std::nullopt);
+  }
+  return options;
+}
+
+// "caseinsensitive,nopartialcompare" as the cursor's filter options.
+kivo::TFilterOptions ParseFilterOptions(const std::string& text, const Command& self) {
+  kivo::TFilterOptions options = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    const std::string word = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (word == "caseinsensitive") options |= kivo::foCaseInsensitive;
+    else if (word == "nopartialcompare") options |= kivo::foNoPartialCompare;
+    else Usage(self, "unknown filter option '" + word + "'");
+    if (comma == std::string::npos) return options;
+    start = comma + 1;
+  }
+}
+
+int CmdDump(const Args& args, const Command& self) {
+  const Options options = ParseOptions(args, self, {}, {"--index", "--filter", "--filter-options"});
+  if (options.positional.size() != 2) Usage(self);
+  const auto* index = options.Find("--index");
+  const auto* filter = options.Find("--filter");
+  const auto* filterOptions = options.Find("--filter-options");
+  if (filterOptions && !filter) Usage(self, "--filter-options is given without --filter");
+  const kivo::TFilterOptions filterBits = filterOptions ? ParseFilterOptions(**filterOptions, self) : 0;
+
+  TKivoTable table;
+  OpenCursor(table, options.positional[0], options.positional[1], index ? **index : "");
+  // The cursor falls back to the primary index for a name it does not know; the tool refuses it.
+  if (index && table.OpenTable()->IndexIndex(**index) < 0) kivo::DatabaseError("Index '%s' not found", {**index});
+  if (filter) {
+    table.SetFilterOptionsProperty(filterBits);
+    table.SetFilter(**filter);
+    table.SetFilteredProperty(true);
+  }
+  if (index) {
+    for (table.First(); !table.Eof(); table.Next()) PrintJson(RecordJson(table));
+    return 0;
+  }
+  // Without an index the cursor shows the primary index's order; the tool lists its rows in
+  // record-number order.
+  const kivo::TRowOrder& order = table.OpenTable()->RowOrder();
+  std::vector<std::pair<int32_t, int64_t>> byNumber;
+  byNumber.reserve(order.size());
+  for (size_t row = 0; row < order.size(); ++row) byNumber.emplace_back(order[row].RecordNumber, int64_t(row));
+  std::sort(byNumber.begin(), byNumber.end());
+  for (const auto& [record, row] : byNumber) {
+    table.SetRecNo(row + 1);
+    PrintJson(RecordJson(table));
   }
   return 0;
 }
 
-int CmdDump(const Args& args, const Command& self) {
-  std::optional<std::string> index;
-  if (args.size() == 4 && args[2] == "--index") index = args[3];
-  else if (args.size() != 2) Usage(self);
-  auto table = OpenTable(args[0], args[1]);
-  auto buffer = table->NewRecordBuffer();
-  std::vector<int64_t> rows;
-  if (index) {
-    if (table->IndexIndex(*index) < 0) kivo::DatabaseError("Index '%s' not found", {*index});
-    table->ApplyOrderRule(*index);
-    for (int64_t row = 0; row < int64_t(table->RowOrder().size()); ++row) rows.push_back(row);
-  } else {
-    // The row order follows the primary index when there is one; record-number order is the
-    // rows sorted by their record numbers.
-    std::vector<std::pair<int32_t, int64_t>> byNumber;
-    const kivo::TRowOrder& order = table->RowOrder();
-    for (size_t row = 0; row < order.size(); ++row) byNumber.emplace_back(order[row].RecordNumber, int64_t(row));
-    std::sort(byNumber.begin(), byNumber.end());
-    for (const auto& entry : byNumber) rows.push_back(entry.second);
+// The found record on one line and exit 0; nothing and exit 1 when there is none.
+int CmdLocate(const Args& args, const Command& self) {
+  const Options options = ParseOptions(args, self, {"--case-insensitive", "--partial"}, {});
+  if (options.positional.size() != 4) Usage(self);
+  const std::string& values = options.positional[3];
+  Json json;
+  try {
+    json = Json::parse(values);
+  } catch (const Json::exception&) {
+    Usage(self, "'" + values + "' is not a JSON value");
   }
-  for (int64_t row : rows) {
-    table->FetchRecord(row, *buffer);
-    PrintJson(RecordJson(*table, *buffer));
-  }
+  const auto keyValues = ToVariant(json);
+  if (!keyValues) Usage(self, "'" + values + "' is not a value or an array of values");
+  kivo::TLocateOptions locate = 0;
+  if (options.Find("--case-insensitive")) locate |= kivo::loCaseInsensitive;
+  if (options.Find("--partial")) locate |= kivo::loPartialKey;
+
+  TKivoTable table;
+  OpenCursor(table, options.positional[0], options.positional[1]);
+  if (!table.Locate(options.positional[2], *keyValues, locate)) return 1;
+  PrintJson(RecordJson(table));
   return 0;
 }
 
@@ -597,15 +727,17 @@ int CmdUpdate(const Args& args, const Command& self) {
   const auto record = ParseRecordNumber(args[2]);
   if (!record) Usage(self, "'" + args[2] + "' is not a record number");
   const Json changes = ReadWholeInput();
-  auto table = OpenTable(args[0], args[1]);
-  // The record is read and written under one lock, so the fields not given keep what is stored now.
-  kivo::TMediumLock lock(table->Medium());
-  table->ReloadTable();
-  auto buffer = table->NewRecordBuffer();
-  table->FetchRecord(RowOfLiveRecord(*table, *record), *buffer);
-  ApplyObject(*table, *buffer, changes);
-  table->PostChangedRecord(*buffer);
-  PrintJson(RecordJson(*table, *buffer));
+  TKivoTable table;
+  OpenCursor(table, args[0], args[1]);
+  // The record is read and written in one update, so the fields not given keep what is stored now.
+  UpdateRun run(table);
+  CheckRecord(table, *record);
+  table.GotoBookmark(*record);
+  table.Edit();
+  ApplyObject(table, changes);
+  table.Post();
+  run.Finish();
+  PrintJson(RecordJson(table));
   return 0;
 }
 
@@ -620,11 +752,15 @@ int CmdDelete(const Args& args, const Command& self) {
   }
   std::sort(records.begin(), records.end());
   records.erase(std::unique(records.begin(), records.end()), records.end());
-  auto table = OpenTable(args[0], args[1]);
-  kivo::TMediumLock lock(table->Medium());
-  table->ReloadTable();
-  for (int32_t record : records) RowOfLiveRecord(*table, record);
-  for (int32_t record : records) table->MarkRecordDeleted(table->RowOfRecord(record));
+  TKivoTable table;
+  OpenCursor(table, args[0], args[1]);
+  UpdateRun run(table);
+  for (int32_t record : records) CheckRecord(table, record);
+  for (int32_t record : records) {
+    table.GotoBookmark(record);
+    table.Delete();
+  }
+  run.Finish();
   return 0;
 }
 
@@ -639,7 +775,7 @@ int CmdCheck(const Args& args, const Command& self) {
   return 1;
 }
 
-constexpr std::array<Command, 10> kCommands{{
+constexpr std::array<Command, 11> kCommands{{
     {"create", "FILE", CmdCreate},
     {"create-table", "FILE TABLE FIELD:TYPE[:SIZE[:DPMODE]]...", CmdCreateTable},
     {"create-index", "FILE TABLE INDEX [--primary] [--unique] [--descending] [--case-insensitive] FIELD...",
@@ -647,7 +783,8 @@ constexpr std::array<Command, 10> kCommands{{
     {"delete-table", "FILE TABLE", CmdDeleteTable},
     {"schema", "FILE", CmdSchema},
     {"insert", "FILE TABLE [--bulk]  < JSON objects, one a line", CmdInsert},
-    {"dump", "FILE TABLE [--index NAME]", CmdDump},
+    {"dump", "FILE TABLE [--index NAME] [--filter EXPR] [--filter-options caseinsensitive,nopartialcompare]", CmdDump},
+    {"locate", "FILE TABLE FIELDS VALUES [--case-insensitive] [--partial]", CmdLocate},
     {"update", "FILE TABLE RECNO  < JSON object", CmdUpdate},
     {"delete", "FILE TABLE RECNO...", CmdDelete},
     {"check", "FILE", CmdCheck},

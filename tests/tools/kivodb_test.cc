@@ -327,6 +327,77 @@ TEST_F(KivodbTest, DeleteRemovesRecordsFromEveryOrder) {
   EXPECT_EQ(Ok({"check", db_}), "ok\n");
 }
 
+// A filter keeps the rows of the dump's order that pass it; a bad one is refused with the engine's message.
+TEST_F(KivodbTest, DumpWithAFilter) {
+  CreateAuthorFile();
+  AddFiveQuotes();
+  // Seneca takes the highest ID, so the primary index's order (1 2 3 4 0) is not record-number order.
+  Ok({"update", db_, "Quotes", "0"}, R"({"ID": 10})");
+  const struct {
+    Args options;
+    std::vector<int> recnos;
+    std::string error;
+  } cases[] = {
+      {{"--filter", "Rating >= 4"}, {0, 1, 3}, ""},
+      {{"--filter", "Rating >= 4", "--index", "ID"}, {1, 3, 0}, ""},
+      {{"--index", "ByYearDesc", "--filter", "[Rating] >= 4 AND UPPER(QTextName) LIKE '%I%'"}, {3, 1}, ""},
+      {{"--filter", "QText LIKE '%preparation%'"}, {0}, ""},
+      {{"--filter", "QTextName = 'cic*'"}, {}, ""},
+      {{"--filter", "QTextName = 'cic*'", "--filter-options", "caseinsensitive"}, {3}, ""},
+      {{"--filter", "QTextName = 'Cic*'", "--filter-options", "nopartialcompare"}, {}, ""},
+      {{"--filter", "QTextName = 'CICERO'", "--filter-options", "nopartialcompare,caseinsensitive"}, {3}, ""},
+      {{"--filter", "Rating >= 4)"}, {}, "Filter expression incorrectly terminated"},
+      {{"--filter", "Nope = 1"}, {}, "Field 'Nope' not found"},
+  };
+  for (const auto& c : cases) {
+    Args args{"dump", db_, "Quotes"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Run(args);
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.exit, 1) << JoinArgs(args);
+      EXPECT_EQ(r.err, "kivodb: " + c.error + "\n") << JoinArgs(args);
+      EXPECT_EQ(r.out, "") << JoinArgs(args);
+      continue;
+    }
+    EXPECT_EQ(r.exit, 0) << JoinArgs(args) << r.err;
+    EXPECT_EQ(Recnos(JsonLines(r.out)), c.recnos) << JoinArgs(args);
+  }
+}
+
+// Locate prints the record found, as dump shows it, or nothing with exit code 1.
+TEST_F(KivodbTest, LocateFindsARecordByItsKeyValues) {
+  CreateAuthorFile();
+  AddFiveQuotes();
+  const std::vector<Json> all = Dump("Quotes");
+  const struct {
+    std::string fields, values;
+    Args options;
+    int recno;  // -1 for none
+  } cases[] = {
+      {"ID", "4", {}, 3},
+      {"ID", "99", {}, -1},
+      {"QTextName", R"("seneca")", {}, -1},
+      {"qtextname", R"("seneca")", {"--case-insensitive"}, 0},
+      {"QTextName", R"("Ari")", {"--partial"}, 1},
+      {"SGFontName", R"("gara")", {"--partial", "--case-insensitive"}, 2},  // no index: a scan
+      {"QTextName;Year", R"(["Cicero", -43])", {}, 3},
+      {"QTextName;Year", R"(["Cicero", 65])", {}, -1},
+      {"OnScrSaver;Rating", "[true, 4.0]", {}, 0},
+  };
+  for (const auto& c : cases) {
+    Args args{"locate", db_, "Quotes", c.fields, c.values};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Result r = Run(args);
+    if (c.recno < 0) {
+      EXPECT_EQ(r.exit, 1) << JoinArgs(args);
+      EXPECT_EQ(r.out + r.err, "") << JoinArgs(args);
+      continue;
+    }
+    EXPECT_EQ(r.exit, 0) << JoinArgs(args) << r.err;
+    EXPECT_EQ(JsonLines(r.out), std::vector<Json>{all[size_t(c.recno)]}) << JoinArgs(args);
+  }
+}
+
 // Every type's JSON form: a value goes in and comes out as given (or as the field stores it), and a
 // record added with no fields shows each type's zero value.
 TEST_F(KivodbTest, EveryTypeRoundTripsThroughJson) {
@@ -358,6 +429,9 @@ TEST_F(KivodbTest, EveryTypeRoundTripsThroughJson) {
       {"Time", R"("08:30:00")", R"("08:30:00.000")", R"("00:00:00.000")"},
       {"DateTime", R"("2024-05-01T13:45:10.250")", R"("2024-05-01T13:45:10.250")", "null"},
       {"DateTime", R"("1899-12-30 00:00:00")", R"("1899-12-30T00:00:00.000")", "null"},
+      // The ends of the calendar, where a day count as a double is least exact.
+      {"DateTime", R"("9999-12-31T23:59:59.999")", R"("9999-12-31T23:59:59.999")", "null"},
+      {"DateTime", R"("0001-01-01T00:00:00.001")", R"("0001-01-01T00:00:00.001")", "null"},
       {"AutoInc", "7", "7", "8"},  // a record without a number gets the next one
       {"Memo", R"("two\nlines ✓")", R"("two\nlines ✓")", R"("")"},
       {"FmtMemo", R"("{\\rtf1 x}")", R"("{\\rtf1 x}")", R"("")"},
@@ -507,6 +581,14 @@ TEST_F(KivodbTest, UsageErrorsExitWith2) {
       {"insert", db_, "T", "--fast"},
       {"dump", db_, "T", "--index"},
       {"dump", db_, "T", "--order", "X"},
+      {"dump", db_, "T", "--index", "A", "--index", "B"},
+      {"dump", db_, "T", "--filter"},
+      {"dump", db_, "T", "--filter", "ID > 1", "--filter-options", "caseinsensitive,sideways"},
+      {"dump", db_, "T", "--filter-options", "caseinsensitive"},
+      {"locate", db_, "T", "ID"},
+      {"locate", db_, "T", "ID", "{"},
+      {"locate", db_, "T", "ID", R"({"a": 1})"},
+      {"locate", db_, "T", "ID", "1", "--fuzzy"},
       {"update", db_, "T", "x1"},
       {"update", db_, "T"},
       {"delete", db_, "T"},
@@ -541,6 +623,8 @@ TEST_F(KivodbTest, EngineErrorsExitWith1AndShowTheEnginesMessage) {
       {{"delete-table", db_, "Nope"}, "", "Table 'Nope' not found"},
       {{"dump", db_, "Nope"}, "", "Table 'Nope' not found"},
       {{"dump", db_, "T", "--index", "Nope"}, "", "Index 'Nope' not found"},
+      {{"locate", db_, "T", "Nope", "1"}, "", "Field 'Nope' not found"},
+      {{"locate", db_, "T", "ID", R"("one")"}, "", "Could not convert variant of type (String) into type (Integer)"},
       {{"update", db_, "T", "99"}, "{}", "Record 99 not found"},
       {{"delete", db_, "T", "99"}, "", "Record 99 not found"},
       {{"insert", db_, "T"}, "{\"ID\": 1}\n", "Invalid unique field value '1'"},
