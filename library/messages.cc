@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -54,7 +55,6 @@ QLabel* Picture(QWidget* parent, QStyle::StandardPixmap which) {
 QPushButton* FooterButton(QWidget* parent, int left) {
   auto* button = new QPushButton(parent);
   button->setGeometry(left, 185, 80, 23);
-  button->setFlat(true);
   button->setAutoDefault(false);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
@@ -136,7 +136,10 @@ TDynaMess::TDynaMess(QWidget* parent)
   MMButton4->setGeometry(7, 184, 24, 24);
   MMButton4->setAutoRaise(true);
   MMButton4->setFocusPolicy(Qt::NoFocus);
-  MMButton4->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  // The desktop's help icon when its theme has one; a plain question mark otherwise.
+  const QIcon help = QIcon::fromTheme(QStringLiteral("help-browser"));
+  if (help.isNull()) MMButton4->setText(QStringLiteral("?"));
+  else MMButton4->setIcon(help);
   MMButton4->setToolTip(QStringLiteral("Help"));
 
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QPointer>
 #include <QStyle>
 #include <QToolButton>
@@ -58,7 +59,7 @@ THelpWindow::THelpWindow() {
   back_->setToolTip(QStringLiteral("Back"));
   forward_->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
   forward_->setToolTip(QStringLiteral("Forward"));
-  home_->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+  home_->setIcon(QIcon::fromTheme(QStringLiteral("go-home"), style()->standardIcon(QStyle::SP_DirHomeIcon)));
   home_->setToolTip(QStringLiteral("Home"));
   back_->setEnabled(false);
   forward_->setEnabled(false);
