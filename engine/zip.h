@@ -18,6 +18,11 @@ inline constexpr std::string_view CannotUncompress = "Cannot Uncompress.";
 
 class TCompAlgo_Zip : public TCompressAlgo {
  public:
+  TCompAlgo_Zip();
+  ~TCompAlgo_Zip() override;
+  TCompAlgo_Zip(const TCompAlgo_Zip&) = delete;
+  TCompAlgo_Zip& operator=(const TCompAlgo_Zip&) = delete;
+
   static constexpr int64_t kChunkSize = 65536;
   static constexpr int kLengthSize = 4;
 
@@ -34,7 +39,13 @@ class TCompAlgo_Zip : public TCompressAlgo {
   int GetLevel() const override { return level_; }
 
  private:
+  // The zlib streams and the two chunk buffers, made on first use and kept, since a plug-in codes
+  // one value after another and making them afresh each time costs more than the coding.
+  struct TZlib;
+  TZlib& Zlib();
+
   int level_ = 1;
+  std::unique_ptr<TZlib> zlib_;
 };
 
 }  // namespace kivo

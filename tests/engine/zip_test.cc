@@ -164,17 +164,22 @@ TEST(ZipChunks, DamagedChunksAreRefused) {
       {"data larger than a chunk", Prefix(int32_t(bombStream.size())) + bombStream},
       {"good chunk, then damage", good + Prefix(-5)},
   };
+  TCompAlgo_Zip zip;  // one plug-in for all, as a cursor has
+  int lastPercent = -1;
+  zip.OnDecodeProgress = [&](int percent) { lastPercent = percent; };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TCompAlgo_Zip zip;
-    int lastPercent = -1;
-    zip.OnDecodeProgress = [&](int percent) { lastPercent = percent; };
+    lastPercent = -1;
     TMemoryStream stream;
     stream.Assign(c.stored);
     EXPECT_EQ(test::ErrorOf([&] { zip.DecodeStream(stream, stream, stream.Size()); }), "Cannot Uncompress.");
     EXPECT_EQ(std::string(stream.View()), c.stored);
     EXPECT_EQ(lastPercent, 0);
   }
+  TMemoryStream stream;
+  stream.Assign(good);
+  zip.DecodeStream(stream, stream, stream.Size());
+  EXPECT_EQ(std::string(stream.View()), std::string(1000, 'a'));
 }
 
 }  // namespace
