@@ -1,7 +1,10 @@
 // KivoDB and SQLite side by side on the workload of a quotation library: the author file's
 // "Quote" table with its six extra indexes, filled with 100 000 quotations in one update, walked
-// in each of the seven index orders, and searched 10 000 times by ID. Both work on disk files in a
-// temporary folder (or the folder given with --data_dir, where the filled files are kept between
+// in each of the seven index orders, and searched 10 000 times by ID. Then what a program does
+// through the table cursor (TKivoTable) against the same queries as SQLite prepared statements:
+// 1 000 Locates by ID, 20 Locates by the unindexed memo QText (each a scan of nearly the whole
+// table), and the filter [Rating] >= 50 AND UPPER(QTextName) LIKE 'TH%' over every record. Both
+// work on disk files in a temporary folder (or the folder given with --data_dir, where the filled files are kept between
 // runs, so that each benchmark can run alone in its own process to measure its peak memory).
 //
 // Extra flags, before Google Benchmark's own: --records=N (default 100000), --data_dir=PATH.
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,8 +26,10 @@
 #include "database.h"
 #include "fieldtypes.h"
 #include "format.h"
+#include "kivotable.h"
 #include "medium.h"
 #include "table.h"
+#include "variant.h"
 
 namespace {
 
@@ -32,6 +38,10 @@ using namespace kivo;
 
 int g_records = 100000;
 constexpr int kSearches = 10000;
+constexpr size_t kLocates = 1000;
+constexpr int kMemoLocates = 20;
+constexpr const char* kFilter = "[Rating] >= 50 AND UPPER(QTextName) LIKE 'TH%'";
+constexpr const char* kSqliteFilter = "Rating >= 50 AND UPPER(QTextName) LIKE 'TH%'";
 fs::path g_dataDir;
 
 // ---- the quotations ----
@@ -119,6 +129,27 @@ const std::vector<int32_t>& SearchIds() {
     return all;
   }();
   return ids;
+}
+
+// The texts the memo Locates look for: those of the last records, so each search reads nearly
+// every record before it finds its own (QText has no index in either engine).
+std::vector<std::string> MemoTargets() {
+  std::vector<std::string> texts;
+  const auto& quotes = Quotes();
+  for (int i = 0; i < kMemoLocates && i < g_records; ++i) texts.push_back(quotes[quotes.size() - 1 - size_t(i)].text);
+  return texts;
+}
+
+// The number of quotations the filter keeps, worked out from the quotations themselves; the
+// generated texts often begin with "The", "That", "They" or "Through".
+int64_t FilterMatches() {
+  int64_t matches = 0;
+  for (const Quote& q : Quotes()) {
+    std::string head = q.textName.substr(0, 2);
+    for (char& c : head) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (q.rating >= 50 && head == "TH") ++matches;
+  }
+  return matches;
 }
 
 // The seven orders: the primary index and the six extra ones, with the column SQLite sorts by.
@@ -234,6 +265,30 @@ int64_t ReadKivoRecord(const KivoFields& f, const TRecordBuffer& b) {
          GetBool(d + f.italic.BufferOffset);
   return sum;
 }
+
+// ---- KivoDB through the table cursor ----
+
+// The cursor on the filled file, with the fields a program reads kept at hand.
+struct KivoCursor {
+  explicit KivoCursor(const std::string& file) {
+    table.SetDatabaseName(file);
+    table.SetTableName("Quote");
+    table.Open();
+    for (const char* name : {"ID", "OnScrSaver", "Year", "Rating", "SGFontColor", "SGFontSize", "SGFontBold",
+                             "SGFontUnder", "SGFontStrike", "SGFontItalic"})
+      numbers.push_back(&table.FieldByName(name));
+    texts = {&table.FieldByName("QTextName"), &table.FieldByName("SGFontName")};
+  }
+  // The same fixed fields as ReadKivoRecord, read through the fields as a program reads them.
+  int64_t ReadRecord() const {
+    int64_t sum = 0;
+    for (const TField* f : numbers) sum += f->AsInteger();
+    for (const TField* f : texts) sum += int64_t(f->AsString().size());
+    return sum;
+  }
+  TKivoTable table;
+  std::vector<TField*> numbers, texts;
+};
 
 // ---- SQLite ----
 
@@ -456,10 +511,9 @@ void KivoSearch(benchmark::State& state) {
 
 // oneReadTransaction: all searches inside one BEGIN ... COMMIT, so SQLite takes its file lock and
 // checks for a hot journal once instead of at every statement (KivoDB takes no lock to read).
-void SqliteSearch(benchmark::State& state, bool oneReadTransaction) {
+void SqliteSearch(benchmark::State& state, std::span<const int32_t> ids, bool oneReadTransaction) {
   SqliteDb s(SqliteFixture());
   Statement select(s.db, std::string("SELECT ") + kSqliteFixedColumns + " FROM Quote WHERE ID = ?");
-  const auto& ids = SearchIds();
   int64_t found = 0;
   for (auto _ : state) {
     found = 0;
@@ -476,7 +530,97 @@ void SqliteSearch(benchmark::State& state, bool oneReadTransaction) {
     if (oneReadTransaction) s.Exec("COMMIT");
     benchmark::DoNotOptimize(sum);
   }
-  if (found != kSearches) state.SkipWithError("a search missed an existing ID");
+  if (found != int64_t(ids.size())) state.SkipWithError("a search missed an existing ID");
+}
+
+std::span<const int32_t> LocateIds() { return std::span(SearchIds()).first(kLocates); }
+
+void KivoLocateId(benchmark::State& state) {
+  KivoCursor c(KivoFixture());
+  const auto ids = LocateIds();
+  int64_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    int64_t sum = 0;
+    for (int32_t id : ids) {
+      if (!c.table.Locate("ID", Variant(int64_t(id)), 0)) continue;
+      sum += c.ReadRecord();
+      ++found;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  if (found != int64_t(ids.size())) state.SkipWithError("a Locate missed an existing ID");
+}
+
+void KivoLocateMemo(benchmark::State& state) {
+  KivoCursor c(KivoFixture());
+  const auto texts = MemoTargets();
+  int64_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    int64_t sum = 0;
+    for (const std::string& text : texts) {
+      if (!c.table.Locate("QText", Variant(text), 0)) continue;
+      sum += c.ReadRecord();
+      ++found;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  if (found != int64_t(texts.size())) state.SkipWithError("a Locate missed an existing text");
+}
+
+// Autocommit: each search is its own read transaction, as a program that runs one query at a time.
+void SqliteLocateMemo(benchmark::State& state) {
+  SqliteDb s(SqliteFixture());
+  Statement select(s.db, std::string("SELECT ") + kSqliteFixedColumns + " FROM Quote WHERE QText = ?");
+  const auto texts = MemoTargets();
+  int64_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    int64_t sum = 0;
+    for (const std::string& text : texts) {
+      sqlite3_reset(select.stmt);
+      sqlite3_bind_text(select.stmt, 1, text.data(), int(text.size()), SQLITE_STATIC);
+      if (sqlite3_step(select.stmt) != SQLITE_ROW) continue;
+      sum += ReadSqliteRow(select.stmt);
+      ++found;
+    }
+    sqlite3_reset(select.stmt);
+    benchmark::DoNotOptimize(sum);
+  }
+  if (found != int64_t(texts.size())) state.SkipWithError("a search missed an existing text");
+}
+
+// Only the filtering is timed: taking the filter off again rebuilds the index order, outside the clock.
+void KivoFilter(benchmark::State& state) {
+  KivoCursor c(KivoFixture());
+  c.table.SetFilter(kFilter);
+  int64_t count = 0;
+  for (auto _ : state) {
+    c.table.SetFilteredProperty(true);
+    count = c.table.RecordCount();
+    state.PauseTiming();
+    c.table.SetFilteredProperty(false);
+    state.ResumeTiming();
+  }
+  state.counters["matches"] = double(count);
+  if (count == 0 || count != FilterMatches()) state.SkipWithError("the filter kept the wrong records");
+}
+
+// SQLite's planner answers this through the index on Rating (a range over half the table, then a
+// row lookup for each); fullScan makes it read the table in order as KivoDB's filter does.
+void SqliteFilter(benchmark::State& state, bool fullScan) {
+  SqliteDb s(SqliteFixture());
+  Statement select(s.db, std::string("SELECT COUNT(*) FROM Quote") + (fullScan ? " NOT INDEXED" : "") + " WHERE " +
+                             kSqliteFilter);
+  int64_t count = 0;
+  for (auto _ : state) {
+    sqlite3_reset(select.stmt);
+    Check(sqlite3_step(select.stmt), s.db, "count");
+    count = sqlite3_column_int64(select.stmt, 0);
+  }
+  state.counters["matches"] = double(count);
+  if (count == 0 || count != FilterMatches()) state.SkipWithError("the filter kept the wrong records");
 }
 
 // Only makes the quotations the inserts take as input: its peak memory is the inserts' baseline.
@@ -497,9 +641,23 @@ void Register() {
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("SearchID/KivoDB", KivoSearch)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("SearchID/SQLite", [](benchmark::State& s) { SqliteSearch(s, false); })
+  benchmark::RegisterBenchmark("SearchID/SQLite", [](benchmark::State& s) { SqliteSearch(s, SearchIds(), false); })
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("SearchID/SQLiteOneReadTxn", [](benchmark::State& s) { SqliteSearch(s, true); })
+  benchmark::RegisterBenchmark("SearchID/SQLiteOneReadTxn",
+                               [](benchmark::State& s) { SqliteSearch(s, SearchIds(), true); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LocateID/KivoDB", KivoLocateId)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LocateID/SQLite", [](benchmark::State& s) { SqliteSearch(s, LocateIds(), false); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LocateID/SQLiteOneReadTxn",
+                               [](benchmark::State& s) { SqliteSearch(s, LocateIds(), true); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LocateMemo/KivoDB", KivoLocateMemo)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LocateMemo/SQLite", SqliteLocateMemo)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Filter/KivoDB", KivoFilter)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Filter/SQLite", [](benchmark::State& s) { SqliteFilter(s, false); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Filter/SQLiteFullScan", [](benchmark::State& s) { SqliteFilter(s, true); })
       ->Unit(benchmark::kMillisecond);
 }
 
