@@ -51,7 +51,7 @@ TMainSettings Changed() {
   s.BackupDataLocation = "/backup/aphora/";
   s.LastUserSelectedAuthorName = "Lord Byron";
   s.LastUserSelectedAuthorID = 123456;
-  s.LastUserSelectedCategId = -98765;
+  s.LastUserSelectedCategId = INT32_MIN;
   s.CurrentCategPath = "/opt/aphora/Aphora/Categories/Poëts \"Romantic\"/";
   s.CurrentCateg = "Poëts \"Romantic\"";
   s.CurrentAuthorName = "Byron";
