@@ -115,20 +115,7 @@ bool RemoveValue(TRegKey& key, const std::string& name) {
   return true;
 }
 
-std::vector<TRegKey> LoadKeys(const std::string& fileName) {
-  std::string text;
-  if (!ReadWholeFile(fileName, text, kMaxFileSize)) return {};
-  return ParseRegistryText(text).value_or(std::vector<TRegKey>{});
-}
-
-}  // namespace
-
-std::string DefaultRegistryFile() {
-  const char* path = std::getenv("APHORA_REGISTRY");
-  if (path && *path) return path;
-  return ConfigHome() + "Aphora/registry.reg";
-}
-
+// The file's keys, or nothing when its text is damaged.
 std::optional<std::vector<TRegKey>> ParseRegistryText(const std::string& text) {
   std::vector<TRegKey> keys;
   TRegKey* key = nullptr;
@@ -197,6 +184,20 @@ std::string FormatRegistryText(const std::vector<TRegKey>& keys) {
     }
   }
   return out;
+}
+
+std::vector<TRegKey> LoadKeys(const std::string& fileName) {
+  std::string text;
+  if (!ReadWholeFile(fileName, text, kMaxFileSize)) return {};
+  return ParseRegistryText(text).value_or(std::vector<TRegKey>{});
+}
+
+}  // namespace
+
+std::string DefaultRegistryFile() {
+  const char* path = std::getenv("APHORA_REGISTRY");
+  if (path && *path) return path;
+  return ConfigHome() + "Aphora/registry.reg";
 }
 
 TRegistry::TRegistry(std::string fileName) : fileName_(std::move(fileName)) {}

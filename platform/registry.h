@@ -81,8 +81,4 @@ class TRegistry {
   std::string lastError_;
 };
 
-// The file's keys, or nothing when its text is damaged. Exposed for tests and tools.
-std::optional<std::vector<TRegKey>> ParseRegistryText(const std::string& text);
-std::string FormatRegistryText(const std::vector<TRegKey>& keys);
-
 }  // namespace aphora
