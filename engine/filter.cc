@@ -202,7 +202,9 @@ bool TSyntaxParserBase::TokenIs(std::string_view keyword) const {
 
 std::string TSyntaxParserBase::TokenDescription() const {
   if (Token == etEnd) return "nothing";
-  return "'" + Text.substr(TokenStart, Position - TokenStart) + "'";
+  std::string text = "'";
+  text.append(Text, TokenStart, Position - TokenStart);
+  return text.append("'");
 }
 
 // ---- TExprParserBase: tokens ----

@@ -50,10 +50,7 @@ int TKDOpenTable::CompareKeyFieldAt(const TRecordBuffer& buffer, int64_t dataOff
   std::string_view a, b;
   if (f.IsBlob()) {
     a = buffer.Blobs[size_t(f.BlobSlot)]->Value();
-    TMemoryStream stored;
-    LoadBlob(dataOffset + f.DiskOffset, field, stored);
-    blobValue = stored.View();
-    b = blobValue;
+    b = BlobValue(dataOffset + f.DiskOffset, field, blobValue);
   } else {
     a = TextView(buffer.Data.data() + f.BufferOffset, size_t(f.Width));
     b = TextView(FieldBytesAt(dataOffset, field), size_t(f.Width));

@@ -247,6 +247,7 @@ void TKivoTable::SetIndexName(const std::string& name) {
   indexName_ = name;
   if (!table_) return;
   table_->ApplyOrderRule(name);
+  if (Filtered()) return ApplyFilter();  // the new order holds every record: filter it again
   First();
 }
 
@@ -257,7 +258,14 @@ const std::vector<TKDIndexDef>& TKivoTable::IndexDefs() const {
 
 void TKivoTable::BeginUpdate() {
   CheckActive();
+  const bool reloads = table_->UpdateCount() == 0;
+  const TBookmark current = ActiveBuffer()->Bookmark;
   table_->BeginUpdate();
+  if (!reloads) return;
+  // The reload rebuilt the rows: filter them again, or find the current record among them.
+  if (Filtered()) return ApplyFilter();
+  const int64_t row = current < 0 ? -1 : table_->RowOfRecord(current);
+  if (row >= 0) table_->CurrentRow = row;
 }
 
 void TKivoTable::EndUpdate() {

@@ -113,12 +113,30 @@ TKDOpenTable::~TKDOpenTable() {
   if (updateCount_ > 0) medium_->Unlock();
 }
 
+// The posts of an update trust the copies in memory, so they are made true once the lock is held:
+// another writer may have added records since the table was last read.
 void TKDOpenTable::BeginUpdate() {
-  if (updateCount_++ == 0) medium_->Lock();
+  if (updateCount_++ > 0) return;
+  medium_->Lock();
+  try {
+    ReloadTable();
+  } catch (...) {
+    updateCount_ = 0;
+    medium_->Unlock();
+    throw;
+  }
 }
 
+// The update's writes reach the disk before other programs may write again.
 void TKDOpenTable::EndUpdate() {
-  if (updateCount_ > 0 && --updateCount_ == 0) medium_->Unlock();
+  if (updateCount_ == 0 || --updateCount_ > 0) return;
+  try {
+    medium_->Flush();
+  } catch (...) {
+    medium_->Unlock();
+    throw;
+  }
+  medium_->Unlock();
 }
 
 bool TKDOpenTable::CheckPassword(const std::string& password) {
@@ -406,11 +424,19 @@ void TKDOpenTable::FetchRecord(int64_t row, TRecordBuffer& buffer) {
 }
 
 void TKDOpenTable::LoadBlob(int64_t loaderPosition, int field, TMemoryStream& target) {
+  std::string decoded;
+  target.Assign(BlobValue(loaderPosition, field, decoded));
+}
+
+std::string_view TKDOpenTable::BlobValue(int64_t loaderPosition, int field, std::string& decoded) {
   TBlobDescriptor d;
   d.Decode(medium_->View(loaderPosition, BlobDescriptorSize));
   if (d.Size < 0 || d.DataOffset < PrologueSize) medium_->Damaged("a blob descriptor is invalid");
-  const uint8_t* stored = medium_->View(d.DataOffset, d.Size);
-  target.Assign(DecodeBlob(field, {reinterpret_cast<const char*>(stored), size_t(d.Size)}));
+  const std::string_view stored(reinterpret_cast<const char*>(medium_->View(d.DataOffset, d.Size)), size_t(d.Size));
+  const bool coded = fields_[size_t(field)].DPMode == 0 && (options_.Compressed || options_.Encrypted);
+  if (!coded) return stored;
+  decoded = DecodeBlob(field, stored);
+  return decoded;
 }
 
 const uint8_t* TKDOpenTable::FieldBytes(int32_t recordNumber, int field) {

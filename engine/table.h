@@ -169,8 +169,8 @@ class TKDOpenTable {
   // changed record is found again by its record number, since another writer may have added rows.
   void PostNewRecord(TRecordBuffer& buffer);
   void PostChangedRecord(TRecordBuffer& buffer);
-  // An update holds the file lock from its start to its end: its posts trust the copies in
-  // memory, which stay true only while no other program can write the file.
+  // An update holds the file lock from its start to its end: it reloads the table once the lock is
+  // taken, its posts then trust the copies in memory, and its end flushes the file.
   void BeginUpdate();
   void EndUpdate();
   int UpdateCount() const { return updateCount_; }
@@ -180,6 +180,9 @@ class TKDOpenTable {
   std::string FetchFieldValue(int32_t recordNumber, int field);
   // Loads a blob value from the descriptor at loaderPosition into target.
   void LoadBlob(int64_t loaderPosition, int field, TMemoryStream& target);
+  // The same value without a copy where it is stored plain (a view of the file, valid until the
+  // next write); a coded value is decoded into decoded.
+  std::string_view BlobValue(int64_t loaderPosition, int field, std::string& decoded);
 
   // Index operations.
   // Compares the value of field in buffer with the value stored for recordNumber.

@@ -319,6 +319,18 @@ TEST_F(CursorTest, FilteredCursorIsReadOnlyUntilTheFilterGoes) {
   EXPECT_EQ(Walk(table), std::vector<std::string>{"Wilde"});
 }
 
+TEST_F(CursorTest, FilterSurvivesAChangeOfIndexAndAnUpdate) {
+  Fill({{"D", 4}, {"A", 1}, {"C", 3}, {"B", 2}});
+  OpenCursor(table);
+  table.SetFilter("Year >= 3");
+  table.SetFilteredProperty(true);
+  table.SetIndexName("ByName");
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"C", "D"}));
+  table.BeginUpdate();
+  EXPECT_EQ(table.RecordCount(), 2);
+  table.EndUpdate();
+}
+
 TEST_F(CursorTest, OnFilterRecordAndCaseOptions) {
   Fill({{"smith", 1}, {"Smythe", 2}, {"Jones", 3}});
   OpenCursor(table);

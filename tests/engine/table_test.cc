@@ -326,6 +326,19 @@ TEST_F(TableTest, UpdateLocksOutOtherProgramsButNotOtherCursorsOfThisOne) {
   EXPECT_FALSE(lockedForOthers());
 }
 
+TEST_F(TableTest, UpdateStartsFromTheFileAsItIsWhenTheLockIsTaken) {
+  Create({FieldItem("ID", ftAutoInc), FieldItem("N", ftInteger)});
+  for (int n = 1; n <= 4; ++n) Add(*table, {{"N", n}});
+  auto other = test::OpenTable(file);
+  Add(*other, {{"N", 50}});
+  table->BeginUpdate();
+  Add(*table, {{"N", 60}});
+  table->EndUpdate();
+  Reopen();
+  EXPECT_EQ(test::Column(*table, "N"), (std::vector<std::string>{"1", "2", "3", "4", "50", "60"}));
+  EXPECT_EQ(Ids().back(), "6");
+}
+
 TEST_F(TableTest, VerifiedBlobWritesStoreTheSameBytes) {
   file = dir.File("v.kdb");
   ASSERT_TRUE(db.CreateDatabase(file, false, 1, "", false, "", "", true));
