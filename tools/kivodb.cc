@@ -4,6 +4,10 @@
 // engine's table cursor, as programs use it, and travel as JSON, one object a line, so scripts
 // can read and write them.
 //
+// A database can be created compressed and encrypted. The password of an encrypted database comes
+// from "--password P" or, kept out of the process list, from the environment variable
+// KIVODB_PASSWORD; it is never printed.
+//
 // Exit codes: 0 done, 1 the database refused or the input was bad, 2 the command line was wrong.
 #include <algorithm>
 #include <array>
@@ -23,6 +27,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include <cryptopp/misc.h>
 
 #include "check.h"
 #include "database.h"
@@ -364,11 +370,32 @@ void ApplyObject(TKivoTable& table, const Json& object) {
   }
 }
 
+// ---- the password ----
+
+// The password of the command's database, wiped when the tool ends.
+struct Password {
+  std::optional<std::string> value;
+  bool onCommandLine = false;
+  ~Password() {
+    if (value) CryptoPP::SecureWipeBuffer(value->data(), value->size());
+  }
+};
+Password g_password;
+
+// The engine asks when it opens an encrypted database; with no password known the answer is a
+// cancel, which the engine refuses with "Access denied", as it does a wrong password.
+bool AnswerPassword(const std::string&, std::string& password) {
+  if (!g_password.value) return false;
+  password = *g_password.value;
+  return true;
+}
+
 // ---- opening ----
 
 // The cursor over a table, open in the order given (empty: the primary index, if any).
 void OpenCursor(TKivoTable& table, const std::string& file, const std::string& tableName,
                 const std::string& index = "") {
+  table.OnPassword = AnswerPassword;
   table.SetDatabaseName(file);
   table.SetTableName(tableName);
   table.SetIndexName(index);
@@ -470,16 +497,6 @@ struct Command {
   throw UsageError{message, "kivodb " + std::string(command.name) + " " + std::string(command.usage)};
 }
 
-int CmdCreate(const Args& args, const Command& self) {
-  if (args.size() != 1) Usage(self);
-  // The engine would replace the file; a tool run by hand must not wipe a database by a typo.
-  std::error_code ec;
-  if (std::filesystem::exists(args[0], ec)) throw ToolError("File '" + args[0] + "' already exists");
-  kivo::TKivoDB db;
-  if (!db.CreateDatabase(args[0])) throw ToolError("Cannot create database file '" + args[0] + "'");
-  return 0;
-}
-
 int CmdCreateTable(const Args& args, const Command& self) {
   if (args.size() < 3) Usage(self);
   std::vector<kivo::TFieldItem> fields;
@@ -500,6 +517,7 @@ int CmdCreateTable(const Args& args, const Command& self) {
     fields.push_back(kivo::FieldItem(parts[0], uint8_t(*type), int32_t(*size), uint8_t(*mode)));
   }
   kivo::TKivoDB db;
+  db.OnPassword = AnswerPassword;
   db.SetDatabaseName(args[0]);
   if (!db.CreateTable(args[1], fields)) kivo::DatabaseError(kivo::msg::AccessDenied);
   return 0;
@@ -522,6 +540,7 @@ int CmdCreateIndex(const Args& args, const Command& self) {
   }
   if (fields.empty()) Usage(self, "no key field given");
   kivo::TKivoDB db;
+  db.OnPassword = AnswerPassword;
   db.SetDatabaseName(args[0]);
   if (!db.CreateIndex(args[1], args[2], options, fields)) kivo::DatabaseError(kivo::msg::AccessDenied);
   return 0;
@@ -530,6 +549,7 @@ int CmdCreateIndex(const Args& args, const Command& self) {
 int CmdDeleteTable(const Args& args, const Command& self) {
   if (args.size() != 2) Usage(self);
   kivo::TKivoDB db;
+  db.OnPassword = AnswerPassword;
   db.SetDatabaseName(args[0]);
   if (!db.DeleteTable(args[1])) kivo::DatabaseError(kivo::msg::AccessDenied);
   return 0;
@@ -636,6 +656,26 @@ Options ParseOptions(const Args& args, const Command& self, std::initializer_lis
     options.given.emplace_back(a, hasValue ? std::optional<std::string>(args[++i]) : std::nullopt);
   }
   return options;
+}
+
+int CmdCreate(const Args& args, const Command& self) {
+  const Options options = ParseOptions(args, self, {"--verify-blob-writes"}, {"--compress", "--encrypt"});
+  if (options.positional.size() != 1) Usage(self);
+  const std::string& file = options.positional[0];
+  const auto* compress = options.Find("--compress");
+  const auto* encrypt = options.Find("--encrypt");
+  if (encrypt && (!g_password.value || g_password.value->empty()))
+    Usage(self, "--encrypt needs a password: --password P, or the environment variable KIVODB_PASSWORD");
+  if (!encrypt && g_password.onCommandLine) Usage(self, "--password is given without --encrypt");
+  // The engine would replace the file; a tool run by hand must not wipe a database by a typo.
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) throw ToolError("File '" + file + "' already exists");
+  kivo::TKivoDB db;
+  if (!db.CreateDatabase(file, compress != nullptr, 1, compress ? **compress : "", encrypt != nullptr,
+                         encrypt ? **encrypt : "", encrypt ? *g_password.value : "",
+                         options.Find("--verify-blob-writes") != nullptr))
+    throw ToolError("Cannot create database file '" + file + "'");
+  return 0;
 }
 
 // "caseinsensitive,nopartialcompare" as the cursor's filter options.
@@ -766,7 +806,7 @@ int CmdDelete(const Args& args, const Command& self) {
 
 int CmdCheck(const Args& args, const Command& self) {
   if (args.size() != 1) Usage(self);
-  const auto problems = kivo::CheckDatabase(args[0], kivo::mtDisk);
+  const auto problems = kivo::CheckDatabase(args[0], kivo::mtDisk, g_password.value.value_or(""));
   if (problems.empty()) {
     std::cout << "ok\n";
     return 0;
@@ -776,7 +816,8 @@ int CmdCheck(const Args& args, const Command& self) {
 }
 
 constexpr std::array<Command, 11> kCommands{{
-    {"create", "FILE", CmdCreate},
+    {"create", "FILE [--compress ZIP] [--encrypt Blowfish|Twofish|Gost] [--password P] [--verify-blob-writes]",
+     CmdCreate},
     {"create-table", "FILE TABLE FIELD:TYPE[:SIZE[:DPMODE]]...", CmdCreateTable},
     {"create-index", "FILE TABLE INDEX [--primary] [--unique] [--descending] [--case-insensitive] FIELD...",
      CmdCreateIndex},
@@ -793,6 +834,8 @@ constexpr std::array<Command, 11> kCommands{{
 std::string AllUsage() {
   std::string text;
   for (const Command& c : kCommands) text += "  kivodb " + std::string(c.name) + " " + std::string(c.usage) + "\n";
+  text += "An encrypted database's password: --password P after any command, or the environment variable\n"
+          "KIVODB_PASSWORD, which other users cannot see in the process list.\n";
   return text;
 }
 
@@ -802,8 +845,24 @@ int Run(const Args& argv) {
     return 0;
   }
   if (argv.empty()) throw UsageError{"no command given", ""};
-  for (const Command& c : kCommands)
-    if (c.name == argv[0]) return c.run(Args(argv.begin() + 1, argv.end()), c);
+  for (const Command& c : kCommands) {
+    if (c.name != argv[0]) continue;
+    // "--password P" may follow any command; it is taken out before the command reads its own.
+    Args args;
+    for (size_t i = 1; i < argv.size(); ++i) {
+      if (argv[i] != "--password") {
+        args.push_back(argv[i]);
+        continue;
+      }
+      if (g_password.onCommandLine) Usage(c, "option '--password' is given twice");
+      if (i + 1 == argv.size()) Usage(c, "option '--password' needs a value");
+      g_password.value = argv[++i];
+      g_password.onCommandLine = true;
+    }
+    if (!g_password.onCommandLine)
+      if (const char* fromEnvironment = std::getenv("KIVODB_PASSWORD")) g_password.value = fromEnvironment;
+    return c.run(args, c);
+  }
   throw UsageError{"unknown command '" + argv[0] + "'", ""};
 }
 

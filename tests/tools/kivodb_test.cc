@@ -152,8 +152,10 @@ class KivodbTest : public ::testing::Test {
     return JsonLines(Ok(args));
   }
 
-  void CreateAuthorFile() {
-    Ok({"create", db_});
+  void CreateAuthorFile(const Args& createOptions = {}) {
+    Args create{"create", db_};
+    create.insert(create.end(), createOptions.begin(), createOptions.end());
+    Ok(create);
     Args table{"create-table", db_, "Quotes"};
     table.insert(table.end(), kAuthorFields.begin(), kAuthorFields.end());
     Ok(table);
@@ -749,6 +751,102 @@ TEST_F(KivodbTest, ThreeThousandQuotesStayInOrder) {
   EXPECT_EQ(Recnos({byYear.begin(), byYear.begin() + 4}), (std::vector<int>{2999, 1500, 17, 0}));
   EXPECT_EQ(byYear[0]["QText"], "Quotation 2999") << "an update keeps the memo";
   EXPECT_EQ(Ok({"check", db_}), "ok\n");
+}
+
+// ---- compressed and encrypted databases ----
+
+// The password in the environment for the length of a test, never left behind for the next one.
+class PasswordVariable {
+ public:
+  PasswordVariable() { ::unsetenv("KIVODB_PASSWORD"); }
+  ~PasswordVariable() { ::unsetenv("KIVODB_PASSWORD"); }
+  void Set(const std::string& value) { ::setenv("KIVODB_PASSWORD", value.c_str(), 1); }
+  void Clear() { ::unsetenv("KIVODB_PASSWORD"); }
+  PasswordVariable(const PasswordVariable&) = delete;
+  PasswordVariable& operator=(const PasswordVariable&) = delete;
+};
+
+class KivodbEncryptedTest : public KivodbTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(KivodbEncryptedTest, AuthorFileRoundTripsWithThePasswordFromEitherPlace) {
+  PasswordVariable variable;
+  const std::string password = "tool pass phrase";
+  variable.Set(password);
+  CreateAuthorFile({"--compress", "ZIP", "--encrypt", GetParam(), "--verify-blob-writes"});
+  AddFiveQuotes();
+  const auto records = Dump("Quotes");
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[0]["QText"], "Luck is what happens\nwhen preparation meets opportunity.");
+  EXPECT_EQ(records[1]["QTextName"], "Aristotle");
+
+  variable.Clear();
+  EXPECT_EQ(JsonLines(Ok({"dump", db_, "Quotes", "--password", password, "--index", "ByYear"})).front()["QTextName"],
+            "Aristotle");
+  EXPECT_EQ(Ok({"check", db_, "--password", password}), "ok\n");
+  const Json schema = Json::parse(Ok({"schema", db_}));
+  EXPECT_TRUE(schema["compressed"].get<bool>());
+  EXPECT_TRUE(schema["encrypted"].get<bool>());
+
+  // No password, or a wrong one from either place, is refused without showing what was given.
+  const std::vector<std::pair<Args, std::string>> refused = {
+      {{"dump", db_, "Quotes"}, ""},
+      {{"dump", db_, "Quotes", "--password", "guess one"}, ""},
+      {{"dump", db_, "Quotes"}, "guess two"},
+      {{"insert", db_, "Quotes", "--password", "guess one"}, ""},
+      {{"create-index", db_, "Quotes", "ByFont", "SGFontName"}, "guess two"},
+  };
+  for (const auto& [args, fromEnvironment] : refused) {
+    if (fromEnvironment.empty())
+      variable.Clear();
+    else
+      variable.Set(fromEnvironment);
+    const Result r = Run(args, R"({"QTextName": "Intruder"})" "\n");
+    EXPECT_EQ(r.exit, 1) << JoinArgs(args);
+    EXPECT_EQ(r.err, "kivodb: Access denied\n") << JoinArgs(args);
+    EXPECT_EQ(r.out, "") << JoinArgs(args);
+  }
+  variable.Clear();
+  EXPECT_EQ(Run({"check", db_, "--password", "guess one"}).out, "Access denied\n");
+  EXPECT_EQ(JsonLines(Ok({"dump", db_, "Quotes", "--password", password})), records);
+
+  const std::string bytes = ReadFile(db_);
+  for (const char* plain : {"Aristotle", "Voltaire", "Garamond", "preparation"})
+    EXPECT_EQ(bytes.find(plain), std::string::npos) << plain;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ciphers, KivodbEncryptedTest, ::testing::Values("Blowfish", "Twofish", "Gost"),
+                         [](const auto& cipher) { return cipher.param; });
+
+TEST_F(KivodbTest, CreateChecksItsCompressionAndEncryptionOptions) {
+  PasswordVariable variable;
+  const std::vector<Args> usage = {
+      {"create", db_, "--encrypt", "Gost"},
+      {"create", db_, "--encrypt", "Gost", "--password", ""},
+      {"create", db_, "--password", "pw"},
+      {"create", db_, "--compress"},
+      {"dump", db_, "T", "--password"},
+      {"dump", db_, "T", "--password", "a", "--password", "b"},
+  };
+  for (const Args& args : usage) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.exit, 2) << JoinArgs(args);
+    EXPECT_THAT(r.err, HasSubstr("usage:")) << JoinArgs(args);
+  }
+  const std::vector<std::pair<Args, std::string>> refused = {
+      {{"create", db_, "--encrypt", "Rot13", "--password", "pw"}, "Encryption algorithm module 'Rot13' not found"},
+      {{"create", db_, "--compress", "LZMA"}, "Compression algorithm module 'LZMA' not found"},
+  };
+  for (const auto& [args, message] : refused) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.exit, 1) << JoinArgs(args);
+    EXPECT_EQ(r.err, "kivodb: " + message + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(db_));
+
+  // A password in the environment does not make a database encrypted by itself.
+  variable.Set("pw");
+  Ok({"create", db_, "--compress", "zip"});
+  EXPECT_FALSE(Json::parse(Ok({"schema", db_}))["encrypted"].get<bool>());
 }
 
 }  // namespace
