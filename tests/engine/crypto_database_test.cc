@@ -154,6 +154,53 @@ TEST_P(CryptoDatabaseTest, CompressedAndEncryptedRoundTripThroughTheCursor) {
 INSTANTIATE_TEST_SUITE_P(Ciphers, CryptoDatabaseTest, ::testing::ValuesIn(kCiphers),
                          [](const auto& cipher) { return cipher.param; });
 
+// A file may name another cipher mode in its header; values are then coded in that mode.
+TEST(CipherModeFromTheHeader, EveryModeRoundTripsAndAnUnknownOneIsRefused) {
+  test::TempDir dir;
+  const std::string file = dir.File("modes.kdb");
+  for (const int mode : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::remove(file);
+    TKivoDB db;
+    ASSERT_TRUE(db.CreateDatabase(file, true, 1, "ZIP", true, "Blowfish", "pw", false));
+    auto bytes = test::ReadBytes(file);
+    TDatabaseOptions options;
+    options.Decode(bytes.data() + layout::OptionsOffset);
+    options.EncryptMode = uint8_t(mode);
+    options.Encode(bytes.data() + layout::OptionsOffset);
+    test::WriteBytes(file, bytes);
+    db.SetDatabaseName(file);
+    db.OnPassword = [](const std::string&, std::string& password) {
+      password = "pw";
+      return true;
+    };
+    ASSERT_TRUE(db.CreateTable("T", {FieldItem("A", ftInteger), FieldItem("S", ftString, 20), FieldItem("M", ftMemo)}));
+    if (mode == 5) {
+      EXPECT_EQ(ErrorOf([&] { test::OpenTable(file); }), "TEnc_Blowfish does not know cipher mode 5");
+      continue;
+    }
+    auto t = test::OpenTable(file);
+    ASSERT_TRUE(t->CheckPassword("pw"));
+    const std::string memo = "thirteen char";  // one block and a partial one
+    const int32_t record = test::Add(*t, {{"A", -5}, {"S", std::string("seven c")}, {"M", memo}});
+    t = test::OpenTable(file);
+    ASSERT_TRUE(t->CheckPassword("pw"));
+    auto b = t->NewRecordBuffer();
+    t->FetchRecord(0, *b);
+    EXPECT_EQ(test::GetInt(*t, *b, "A"), -5);
+    EXPECT_EQ(test::GetTextValue(*t, *b, "S"), "seven c");
+    EXPECT_EQ(t->FetchFieldValue(record, t->FieldIndex("M")), memo);
+
+    // Stored in the header's mode, not in mode 0.
+    const auto& s = test::Field(*t, "S");
+    std::vector<uint8_t> plainS(size_t(s.Width), 0);
+    PutText(plainS.data(), plainS.size(), "seven c");
+    const auto stored = test::ReadBytes(file);
+    const size_t at = size_t(t->RowOrder()[0].DataOffset + s.DiskOffset);
+    EXPECT_NE(Slice(stored, at, plainS.size()), test::Mode0Encrypt(*test::PasswordKeyedBlock("Blowfish", "pw"), plainS));
+  }
+}
+
 class CompressedDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
