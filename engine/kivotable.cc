@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <cryptopp/misc.h>
+
 #include "fieldtypes.h"
 #include "streams.h"
 
@@ -282,7 +284,7 @@ void TKivoTable::InternalOpen() {
   if (tableNumber_ < 0) DatabaseError(msg::TableNotFound, {tableName_});
   table_ = std::make_unique<TKDOpenTable>(OpenMedium(databaseName_, mediumType_), tableNumber_);
   const bool accepted = table_->CheckPassword(password);
-  std::fill(password.begin(), password.end(), '\0');
+  CryptoPP::SecureWipeBuffer(password.data(), password.size());
   if (!accepted) DatabaseError(msg::AccessDenied);
   const auto route = [this](TOnProgressEvent& event) {
     return [this, &event](int percent) {

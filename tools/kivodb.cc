@@ -403,14 +403,11 @@ void OpenCursor(TKivoTable& table, const std::string& file, const std::string& t
 }
 
 // A run of posts under the cursor's update: the file stays locked from its start to its end, so no
-// other writer comes between them, and it is made durable once at the end. The table is read again
-// once the lock is held, since another writer may have changed the file since the cursor opened.
+// other writer comes between them; the update reads the table afresh when it starts and makes the
+// file durable once at its end.
 class UpdateRun {
  public:
-  explicit UpdateRun(TKivoTable& table) : table_(table) {
-    table_.BeginUpdate();
-    table_.Refresh();
-  }
+  explicit UpdateRun(TKivoTable& table) : table_(table) { table_.BeginUpdate(); }
   // Ends the update on the success path, where a failure to flush must fail the command.
   void Finish() {
     done_ = true;
@@ -429,10 +426,7 @@ class UpdateRun {
   UpdateRun& operator=(const UpdateRun&) = delete;
 
  private:
-  void End() {
-    table_.EndUpdate();
-    table_.OpenTable()->Medium().Flush();
-  }
+  void End() { table_.EndUpdate(); }
 
   TKivoTable& table_;
   bool done_ = false;
