@@ -147,6 +147,13 @@ std::unique_ptr<TMedium> TKivoDB::OpenForChange() {
   return OpenMedium(databaseName_, mediumType_);
 }
 
+int TKivoDB::FindExistingTable(TMedium& medium, TTableDirectory& directory, const std::string& tableName) {
+  ReadDirectory(medium, directory);
+  const int number = FindTable(medium, directory, tableName);
+  if (number < 0) DatabaseError(msg::TableNotFound, {tableName});
+  return number;
+}
+
 int TKivoDB::FindTable(TMedium& medium, const TTableDirectory& directory, const std::string& tableName) {
   for (int i = 0; i < directory.TableCount; ++i)
     if (StoredNameMatches(ReadDescriptor(medium, directory.TableOffsets[size_t(i)]).TableName, tableName)) return i;
@@ -227,9 +234,7 @@ bool TKivoDB::CreateIndex(const std::string& tableName, const std::string& index
   auto medium = OpenForChange();
   TMediumLock lock(*medium);
   TTableDirectory directory;
-  ReadDirectory(*medium, directory);
-  const int number = FindTable(*medium, directory, tableName);
-  if (number < 0) DatabaseError(msg::TableNotFound, {tableName});
+  const int number = FindExistingTable(*medium, directory, tableName);
   const int64_t offset = directory.TableOffsets[size_t(number)];
   TTableDescriptor d = ReadDescriptor(*medium, offset);
   if (d.IndexCount < 0 || d.IndexCount > MaxIndexes || d.FieldCount < 1 || d.FieldCount > MaxFields)
@@ -274,9 +279,7 @@ bool TKivoDB::DeleteTable(const std::string& tableName) {
   auto medium = OpenForChange();
   TMediumLock lock(*medium);
   TTableDirectory directory;
-  ReadDirectory(*medium, directory);
-  const int number = FindTable(*medium, directory, tableName);
-  if (number < 0) DatabaseError(msg::TableNotFound, {tableName});
+  const int number = FindExistingTable(*medium, directory, tableName);
   for (int i = number; i + 1 < directory.TableCount; ++i)
     directory.TableOffsets[size_t(i)] = directory.TableOffsets[size_t(i + 1)];
   --directory.TableCount;

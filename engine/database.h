@@ -80,6 +80,8 @@ class TKivoDB {
   bool CheckAccess();
   std::unique_ptr<TMedium> OpenForChange();
   int FindTable(TMedium& medium, const TTableDirectory& directory, const std::string& tableName);
+  // Reads the directory and finds the table; raises "Table '%s' not found".
+  int FindExistingTable(TMedium& medium, TTableDirectory& directory, const std::string& tableName);
 
   std::string databaseName_;
   TKivoDBMediumType mediumType_ = mtDisk;
