@@ -1,1 +1,471 @@
-// placeholder
+// The category tree: the library's folders as nodes, the current category, and the category
+// commands (add, rename, delete into the bin, drag and drop, expand, collapse, refresh).
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <filesystem>
+
+#include "mainform.h"
+#include "messages.h"
+#include "pictures.h"
+#include "quotegrid.h"
+
+namespace aphora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QString SortKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return QString::fromStdString(key);
+}
+
+std::string WithoutSeparator(const std::string& folder) {
+  return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+// Shows the hourglass while a file operation runs, and the default cursor again afterwards.
+class TBusyCursor {
+ public:
+  TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// Paints a node's picture after its kind and state, the author count in navy after its name and
+// the drop target in teal; an in-place edit ends in a rename instead of a change of the text.
+class TCategDelegate : public QStyledItemDelegate {
+ public:
+  TCategDelegate(TMainForm* form, QTreeView* view) : QStyledItemDelegate(view), form_(form), view_(view) {}
+
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    const QString typed = editor->property("text").toString();
+    QStandardItem* node = form_->categModel->itemFromIndex(index);
+    QTimer::singleShot(0, form_, [form = form_, node, typed] { form->vstCategNewText(node, typed); });
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const bool dropTarget = view_->property("dropTarget").toModelIndex() == index;
+    if (dropTarget) painter->fillRect(opt.rect, QColor(0, 128, 128, 90));
+    const auto kind = static_cast<TCategKind>(index.data(crKind).toInt());
+    const int count = index.data(crAuthorCount).toInt();
+    const bool expanded = view_->isExpanded(index);
+    switch (kind) {
+      case ckDataRoot: opt.icon = Picture(TPicture::DataRoot); break;
+      case ckCategoriesRoot: opt.icon = Picture(TPicture::CategoriesRoot); break;
+      case ckDeletedBin:
+        opt.icon = Picture(index.model()->hasChildren(index) || count > 0 ? TPicture::BinFull : TPicture::BinEmpty);
+        break;
+      case ckCategory: opt.icon = Picture(expanded ? TPicture::FolderOpen : TPicture::FolderClosed); break;
+    }
+    opt.features |= QStyleOptionViewItem::HasDecoration;
+    opt.decorationSize = QSize(16, 16);
+    QStyle* style = view_->style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, view_);
+    if (count <= 0 || (kind != ckCategory && kind != ckDeletedBin)) return;
+
+    // The count sits just after the name.
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, view_);
+    const int nameWidth = opt.fontMetrics.horizontalAdvance(opt.text);
+    QRect countRect = textRect.adjusted(nameWidth + 8, 0, 0, 0);
+    const bool focused = view_->currentIndex() == index;
+    QColor color(0, 0, 128);
+    if (focused) color = view_->hasFocus() ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::WindowText);
+    painter->save();
+    painter->setPen(color);
+    painter->drawText(countRect, Qt::AlignLeft | Qt::AlignVCenter, "(" + QString::number(count) + ")");
+    painter->restore();
+  }
+
+ private:
+  TMainForm* form_;
+  QTreeView* view_;
+};
+
+}  // namespace
+
+TCategTree::TCategTree(TMainForm* form, QWidget* parent) : QTreeView(parent), form_(form) {
+  setHeaderHidden(true);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setEditTriggers(QAbstractItemView::EditKeyPressed);
+  setAnimated(true);
+  setExpandsOnDoubleClick(true);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDropIndicatorShown(false);
+  setDragDropMode(QAbstractItemView::DragDrop);
+  setAutoExpandDelay(600);
+  setItemDelegate(new TCategDelegate(form, this));
+}
+
+QItemSelectionModel::SelectionFlags TCategTree::selectionCommand(const QModelIndex& index, const QEvent* event) const {
+  if (index.isValid() && index.data(crKind).toInt() == ckDataRoot) return QItemSelectionModel::NoUpdate;
+  return QTreeView::selectionCommand(index, event);
+}
+
+void TCategTree::contextMenuEvent(QContextMenuEvent* event) {
+  QStandardItem* node = form_->NodeAt(indexAt(event->pos()));
+  if (node == nullptr) return;
+  form_->UpdateCommandState();
+  switch (TMainForm::NodeKind(node)) {
+    case ckCategoriesRoot:
+    case ckCategory: form_->PopupMenu1->popup(event->globalPos()); break;
+    case ckDeletedBin: form_->PopupMenu4->popup(event->globalPos()); break;
+    case ckDataRoot: break;
+  }
+}
+
+void TCategTree::startDrag(Qt::DropActions) {
+  QStandardItem* node = form_->FocusedNode();
+  if (node == nullptr || TMainForm::NodeKind(node) != ckCategory) return;
+  auto* drag = new QDrag(this);
+  auto* mime = new QMimeData;
+  mime->setData(kCategoryMime, QByteArray::fromStdString(form_->NodeFolder(node)));
+  drag->setMimeData(mime);
+  drag->setPixmap(Picture(TPicture::FolderClosed).pixmap(16, 16));
+  drag->exec(Qt::MoveAction);
+}
+
+void TCategTree::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasFormat(kCategoryMime) || event->mimeData()->hasFormat(kAuthorsMime))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TCategTree::dragMoveEvent(QDragMoveEvent* event) {
+  QTreeView::dragMoveEvent(event);
+  const QModelIndex index = indexAt(event->position().toPoint());
+  const bool accepted = form_->vstCategDragOver(form_->NodeAt(index), event->mimeData()->hasFormat(kAuthorsMime));
+  setProperty("dropTarget", accepted ? QVariant::fromValue(QModelIndex(index)) : QVariant());
+  viewport()->update();
+  if (accepted) {
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TCategTree::dropEvent(QDropEvent* event) {
+  setProperty("dropTarget", QVariant());
+  QStandardItem* target = form_->NodeAt(indexAt(event->position().toPoint()));
+  const bool fromAuthors = event->mimeData()->hasFormat(kAuthorsMime);
+  if (!fromAuthors && !event->mimeData()->hasFormat(kCategoryMime)) return;
+  event->setDropAction(Qt::MoveAction);
+  event->accept();
+  // The drop changes the tree under the view; it runs once the drag has ended.
+  QTimer::singleShot(0, form_, [form = form_, target, fromAuthors] { form->vstCategDragDrop(target, fromAuthors); });
+}
+
+QStandardItem* TMainForm::NodeAt(const QModelIndex& index) const {
+  return index.isValid() ? categModel->itemFromIndex(index) : nullptr;
+}
+
+QStandardItem* TMainForm::FocusedNode() const { return NodeAt(vstCateg->currentIndex()); }
+
+TCategKind TMainForm::NodeKind(const QStandardItem* node) {
+  return static_cast<TCategKind>(node->data(crKind).toInt());
+}
+
+std::string TMainForm::NodeTreePath(const QStandardItem* node) const {
+  std::vector<std::string> names;
+  for (const QStandardItem* n = node; n != nullptr; n = n->parent()) names.insert(names.begin(), n->text().toStdString());
+  return TreePath(names);
+}
+
+std::string TMainForm::NodeFolder(const QStandardItem* node) const {
+  return node == nullptr ? ProgramFolder : aphora::NodeFolder(ProgramFolder, NodeTreePath(node));
+}
+
+bool TMainForm::CategoryFocused() const {
+  const QStandardItem* node = FocusedNode();
+  return node != nullptr && NodeKind(node) == ckCategory && !LiesInBin(NodeTreePath(node));
+}
+
+QStandardItem* TMainForm::AddNode(QStandardItem* parent, const std::string& name) {
+  auto* node = new QStandardItem(QString::fromStdString(name));
+  const TCategKind kind = CategKindOf(name);
+  node->setData(kind, crKind);
+  node->setData(0, crAuthorCount);
+  node->setData(QString(), crLastAuthor);
+  node->setData(SortKey(name), crSortKey);
+  node->setEditable(kind == ckCategory);
+  node->setDragEnabled(kind == ckCategory);
+  if (kind == ckDataRoot) node->setSelectable(false);
+  (parent != nullptr ? parent : categModel->invisibleRootItem())->appendRow(node);
+  return node;
+}
+
+void TMainForm::RebuildCategoryTree() {
+  ++categUpdating_;
+  binNode_ = nullptr;
+  categModel->clear();
+  CategoryCount = 0;
+  const TLibraryScan scan = ScanLibrary(ProgramFolder);
+  std::function<void(const std::vector<TFolderNode>&, QStandardItem*)> add = [&](const std::vector<TFolderNode>& nodes,
+                                                                                 QStandardItem* parent) {
+    for (const TFolderNode& folder : nodes) {
+      QStandardItem* node = AddNode(parent, folder.Name);
+      if (folder.TreePath == scan.BinTreePath) binNode_ = node;
+      add(folder.Children, node);
+    }
+  };
+  add(scan.Nodes, nullptr);
+  CategoryCount = scan.CategoryCount;
+  SortTree();
+  --categUpdating_;
+  CountAuthorFiles(binNode_);
+  UpdateCommandState();
+}
+
+void TMainForm::SortTree() { categModel->sort(0, Qt::AscendingOrder); }
+
+void TMainForm::RecountCategories() {
+  CategoryCount = 0;
+  std::function<void(QStandardItem*)> walk = [&](QStandardItem* parent) {
+    for (int row = 0; row < parent->rowCount(); ++row) {
+      QStandardItem* node = parent->child(row);
+      if (NodeKind(node) == ckCategory && !LiesInBin(NodeTreePath(node))) ++CategoryCount;
+      walk(node);
+    }
+  };
+  walk(categModel->invisibleRootItem());
+}
+
+QStandardItem* TMainForm::FindNodeByFolder(const std::string& folder) const {
+  std::function<QStandardItem*(QStandardItem*)> walk = [&](QStandardItem* parent) -> QStandardItem* {
+    for (int row = 0; row < parent->rowCount(); ++row) {
+      QStandardItem* node = parent->child(row);
+      if (NodeFolder(node) == folder) return node;
+      if (QStandardItem* found = walk(node)) return found;
+    }
+    return nullptr;
+  };
+  return walk(categModel->invisibleRootItem());
+}
+
+void TMainForm::MoveNode(QStandardItem* node, QStandardItem* newParent) {
+  QStandardItem* oldParent = node->parent() != nullptr ? node->parent() : categModel->invisibleRootItem();
+  const QList<QStandardItem*> row = oldParent->takeRow(node->row());
+  newParent->appendRow(row);
+}
+
+void TMainForm::SelectNode(QStandardItem* node) {
+  vstCateg->selectionModel()->setCurrentIndex(node->index(), QItemSelectionModel::ClearAndSelect);
+}
+
+void TMainForm::ExpandAncestors(QStandardItem* node) {
+  for (QStandardItem* n = node->parent(); n != nullptr; n = n->parent()) vstCateg->expand(n->index());
+}
+
+void TMainForm::ExpandFirstTopLevel() {
+  if (categModel->rowCount() > 0) vstCateg->expand(categModel->index(0, 0));
+}
+
+void TMainForm::CountAuthorFiles(QStandardItem* node) {
+  if (node == nullptr) return;
+  const std::string folder = NodeFolder(node);
+  node->setData(IsFolder(folder) ? aphora::CountAuthorFiles(folder) : 0, crAuthorCount);
+}
+
+// The data root never takes the focus; a node that loses it remembers the open author.
+void TMainForm::vstCategFocusChanging(const QModelIndex& current, const QModelIndex& previous) {
+  if (revertingFocus_ || categUpdating_ > 0) return;
+  QStandardItem* node = NodeAt(current);
+  if (node != nullptr && NodeKind(node) == ckDataRoot) {
+    revertingFocus_ = true;
+    if (previous.isValid())
+      vstCateg->selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+    else
+      vstCateg->selectionModel()->clearCurrentIndex();
+    revertingFocus_ = false;
+    return;
+  }
+  if (QStandardItem* left = NodeAt(previous))
+    left->setData(QString::fromStdString(CurrentAuthorName.substr(0, 80)), crLastAuthor);
+}
+
+void TMainForm::CategSelectionChanged() {
+  if (categUpdating_ > 0 || revertingFocus_) return;
+  categReport_->start();
+}
+
+void TMainForm::FlushCategReport() {
+  if (!categReport_->isActive()) return;
+  categReport_->stop();
+  vstCategChange(FocusedNode());
+}
+
+void TMainForm::vstCategChange(QStandardItem* node) {
+  CurrentCateg.clear();
+  CurrentCategPath.clear();
+  QuoteCount = 0;
+  AuthorCount = 0;
+  CloseAuthor(true);
+  if (node != nullptr && vstCateg->selectionModel()->hasSelection()) {
+    CurrentCategPath = NodeFolder(node);
+    CurrentCateg = node->text().toStdString();
+    ListAuthors(CurrentCategPath);
+    CloseAuthor(true);
+    UpdateCommandState();
+    SelectAuthor(node->data(crLastAuthor).toString().toStdString(), false);
+  }
+  UpdateCommandState();
+  vstCateg->viewport()->update();
+}
+
+void TMainForm::TBItem2Click() {
+  QStandardItem* focused = FocusedNode();
+  if (focused == nullptr) return;
+  const std::string parentFolder = NodeFolder(focused);
+  const std::string name = NewCategoryName(parentFolder);
+  std::error_code ec;
+  if (name.empty() || !fs::create_directory(parentFolder + name, ec)) return;
+  QStandardItem* node = AddNode(focused, name);
+  ++CategoryCount;
+  vstCateg->expand(focused->index());
+  SelectNode(node);
+  vstCateg->edit(node->index());
+  UpdateCommandState();
+}
+
+void TMainForm::TBItem4Click() {
+  QStandardItem* node = FocusedNode();
+  if (node != nullptr && NodeKind(node) == ckCategory) vstCateg->edit(node->index());
+}
+
+void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
+  if (text.isEmpty() || node == nullptr) return;
+  const std::string name = text.toStdString();
+  const std::string parentFolder = NodeFolder(node->parent());
+  const std::string newFolder = ChildPath(parentFolder, name);
+  if (newFolder.empty()) {
+    ShowAppMessage(mkError, "The category name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.",
+                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm");
+    return;
+  }
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(newFolder, ec))) return;
+  fs::rename(WithoutSeparator(NodeFolder(node)), newFolder, ec);
+  if (!IsFolder(newFolder)) return;
+  ++categUpdating_;
+  node->setText(text);
+  node->setData(SortKey(name), crSortKey);
+  SortTree();
+  SelectNode(node);
+  --categUpdating_;
+  vstCategChange(node);
+}
+
+void TMainForm::TBItem5Click() {
+  QStandardItem* node = FocusedNode();
+  if (node == nullptr || NodeKind(node) != ckCategory) return;
+  if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the category, " + node->text().toStdString(),
+                     HelpFile, "Application Dialog Messages\\Deleting category.htm") != mrYes)
+    return;
+  CloseAuthor(false);
+  CurrentCateg.clear();
+  CurrentCategPath.clear();
+  const std::string bin = BinFolder(ProgramFolder);
+  bool rebuild = binNode_ == nullptr;
+  std::error_code ec;
+  if (!IsFolder(bin)) {
+    fs::create_directories(bin, ec);
+    rebuild = true;
+  }
+  TBusyCursor busy;
+  CloseAuthor(true);
+  if (!MovePath(WithoutSeparator(NodeFolder(node)), WithoutSeparator(bin))) return;
+  UpdateCommandState();
+  if (rebuild) {
+    RebuildCategoryTree();
+    ExpandFirstTopLevel();
+  } else {
+    ++categUpdating_;
+    MoveNode(node, binNode_);
+    SortTree();
+    RecountCategories();
+    --categUpdating_;
+  }
+  AuthorCount = 0;
+  QuoteCount = 0;
+  authorModel->removeRows(0, authorModel->rowCount());
+  UpdateCommandState();
+}
+
+void TMainForm::TBItem6Click() { vstCateg->expandAll(); }
+
+void TMainForm::TBItem7Click() {
+  vstCateg->collapseAll();
+  ExpandFirstTopLevel();
+}
+
+void TMainForm::TBItem84Click() {
+  RebuildCategoryTree();
+  ExpandFirstTopLevel();
+}
+
+bool TMainForm::vstCategDragOver(QStandardItem* target, bool fromAuthors) {
+  (void)fromAuthors;
+  QStandardItem* focused = FocusedNode();
+  if (focused == nullptr || target == nullptr || target == focused) return false;
+  return NodeKind(target) != ckDataRoot;
+}
+
+void TMainForm::vstCategDragDrop(QStandardItem* target, bool fromAuthors) {
+  QStandardItem* focused = FocusedNode();
+  if (focused == nullptr || target == nullptr || NodeKind(target) == ckDataRoot) return;
+  if (fromAuthors) {
+    const std::vector<std::string> names = SelectedAuthorNames();
+    if (FocusedAuthor() == nullptr || names.empty() || target == focused) return;
+    const std::string from = NodeFolder(focused);
+    const std::string to = NodeFolder(target);
+    std::string lastMoved;
+    {
+      TBusyCursor busy;
+      CloseAuthor(true);
+      for (const std::string& name : names) {
+        std::string landed;
+        if (MovePath(from + AuthorFileName(name), to + AuthorFileName(name), &landed)) lastMoved = landed;
+      }
+    }
+    CountAuthorFiles(focused);
+    CountAuthorFiles(target);
+    if (!lastMoved.empty()) GoToAuthorFile(lastMoved);
+    vstCateg->viewport()->update();
+    return;
+  }
+  if (NodeKind(focused) != ckCategory || target == focused->parent()) return;
+  TBusyCursor busy;
+  CloseAuthor(true);
+  if (!MovePath(WithoutSeparator(NodeFolder(focused)), WithoutSeparator(NodeFolder(target)))) return;
+  ++categUpdating_;
+  MoveNode(focused, target);
+  SortTree();
+  RecountCategories();
+  SelectNode(focused);
+  --categUpdating_;
+  UpdateCommandState();
+}
+
+}  // namespace aphora

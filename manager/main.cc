@@ -1,6 +1,17 @@
+// The Aphora program: the splash while the main window is made, then the main window (or only
+// the tray icon, when the program starts minimised) until the main window closes.
 #include <QApplication>
+
+#include "mainform.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  return 0;
+  QApplication::setApplicationName("Kivo Aphora");
+  QApplication::setDesktopFileName("Aphora");
+  // A hidden main window with only its tray icon is still running; its close ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  aphora::TMainForm form;
+  if (!form.Settings.LoadMinimised) form.show();
+  return app.exec();
 }

@@ -1,1 +1,759 @@
-// placeholder
+#include "mainform.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QSystemTrayIcon>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <filesystem>
+
+#include "autostart.h"
+#include "messages.h"
+#include "pictures.h"
+#include "program.h"
+#include "quotegrid.h"
+#include "registry.h"
+
+namespace aphora {
+
+namespace {
+
+constexpr int kDesignedClientWidth = 742;
+constexpr int kDesignedClientHeight = 523;
+
+QFont WindowFont() {
+  QFont font("Verdana");
+  font.setPixelSize(11);
+  return font;
+}
+
+// " no quotes", " 1 quote", " 2 quotes": the counts of the status bar.
+QString CountText(int count, const char* none, const char* one, const char* many) {
+  if (count == 0) return none;
+  if (count == 1) return one;
+  return " " + QString::number(count) + many;
+}
+
+QAction* MakeAction(QObject* owner, const QString& text, TPicture picture, const QString& hint = {},
+                    const QKeySequence& shortcut = {}) {
+  auto* action = new QAction(Picture(picture), text, owner);
+  if (!hint.isEmpty()) {
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+  }
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  return action;
+}
+
+QAction* MakeTick(QObject* owner, const QString& text, bool checked) {
+  auto* action = new QAction(text, owner);
+  action->setCheckable(true);
+  action->setChecked(checked);
+  return action;
+}
+
+// A pane heading: the caption on a tinted band with the pane's small toolbar at its right.
+QWidget* Heading(const QString& caption, QToolBar* toolbar) {
+  auto* band = new QWidget;
+  band->setObjectName("heading");
+  band->setAutoFillBackground(true);
+  QPalette palette = band->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button).darker(104));
+  band->setPalette(palette);
+  auto* layout = new QHBoxLayout(band);
+  layout->setContentsMargins(8, 2, 2, 2);
+  auto* label = new QLabel(caption);
+  QFont font = label->font();
+  font.setBold(true);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
+  label->setFont(font);
+  layout->addWidget(label);
+  layout->addStretch();
+  if (toolbar != nullptr) {
+    toolbar->setIconSize(QSize(16, 16));
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar->setStyleSheet("QToolBar { border: 0; background: transparent; }");
+    layout->addWidget(toolbar);
+  }
+  return band;
+}
+
+QWidget* Pane(QWidget* heading, const QList<QWidget*>& widgets) {
+  auto* pane = new QWidget;
+  auto* layout = new QVBoxLayout(pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(heading);
+  for (QWidget* widget : widgets) layout->addWidget(widget, widget == widgets.back() ? 1 : 0);
+  return pane;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TRegistry* registry, TAutostart* autostart) : registry_(registry), autostart_(autostart) {
+  if (registry_ == nullptr) {
+    ownRegistry_ = std::make_unique<TRegistry>();
+    registry_ = ownRegistry_.get();
+  }
+  if (autostart_ == nullptr) {
+    ownAutostart_ = std::make_unique<TAutostart>();
+    autostart_ = ownAutostart_.get();
+  }
+  setWindowTitle("Kivo - Aphora");
+  setWindowIcon(Picture(TPicture::Program));
+  setFont(WindowFont());
+
+  ProgramFolder = aphora::ProgramFolder();
+  HelpFile = HelpFolder();
+
+  categReport_ = new QTimer(this);
+  categReport_->setSingleShot(true);
+  categReport_->setInterval(50);
+  connect(categReport_, &QTimer::timeout, this, [this] { vstCategChange(FocusedNode()); });
+
+  CreateActions();
+  CreateMenus();
+  CreateToolbars();
+
+  Splitter1 = new QSplitter(Qt::Horizontal);
+  Splitter2 = new QSplitter(Qt::Vertical);
+  Panel2 = Splitter2;
+  Panel4 = CreateCategoriesPane();
+  Panel5 = CreateAuthorsPane();
+  Splitter2->addWidget(Panel4);
+  Splitter2->addWidget(Panel5);
+  Panel3 = CreateQuotesPane();
+  Splitter1->addWidget(Panel2);
+  Splitter1->addWidget(Panel3);
+  for (QSplitter* splitter : {Splitter1, Splitter2}) {
+    splitter->setChildrenCollapsible(false);
+    splitter->setOpaqueResize(true);
+    splitter->setHandleWidth(5);
+  }
+  Splitter1->setStretchFactor(1, 1);
+  Splitter2->setStretchFactor(1, 1);
+  setCentralWidget(Splitter1);
+  CreateStatusBar();
+  CreateTray();
+
+  tTime = new QTimer(this);
+  tTime->setInterval(1000);
+  connect(tTime, &QTimer::timeout, this,
+          [this] { sb[3]->setText(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)); });
+
+  resize(kDesignedClientWidth, kDesignedClientHeight);
+  move(Settings.Left, Settings.Top);
+  LoadSettings(Settings, ProgramFolder, *registry_);
+  ApplySettings();
+
+  CreateLibraryFolders(ProgramFolder);
+  RebuildCategoryTree();
+  ShowHint({});
+}
+
+TMainForm::~TMainForm() {
+  if (tt.Active()) tt.Close();
+}
+
+void TMainForm::CreateActions() {
+  TActions& a = Actions;
+  a.AddQuoteFile = MakeAction(this, "Add new quote\tF11", TPicture::NewQuote);
+  a.Export = MakeAction(this, "Export selected author", TPicture::Export, {}, QKeySequence("Ctrl+E"));
+  a.SetupPrinter = MakeAction(this, "Setup printer", TPicture::SetupPrinter, "Setup printer");
+  a.PrintPreview = MakeAction(this, "Print Preview", TPicture::PrintPreview, {}, QKeySequence("Ctrl+P"));
+  a.Print = MakeAction(this, "Print", TPicture::Print);
+  a.Exit = MakeAction(this, "Exit Aphora", TPicture::Exit, {}, QKeySequence("Ctrl+Q"));
+  a.CopyQuote = MakeAction(this, "Copy quote to clipboard", TPicture::Copy, "Copy this quote text to clipboard");
+  a.SelectAllQuotes = MakeAction(this, "Select all quotes", TPicture::SelectAll, {}, QKeySequence("Ctrl+A"));
+  a.EmptyBin = MakeAction(this, "Empty the Deleted items bin", TPicture::EmptyBin);
+  a.ShowMainToolbar = MakeTick(this, "Show main toolbar", true);
+  a.ShowCategories = MakeTick(this, "Show Categories", true);
+  a.ShowAuthors = MakeTick(this, "Show Authors", true);
+  auto* lines = new QActionGroup(this);
+  for (int n = 0; n <= 10; ++n) {
+    a.LinesPerRow[n] = MakeTick(this, n == 0 ? QString("Best fit") : QString::number(n), n == 0);
+    lines->addAction(a.LinesPerRow[n]);
+    connect(a.LinesPerRow[n], &QAction::triggered, this, [this, n] { N11Click(n); });
+  }
+  a.AddCategory = MakeAction(this, "Add a new category", TPicture::NewFolder, "Add category", Qt::Key_F9);
+  a.RenameCategory = MakeAction(this, "Rename the selected category", TPicture::Edit, "Rename category");
+  a.DeleteCategory = MakeAction(this, "Delete the selected category", TPicture::Delete, "Delete category");
+  a.Refresh = MakeAction(this, "Refresh", TPicture::Refresh, {}, Qt::Key_F5);
+  a.ExpandAll = MakeAction(this, "Expand all categories", TPicture::ExpandAll);
+  a.CollapseAll = MakeAction(this, "Collapse all categories", TPicture::CollapseAll);
+  a.AddAuthor = MakeAction(this, "Add a new author", TPicture::NewAuthor, "Add a new author", Qt::Key_F10);
+  a.EditAuthor = MakeAction(this, "Edit the selected author", TPicture::Edit, "Edit selected author");
+  a.DeleteThisAuthor = MakeAction(this, "Delete this author", TPicture::Delete);
+  a.DeleteAuthors = MakeAction(this, "Delete selected author", TPicture::Delete, "Delete author");
+  a.SelectAllAuthors = MakeAction(this, "Select all authors", TPicture::SelectAll);
+  a.AddQuote = MakeAction(this, "Add a new quote", TPicture::NewQuote, "Add a new quote", Qt::Key_F11);
+  a.EditQuote = MakeAction(this, "Edit the selected quote", TPicture::Edit, "Edit quote");
+  a.DeleteQuote = MakeAction(this, "Delete the selected quote", TPicture::Delete, "Delete quote");
+  a.SearchQuote = MakeAction(this, "Search for a quote", TPicture::Search);
+  a.SortAscending = MakeTick(this, "Sort in ascending order", true);
+  a.SortDescending = MakeTick(this, "Sort in descending order", false);
+  a.SortByText = MakeTick(this, "Sort quotes by quote text", true);
+  a.SortByRating = MakeTick(this, "Sort quotes by rating", false);
+  a.SortByYear = MakeTick(this, "Sort quotes by year", false);
+  a.ShowYear = MakeTick(this, "Year of quote", true);
+  a.ShowRating = MakeTick(this, "Rating", true);
+  a.ShowScrSaverMark = MakeTick(this, "ScreenSaver indicator", true);
+  a.QuoteFont = MakeAction(this, "Font style and colour", TPicture::Font, "Font style and colour");
+  a.QuoteFontPopup = MakeAction(this, "Font style and colour", TPicture::Font);
+  a.LightRowColor = MakeAction(this, "Background colour of light rows", TPicture::LightRowColor, "Light row back colour");
+  a.DarkRowColor = MakeAction(this, "Background colour of dark rows", TPicture::DarkRowColor, "Dark row back colour");
+  a.RandomQuote = MakeAction(this, "Display a random quote", TPicture::RandomQuote, "Random quote", Qt::Key_F12);
+  a.Search = MakeAction(this, "Search", TPicture::Search, "Search", QKeySequence("Ctrl+F"));
+  a.ScrSaverSettings = MakeAction(this, "Screensaver display settings", TPicture::ScreenSaverSettings,
+                                  "Screensaver display settings", Qt::Key_F4);
+  a.ScrSaverManager = MakeAction(this, "Windows Screen saver manager", TPicture::ScreenSaverManager,
+                                 "Screensaver manager", Qt::Key_F6);
+  a.LaunchScrSaver = MakeAction(this, "Launch screen saver", TPicture::ScreenSaver, "Launch screensaver", Qt::Key_F7);
+  a.ScrSaverOrganizer = MakeAction(this, "Screen saver organizer", TPicture::ScreenSaverOrganizer,
+                                   "Screensaver organizer", Qt::Key_F8);
+  a.SettingsDialog = MakeAction(this, "Settings", TPicture::Settings, "Settings", QKeySequence("Ctrl+T"));
+  a.GettingStarted = MakeAction(this, "Getting started with Aphora", TPicture::Help);
+  a.HelpOnAphora = MakeAction(this, "Help on Aphora", TPicture::Help, {}, Qt::Key_F1);
+  a.MakeADifference = MakeAction(this, "Make a difference", TPicture::Help);
+  a.CustomerSupport = MakeAction(this, "Customer Support", TPicture::Support);
+  a.OtherProducts = MakeAction(this, "Other Kivo Products", TPicture::OtherProducts);
+  a.About = MakeAction(this, "About Aphora", TPicture::About);
+  a.NewFolder = MakeAction(this, "New folder", TPicture::NewFolder, "Add a new category folder");
+  a.NewAuthor = MakeAction(this, "New author", TPicture::NewAuthor, "Add a new author");
+  a.NewQuote = MakeAction(this, "New quote", TPicture::NewQuote, "Add a new quote");
+  a.ToolbarPrintPreview = MakeAction(this, "Print preview", TPicture::PrintPreview, "Print Preview");
+  a.ToolbarPrint = MakeAction(this, "Print quote", TPicture::Print, "Print selected quotes");
+  a.ShowPanes = MakeAction(this, "Show categories/authors", TPicture::ShowPanes, "Show/Hide categories and authors");
+  a.ShowPanes->setCheckable(true);
+  a.ShowPanes->setChecked(true);
+  a.ToolbarHelp = MakeAction(this, "Aphora Help", TPicture::Help, "Aphora Help");
+  a.ToolbarOtherProducts = MakeAction(this, "Other Kivo Products", TPicture::OtherProducts, "Other Kivo Products");
+  a.ToolbarSupport = MakeAction(this, "Customer Support", TPicture::Support, "Customer Support");
+  a.CategHelp = MakeAction(this, "Help", TPicture::Help, "Help");
+  a.AuthorsHelp = MakeAction(this, "Help", TPicture::Help, "Help");
+  a.QuotesHelp = MakeAction(this, "Help", TPicture::Help, "Help");
+  a.PopupAddAuthor = MakeAction(this, "Add new author", TPicture::NewAuthor);
+  a.PopupEditQuote = MakeAction(this, "Edit the quote", TPicture::Edit);
+  a.PopupDeleteQuote = MakeAction(this, "Delete selected quote", TPicture::Delete);
+  a.PopupLightRowColor = MakeAction(this, "Grid background light row colour", TPicture::LightRowColor);
+  a.PopupDarkRowColor = MakeAction(this, "Grid background dark row colour", TPicture::DarkRowColor);
+  a.TrayShow = new QAction("Show Aphora", this);
+  QFont bold = a.TrayShow->font();
+  bold.setBold(true);
+  a.TrayShow->setFont(bold);
+  a.TrayMinimize = new QAction("Minimize Aphora", this);
+  a.TrayHelp = new QAction(Picture(TPicture::Help), "Help", this);
+  a.TrayExit = new QAction(Picture(TPicture::Exit), "Close and Exit Aphora", this);
+
+  auto on = [this](QAction* action, void (TMainForm::*handler)()) {
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+  auto help = [this](QAction* action, const char* topic) {
+    connect(action, &QAction::triggered, this, [this, topic] { ShowHelpTopic(topic); });
+  };
+  for (QAction* action : {a.AddQuoteFile, a.AddQuote, a.NewQuote}) on(action, &TMainForm::TBItem57Click);
+  on(a.Export, &TMainForm::Export1Click);
+  for (QAction* action : {a.Exit, a.TrayExit}) connect(action, &QAction::triggered, this, &QWidget::close);
+  on(a.CopyQuote, &TMainForm::Copy1Click);
+  on(a.SelectAllQuotes, &TMainForm::SelectAll1Click);
+  on(a.EmptyBin, &TMainForm::Em2Click);
+  on(a.ShowMainToolbar, &TMainForm::ShowMainToolbarClick);
+  on(a.ShowCategories, &TMainForm::ShowCategoriesClick);
+  on(a.ShowAuthors, &TMainForm::ShowAuthorsClick);
+  on(a.ShowPanes, &TMainForm::ShowPanesClick);
+  for (QAction* action : {a.AddCategory, a.NewFolder}) on(action, &TMainForm::TBItem2Click);
+  on(a.RenameCategory, &TMainForm::TBItem4Click);
+  on(a.DeleteCategory, &TMainForm::TBItem5Click);
+  on(a.Refresh, &TMainForm::TBItem84Click);
+  on(a.ExpandAll, &TMainForm::TBItem6Click);
+  on(a.CollapseAll, &TMainForm::TBItem7Click);
+  for (QAction* action : {a.AddAuthor, a.NewAuthor, a.PopupAddAuthor}) on(action, &TMainForm::TBItem9Click);
+  on(a.EditAuthor, &TMainForm::TBItem10Click);
+  for (QAction* action : {a.DeleteThisAuthor, a.DeleteAuthors}) on(action, &TMainForm::deleteselectedauthor1Click);
+  on(a.SelectAllAuthors, &TMainForm::Selectallauthors1Click);
+  for (QAction* action : {a.EditQuote, a.PopupEditQuote}) on(action, &TMainForm::TBItem58Click);
+  for (QAction* action : {a.DeleteQuote, a.PopupDeleteQuote}) on(action, &TMainForm::TBItem59Click);
+  on(a.SortAscending, &TMainForm::Sortbyascending1Click);
+  on(a.SortDescending, &TMainForm::Sortbydescending1Click);
+  connect(a.SortByText, &QAction::triggered, this, [this] { vstQuotesHeaderClick(qcText); });
+  connect(a.SortByYear, &QAction::triggered, this, [this] { vstQuotesHeaderClick(qcYear); });
+  connect(a.SortByRating, &QAction::triggered, this, [this] { vstQuotesHeaderClick(qcRating); });
+  on(a.ShowYear, &TMainForm::TBItem18Click);
+  on(a.ShowRating, &TMainForm::TBItem19Click);
+  on(a.ShowScrSaverMark, &TMainForm::TBItem78Click);
+  for (QAction* action : {a.QuoteFont, a.QuoteFontPopup}) on(action, &TMainForm::TBItem38Click);
+  for (QAction* action : {a.LightRowColor, a.PopupLightRowColor}) on(action, &TMainForm::TBItem37Click);
+  for (QAction* action : {a.DarkRowColor, a.PopupDarkRowColor}) on(action, &TMainForm::TBItem39Click);
+  on(a.LaunchScrSaver, &TMainForm::LaunchQAscreensaver1Click);
+  on(a.ScrSaverManager, &TMainForm::Screensavermanager1Click);
+  on(a.ToolbarOtherProducts, &TMainForm::TBItem52Click);
+  on(a.ToolbarSupport, &TMainForm::TBItem46Click);
+  on(a.TrayShow, &TMainForm::RestoreFromTray);
+  connect(a.TrayMinimize, &QAction::triggered, this, [this] { showMinimized(); });
+  for (QAction* action : {a.HelpOnAphora, a.ToolbarHelp, a.MakeADifference, a.TrayHelp}) help(action, "Welcome.htm");
+  help(a.GettingStarted, "Using Aphora\\Getting Started.htm");
+  help(a.CustomerSupport, "Support\\Aphora Support.htm");
+  help(a.OtherProducts, "Other Kivo Applications\\Kivo Products.htm");
+  help(a.CategHelp, "Using Aphora\\Working with categories.htm");
+  help(a.AuthorsHelp, "Using Aphora\\Working with authors.htm");
+  help(a.QuotesHelp, "Using Aphora\\Adding, editing and deleting quotes.htm");
+}
+
+void TMainForm::CreateMenus() {
+  TActions& a = Actions;
+  QMenuBar* bar = menuBar();
+  QMenu* file = bar->addMenu("&File");
+  file->addAction(a.AddQuoteFile);
+  file->addSeparator();
+  file->addAction(a.Export);
+  file->addSeparator();
+  file->addActions({a.SetupPrinter, a.PrintPreview, a.Print});
+  file->addSeparator();
+  file->addAction(a.Exit);
+  QMenu* edit = bar->addMenu("&Edit");
+  edit->addActions({a.CopyQuote, a.SelectAllQuotes});
+  edit->addSeparator();
+  edit->addAction(a.EmptyBin);
+  QMenu* view = bar->addMenu("&View");
+  view->addActions({a.ShowMainToolbar, a.ShowCategories, a.ShowAuthors});
+  view->addSeparator();
+  QMenu* lines = view->addMenu("View quote lines at a time");
+  for (QAction* action : a.LinesPerRow) lines->addAction(action);
+  QMenu* categories = bar->addMenu("&Categories");
+  categories->addActions({a.AddCategory, a.RenameCategory, a.DeleteCategory});
+  categories->addSeparator();
+  categories->addAction(a.Refresh);
+  categories->addSeparator();
+  categories->addActions({a.ExpandAll, a.CollapseAll});
+  QMenu* authors = bar->addMenu("&Authors");
+  authors->addActions({a.AddAuthor, a.EditAuthor, a.DeleteThisAuthor});
+  QMenu* quotes = bar->addMenu("&Quotes");
+  quotes->addActions({a.AddQuote, a.EditQuote, a.DeleteQuote});
+  quotes->addSeparator();
+  quotes->addAction(a.SearchQuote);
+  quotes->addSeparator();
+  quotes->addActions({a.SortAscending, a.SortDescending});
+  quotes->addSeparator();
+  quotes->addActions({a.SortByText, a.SortByRating, a.SortByYear});
+  quotes->addSeparator();
+  QMenu* columns = quotes->addMenu("Show columns");
+  columns->addActions({a.ShowYear, a.ShowRating, a.ShowScrSaverMark});
+  QMenu* display = quotes->addMenu("Change quote display");
+  display->addActions({a.QuoteFont, a.LightRowColor, a.DarkRowColor});
+  QMenu* tools = bar->addMenu("&Tools");
+  tools->addActions({a.RandomQuote, a.Search});
+  tools->addSeparator();
+  tools->addActions({a.ScrSaverSettings, a.ScrSaverManager, a.LaunchScrSaver, a.ScrSaverOrganizer});
+  tools->addSeparator();
+  tools->addAction(a.SettingsDialog);
+  QMenu* help = bar->addMenu("&Help");
+  help->addActions({a.GettingStarted, a.HelpOnAphora});
+  help->addSeparator();
+  help->addActions({a.MakeADifference, a.CustomerSupport, a.OtherProducts});
+  help->addSeparator();
+  help->addAction(a.About);
+
+  // The logo at the right end of the menu row opens the about box.
+  auto* logo = new QToolButton(bar);
+  logo->setIcon(Picture(TPicture::Logo));
+  logo->setIconSize(QSize(48, 16));
+  logo->setAutoRaise(true);
+  logo->setToolTip("About Aphora");
+  connect(logo, &QToolButton::clicked, a.About, &QAction::trigger);
+  bar->setCornerWidget(logo, Qt::TopRightCorner);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->addAction(a.AddCategory);
+  PopupMenu1->addAction(a.RenameCategory);
+  PopupMenu1->addAction(a.DeleteCategory);
+  PopupMenu1->addSeparator();
+  PopupMenu1->addAction(a.CategHelp);
+  PopupMenu4 = new QMenu(this);
+  PopupMenu4->addAction(a.EmptyBin);
+  PopupMenu4->addSeparator();
+  PopupMenu4->addAction(a.CategHelp);
+  pumAuthors = new QMenu(this);
+  pumAuthors->addAction(a.PopupAddAuthor);
+  pumAuthors->addAction(a.EditAuthor);
+  pumAuthors->addAction(a.DeleteAuthors);
+  pumAuthors->addSeparator();
+  pumAuthors->addAction(a.SelectAllAuthors);
+  pumAuthors->addSeparator();
+  pumAuthors->addAction(a.AuthorsHelp);
+  pumQuote = new QMenu(this);
+  pumQuote->addAction(a.AddQuote);
+  pumQuote->addActions({a.PopupEditQuote, a.PopupDeleteQuote});
+  pumQuote->addSeparator();
+  pumQuote->addAction(a.CopyQuote);
+  pumQuote->addSeparator();
+  pumQuote->addAction(a.QuoteFontPopup);
+  pumQuote->addActions({a.PopupLightRowColor, a.PopupDarkRowColor});
+  pumQuote->addSeparator();
+  pumQuote->addAction(a.QuotesHelp);
+  PopupMenu3 = new QMenu(this);
+  for (int n = 0; n <= 10; ++n) {
+    const QString text = n == 0 ? QString("Best fit") : n == 1 ? QString("1 line") : QString::number(n) + " lines";
+    PopupMenu3->addAction(text, this, [this, n] { N11Click(n); });
+  }
+
+  TrayMenu = new QMenu(this);
+  TrayMenu->addActions({a.TrayShow, a.TrayMinimize, a.TrayHelp});
+  TrayMenu->addSeparator();
+  TrayMenu->addAction(a.TrayExit);
+}
+
+void TMainForm::CreateToolbars() {
+  TActions& a = Actions;
+  TBToolbar5 = new QToolBar("Main toolbar");
+  TBToolbar5->addActions({a.NewFolder, a.NewAuthor, a.NewQuote, a.Search});
+  TBToolbar5->addSeparator();
+  TBToolbar5->addActions({a.SetupPrinter, a.ToolbarPrintPreview, a.ToolbarPrint});
+  TBToolbar5->addSeparator();
+  TBToolbar5->addAction(a.SettingsDialog);
+  TBToolbar5->addSeparator();
+  TBToolbar5->addActions({a.LaunchScrSaver, a.ScrSaverManager, a.ScrSaverOrganizer, a.ScrSaverSettings});
+  TBToolbar5->addSeparator();
+  TBToolbar5->addAction(a.ShowPanes);
+  TBToolbar6 = new QToolBar("Help toolbar");
+  TBToolbar6->addActions({a.ToolbarHelp, a.ToolbarOtherProducts, a.ToolbarSupport});
+  for (QToolBar* toolbar : {TBToolbar5, TBToolbar6}) {
+    toolbar->setIconSize(QSize(22, 22));
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar->setStyleSheet("QToolBar { border: 0; background: transparent; }");
+  }
+  // The main toolbar shows the buttons' captions as tool tips; the menu captions stay long.
+  a.SetupPrinter->setIconText("Setup printer");
+  a.SettingsDialog->setIconText("Settings");
+  a.LaunchScrSaver->setIconText("Screensaver");
+  a.ScrSaverManager->setIconText("Screensaver manager");
+  a.ScrSaverOrganizer->setIconText("Screensaver organizer");
+  a.ScrSaverSettings->setIconText("Screensaver settings");
+  a.Search->setIconText("Search");
+
+  Panel1 = new QWidget;
+  auto* row = new QHBoxLayout(Panel1);
+  row->setContentsMargins(4, 2, 4, 2);
+  row->addWidget(TBToolbar5);
+  row->addStretch();
+  row->addWidget(TBToolbar6);
+  auto* holder = new QToolBar("Toolbar row");
+  holder->setMovable(false);
+  holder->setFloatable(false);
+  holder->toggleViewAction()->setVisible(false);
+  holder->addWidget(Panel1);
+  holder->setContextMenuPolicy(Qt::PreventContextMenu);
+  addToolBar(Qt::TopToolBarArea, holder);
+  connect(holder, &QToolBar::visibilityChanged, Actions.ShowMainToolbar, &QAction::setChecked);
+}
+
+QWidget* TMainForm::CreateCategoriesPane() {
+  auto* toolbar = new QToolBar;
+  toolbar->addActions({Actions.CategHelp, Actions.AddCategory, Actions.RenameCategory, Actions.DeleteCategory});
+  categModel = new QStandardItemModel(this);
+  categModel->setSortRole(crSortKey);
+  vstCateg = new TCategTree(this, nullptr);
+  vstCateg->setModel(categModel);
+  connect(vstCateg->selectionModel(), &QItemSelectionModel::currentChanged, this, &TMainForm::vstCategFocusChanging);
+  connect(vstCateg->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMainForm::CategSelectionChanged);
+  Panel4 = Pane(Heading("CATEGORIES", toolbar), {vstCateg});
+  return Panel4;
+}
+
+QWidget* TMainForm::CreateAuthorsPane() {
+  auto* toolbar = new QToolBar;
+  toolbar->addAction(Actions.AuthorsHelp);
+  toolbar->addAction(Actions.AddAuthor);
+  toolbar->addAction(Actions.EditAuthor);
+  toolbar->addAction(Actions.DeleteAuthors);
+  authorModel = new QStandardItemModel(this);
+  authorModel->setHorizontalHeaderLabels({"Name"});
+  authorModel->setSortRole(crSortKey);
+  vstAuthors = new TAuthorList(this, nullptr);
+  vstAuthors->setModel(authorModel);
+  connect(vstAuthors->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected, const QItemSelection& deselected) {
+            if (vstAuthors->property("updating").toBool()) return;
+            // The report names the one row whose selection changed: the row clicked, or the row a
+            // Ctrl+click took out of the selection. Selecting all names none and opens nothing.
+            const QModelIndexList added = selected.indexes();
+            const QModelIndexList removed = deselected.indexes();
+            if (added.size() == 1) vstAuthorsChange(authorModel->itemFromIndex(added.first()));
+            else if (added.isEmpty() && removed.size() == 1) vstAuthorsChange(authorModel->itemFromIndex(removed.first()));
+            else UpdateCommandState();
+          });
+  connect(vstAuthors->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateCommandState(); });
+  connect(vstAuthors, &QTreeView::doubleClicked, this, [this] { TBItem10Click(); });
+  Panel5 = Pane(Heading("AUTHORS", toolbar), {vstAuthors});
+  return Panel5;
+}
+
+QWidget* TMainForm::CreateQuotesPane() {
+  auto* toolbar = new QToolBar;
+  toolbar->addActions({Actions.CopyQuote, Actions.AddQuote, Actions.EditQuote, Actions.DeleteQuote, Actions.QuoteFont,
+                       Actions.LightRowColor, Actions.DarkRowColor, Actions.RandomQuote, Actions.QuotesHelp});
+  QWidget* heading = Heading("QUOTES", toolbar);
+  RowCombo = new QToolButton;
+  RowCombo->setObjectName("RowCombo");
+  RowCombo->setCursor(Qt::PointingHandCursor);
+  RowCombo->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  RowCombo->setPopupMode(QToolButton::InstantPopup);
+  RowCombo->setMenu(PopupMenu3);
+  RowCombo->setMinimumWidth(80);
+  RowCombo->setToolTip("Text lines shown per quotation");
+  static_cast<QHBoxLayout*>(heading->layout())->insertWidget(2, RowCombo);
+
+  Label4 = new QLabel;
+  Label4->setAutoFillBackground(true);
+  QPalette palette = Label4->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Dark));
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::Light));
+  Label4->setPalette(palette);
+  Label4->setContentsMargins(6, 4, 6, 4);
+  QFont banner = Label4->font();
+  banner.setPixelSize(13);
+  Label4->setFont(banner);
+
+  vstQuotes = new TQuoteGrid;
+  vstQuotes->Model()->SetTable(&tt);
+  vstQuotes->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(vstQuotes, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { pumQuote->popup(vstQuotes->viewport()->mapToGlobal(pos)); });
+  connect(vstQuotes->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateCommandState(); });
+  connect(vstQuotes->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateCommandState(); });
+  connect(vstQuotes, &QTableView::doubleClicked, this, [this] { TBItem58Click(); });
+  connect(vstQuotes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+    vstQuotesHeaderClick(column);
+  });
+  return Pane(heading, {Label4, vstQuotes});
+}
+
+void TMainForm::CreateStatusBar() {
+  static const int kWidths[] = {100, 100, 100, 75, 75, 50};
+  for (int i = 0; i < 6; ++i) {
+    auto* panel = new QLabel;
+    panel->setMinimumWidth(kWidths[i]);
+    if (i < 5) panel->setFixedWidth(kWidths[i]);
+    if (i == 3 || i == 4) panel->setAlignment(Qt::AlignCenter);
+    sb.append(panel);
+    statusBar()->addWidget(panel, i == 5 ? 1 : 0);
+  }
+  statusBar()->setSizeGripEnabled(true);
+}
+
+void TMainForm::CreateTray() {
+  CoolTrayIcon1 = new QSystemTrayIcon(Picture(TPicture::Tray), this);
+  CoolTrayIcon1->setContextMenu(TrayMenu);
+  connect(CoolTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger) RestoreFromTray();
+  });
+  CoolTrayIcon1->show();
+}
+
+void TMainForm::ApplySettings() {
+  TMainSettings& s = Settings;
+  CurrentCateg = s.CurrentCateg;
+  CurrentCategPath = s.CurrentCategPath;
+  CurrentAuthorName = s.CurrentAuthorName;
+  if (s.Maximized) {
+    setWindowState(windowState() | Qt::WindowMaximized);
+  } else {
+    resize(s.Width, s.Height);
+    move(s.Left, s.Top);
+  }
+  SetApplicationShowHint(s.ShowHint);
+  Splitter1->setSizes({s.treewidth, std::max(1, s.Width - s.treewidth)});
+  Splitter2->setSizes({s.treeheight, std::max(1, s.Height - s.treeheight)});
+  vstQuotes->SetRowColors(s.SGBkgColor, s.SGBkgColor1);
+  QHeaderView* header = vstQuotes->horizontalHeader();
+  for (int i = 0; i < 4; ++i) header->resizeSection(i, s.vstColWidth[i]);
+  for (int position = 0; position < 4; ++position) {
+    const int logical = static_cast<int>(std::find(s.vstColPosition.begin(), s.vstColPosition.end(), position) -
+                                         s.vstColPosition.begin());
+    if (logical < 4) header->moveSection(header->visualIndex(logical), position);
+  }
+  N11Click(s.VisibleQuoteLines);
+}
+
+// Puts the widgets' current sizes into the settings that SaveSettings writes.
+void TMainForm::StoreWindowState() {
+  TMainSettings& s = Settings;
+  s.Maximized = isMaximized();
+  if (!s.Maximized) {
+    s.Left = frameGeometry().left();
+    s.Top = frameGeometry().top();
+    s.Width = width();
+    s.Height = height();
+  }
+  if (Panel2->isVisible() || Panel2->width() > 0) s.treewidth = Panel2->width();
+  if (Panel4->isVisible()) s.treeheight = Panel4->height();
+  s.ShowHint = ApplicationShowHint();
+  s.CurrentCateg = CurrentCateg;
+  s.CurrentCategPath = CurrentCategPath;
+  s.CurrentAuthorName = CurrentAuthorName;
+  QHeaderView* header = vstQuotes->horizontalHeader();
+  for (int i = 0; i < 4; ++i) {
+    s.vstColWidth[i] = header->sectionSize(i);
+    s.vstColPosition[i] = header->visualIndex(i);
+  }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    FormShow();
+  }
+}
+
+void TMainForm::FormShow() {
+  Label4->clear();
+  UpdateCommandState();
+  tTime->start();
+  sb[3]->setText(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat));
+  ExpandFirstTopLevel();
+  CountAuthorFiles(binNode_);
+  std::error_code ec;
+  if (!CurrentCategPath.empty() && std::filesystem::is_directory(CurrentCategPath, ec)) {
+    ++categUpdating_;
+    vstCateg->selectionModel()->clear();
+    if (QStandardItem* node = FindNodeByFolder(CurrentCategPath)) {
+      SelectNode(node);
+      ExpandAncestors(node);
+      vstCateg->scrollTo(node->index());
+    }
+    --categUpdating_;
+    ListAuthors(CurrentCategPath);
+    SelectAuthor(CurrentAuthorName, false);
+  }
+  UpdateCommandState();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // Backing up on close is an option the settings carry; there is nothing to do for it here.
+  tTime->stop();
+  StoreWindowState();
+  SaveSettings(Settings, ProgramFolder, ProgramFile(), *registry_, *autostart_);
+  CloseAuthor(true);
+  CoolTrayIcon1->hide();
+  event->accept();
+  QMainWindow::closeEvent(event);
+  QCoreApplication::quit();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && Settings.MinimiseToTray) {
+    // Only the tray icon remains; the window comes back through it.
+    QTimer::singleShot(0, this, [this] { hide(); });
+  }
+}
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    ShowHint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TMainForm::ShowHint(const QString& hint) {
+  const QString longPart = hint.contains('|') ? hint.section('|', 1) : hint;
+  sb[5]->setText(longPart.isEmpty() ? QString(" Kivo - Aphora") : " " + longPart);
+}
+
+void TMainForm::RestoreFromTray() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+bool TMainForm::ShowHelpTopic(const std::string& topic) { return aphora::ShowHelpTopic(HelpFile, topic); }
+
+void TMainForm::UpdateCommandState() {
+  TActions& a = Actions;
+  sb[0]->setText(CountText(CategoryCount, " no categories", " 1 category", " categories"));
+  sb[1]->setText(CountText(AuthorCount, " no authors", " 1 author", " authors"));
+  sb[2]->setText(CountText(QuoteCount, " no quotes", " 1 quote", " quotes"));
+
+  const bool c = CategoryFocused();
+  const QStandardItem* focused = FocusedNode();
+  const int authorsSelected = vstAuthors->selectionModel()->selectedRows().size();
+  const int rowsSelected = static_cast<int>(vstQuotes->SelectedRows().size());
+  for (QAction* action : {a.AddAuthor, a.NewAuthor, a.PopupAddAuthor}) action->setEnabled(c);
+  for (QAction* action : {a.EditAuthor, a.DeleteThisAuthor}) action->setEnabled(c && authorsSelected == 1);
+  a.DeleteAuthors->setEnabled(c && authorsSelected >= 1);
+  for (QAction* action : {a.AddCategory, a.NewFolder})
+    action->setEnabled(c || (focused != nullptr && NodeKind(focused) == ckCategoriesRoot));
+  for (QAction* action : {a.RenameCategory, a.DeleteCategory}) action->setEnabled(c);
+  for (QAction* action : {a.AddQuoteFile, a.AddQuote, a.NewQuote}) action->setEnabled(c);
+  for (QAction* action : {a.EditQuote, a.PopupEditQuote, a.CopyQuote}) action->setEnabled(c && rowsSelected == 1);
+  for (QAction* action : {a.DeleteQuote, a.PopupDeleteQuote, a.QuoteFont}) action->setEnabled(c && rowsSelected >= 1);
+  a.RandomQuote->setEnabled(QuoteCount > 1);
+  a.Export->setEnabled(QuoteCount > 0);
+  for (QAction* action : {a.PrintPreview, a.Print}) action->setEnabled(c);
+  a.EmptyBin->setEnabled(binNode_ != nullptr &&
+                         (binNode_->hasChildren() || binNode_->data(crAuthorCount).toInt() > 0));
+
+  const QString author = QString::fromStdString(CurrentAuthorName).toHtmlEscaped();
+  Label4->setText(" Quotations by <b>" + author + "</b>");
+  vstCateg->setStatusTip(QString::fromStdString(CurrentCategPath));
+}
+
+void TMainForm::ShowMainToolbarClick() {
+  QWidget* row = Panel1->parentWidget();
+  row->setVisible(!row->isVisible());
+  Actions.ShowMainToolbar->setChecked(row->isVisible());
+}
+
+void TMainForm::ShowPanesClick() {
+  const bool show = Panel2->isHidden();
+  Panel2->setVisible(show);
+  Actions.ShowPanes->setChecked(show);
+  if (show) Splitter1->insertWidget(0, Panel2);
+}
+
+void TMainForm::ShowCategoriesClick() {
+  if (!Panel4->isHidden() && Panel5->isHidden()) {
+    Actions.ShowCategories->setChecked(true);
+    ShowPanesClick();
+    return;
+  }
+  const bool show = Panel4->isHidden();
+  Panel4->setVisible(show);
+  Actions.ShowCategories->setChecked(show);
+  if (show) {
+    const int half = Panel2->height() / 2;
+    Splitter2->setSizes({half, Panel2->height() - half});
+  }
+}
+
+void TMainForm::ShowAuthorsClick() {
+  if (!Panel5->isHidden() && Panel4->isHidden()) {
+    Actions.ShowAuthors->setChecked(true);
+    ShowPanesClick();
+    return;
+  }
+  const bool show = Panel5->isHidden();
+  Panel5->setVisible(show);
+  Actions.ShowAuthors->setChecked(show);
+  if (show) {
+    const int half = Panel2->height() / 2;
+    Splitter2->setSizes({half, Panel2->height() - half});
+  }
+}
+
+}  // namespace aphora

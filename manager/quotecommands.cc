@@ -1,1 +1,317 @@
-// placeholder
+// The quote grid's side of the main window (opening and closing an author, sorting, lines per
+// row, columns, colours, fonts) and the commands that act on quotations and on the library.
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <fstream>
+
+#include "authordb.h"
+#include "errors.h"
+#include "mainform.h"
+#include "messages.h"
+#include "program.h"
+#include "quotegrid.h"
+
+namespace aphora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kHyphenLine = "----------------------------------------------------------------------";
+
+// The font dialog with a colour button beside it: a quotation's font carries its colour.
+class TFontColorDialog : public QDialog {
+ public:
+  TFontColorDialog(QWidget* parent, const QFont& font, const QColor& color) : QDialog(parent), color_(color) {
+    setWindowTitle("Font style and colour");
+    fonts_ = new QFontDialog(font, this);
+    fonts_->setWindowFlags(Qt::Widget);
+    fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    colorButton_ = new QPushButton("Colour...");
+    connect(colorButton_, &QPushButton::clicked, this, [this] {
+      const QColor chosen = QColorDialog::getColor(color_, this, "Font colour");
+      if (chosen.isValid()) SetColor(chosen);
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->addButton(colorButton_, QDialogButtonBox::ResetRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fonts_);
+    layout->addWidget(buttons);
+    SetColor(color_);
+  }
+  QFont SelectedFont() const { return fonts_->currentFont(); }
+  QColor SelectedColor() const { return color_; }
+
+ private:
+  void SetColor(const QColor& color) {
+    color_ = color;
+    QPixmap swatch(14, 14);
+    swatch.fill(color);
+    colorButton_->setIcon(swatch);
+  }
+  QFontDialog* fonts_;
+  QPushButton* colorButton_;
+  QColor color_;
+};
+
+// A font's height as stored: the character height in pixels, negative.
+int StoredFontHeight(const QFont& font) {
+  if (font.pixelSize() > 0) return -font.pixelSize();
+  return -static_cast<int>(font.pointSizeF() * 96.0 / 72.0 + 0.5);
+}
+
+}  // namespace
+
+void TMainForm::CloseAuthor(bool clearGrid) {
+  CurrentAuthorName.clear();
+  if (tt.Active()) tt.Close();
+  if (clearGrid) vstQuotes->Model()->ResetRows();
+}
+
+void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fileName) {
+  CloseAuthor(false);
+  std::error_code ec;
+  const std::string path = ChildPath(folder, fileName);
+  const bool blank = QString::fromStdString(fileName).trimmed().isEmpty();
+  if (!fs::is_directory(folder, ec) || blank || path.empty() || !fs::is_regular_file(path, ec)) {
+    QuoteCount = 0;
+    ReloadGrid();
+    return;
+  }
+  try {
+    tt.SetDatabaseName(path);
+    tt.SetTableName(kQuoteTable);
+    tt.Open();
+    tt.SetIndexName(IndexForSort(sortColumn_, sortAscending_));
+  } catch (const std::exception&) {
+    // A file that is no author file leaves the grid empty, without a word.
+    if (tt.Active()) tt.Close();
+  }
+  QuoteCount = tt.Active() ? static_cast<int>(tt.RecordCount()) : 0;
+  ReloadGrid();
+}
+
+void TMainForm::ReloadGrid() {
+  vstQuotes->Model()->ResetRows();
+  vstQuotes->horizontalHeader()->setSortIndicator(sortColumn_, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TMainForm::N11Click(int lines) {
+  if (lines < 0 || lines > 10) return;
+  Settings.VisibleQuoteLines = lines;
+  vstQuotes->SetVisibleQuoteLines(lines);
+  UpdateRowComboText();
+  Actions.LinesPerRow[lines]->setChecked(true);
+  vstQuotes->viewport()->update();
+}
+
+void TMainForm::UpdateRowComboText() {
+  const int n = Settings.VisibleQuoteLines;
+  RowCombo->setText(n == 0 ? QString(" Best fit") : n == 1 ? QString(" 1 line") : " " + QString::number(n) + " lines");
+}
+
+void TMainForm::SetSortState(int column, bool ascending) {
+  sortColumn_ = column;
+  sortAscending_ = ascending;
+  Actions.SortByText->setChecked(column == qcText);
+  Actions.SortByYear->setChecked(column == qcYear);
+  Actions.SortByRating->setChecked(column == qcRating);
+  Actions.SortAscending->setChecked(ascending);
+  Actions.SortDescending->setChecked(!ascending);
+  vstQuotes->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TMainForm::vstQuotesHeaderClick(int column) {
+  if (!tt.Active() || column < qcText || column > qcRating) {
+    // The header keeps showing the order the rows are in.
+    SetSortState(sortColumn_, sortAscending_);
+    return;
+  }
+  const bool ascending = column == sortColumn_ ? !sortAscending_ : sortAscending_;
+  SetSortState(column, ascending);
+  tt.SetIndexName(IndexForSort(column, ascending));
+  vstQuotes->viewport()->update();
+}
+
+void TMainForm::Sortbyascending1Click() {
+  if (!tt.Active()) {
+    SetSortState(sortColumn_, true);
+    return;
+  }
+  sortAscending_ = false;
+  vstQuotesHeaderClick(sortColumn_);
+}
+
+void TMainForm::Sortbydescending1Click() {
+  if (!tt.Active()) {
+    SetSortState(sortColumn_, false);
+    return;
+  }
+  sortAscending_ = true;
+  vstQuotesHeaderClick(sortColumn_);
+}
+
+void TMainForm::TBItem18Click() { vstQuotes->SetColumnShown(qcYear, Actions.ShowYear->isChecked()); }
+
+void TMainForm::TBItem19Click() { vstQuotes->SetColumnShown(qcRating, Actions.ShowRating->isChecked()); }
+
+void TMainForm::TBItem78Click() { vstQuotes->SetShowScrSaverMark(Actions.ShowScrSaverMark->isChecked()); }
+
+void TMainForm::TBItem37Click() {
+  const QColor color = QColorDialog::getColor(ToQColor(Settings.SGBkgColor), this, "Background colour of light rows");
+  if (!color.isValid()) return;
+  Settings.SGBkgColor = FromQColor(color);
+  vstQuotes->SetRowColors(Settings.SGBkgColor, Settings.SGBkgColor1);
+}
+
+void TMainForm::TBItem39Click() {
+  const QColor color = QColorDialog::getColor(ToQColor(Settings.SGBkgColor1), this, "Background colour of dark rows");
+  if (!color.isValid()) return;
+  Settings.SGBkgColor1 = FromQColor(color);
+  vstQuotes->SetRowColors(Settings.SGBkgColor, Settings.SGBkgColor1);
+}
+
+void TMainForm::TBItem38Click() {
+  if (!tt.Active() || vstQuotes->SelectedRows().empty() || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
+  TFontColorDialog dialog(this, lastFont_, lastFontColor_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  lastFont_ = dialog.SelectedFont();
+  lastFontColor_ = dialog.SelectedColor();
+  SetQuoteFont(vstQuotes->SelectedRows(), lastFont_, lastFontColor_);
+}
+
+void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, const QColor& color) {
+  for (int row : rows) {
+    if (!vstQuotes->Model()->GotoRow(row)) continue;
+    tt.Edit();
+    tt.FieldByName("SGFontName").SetAsString(font.family().toStdString());
+    tt.FieldByName("SGFontColor").SetAsInteger(FromQColor(color));
+    tt.FieldByName("SGFontSize").SetAsInteger(StoredFontHeight(font));
+    tt.FieldByName("SGFontBold").SetAsBoolean(font.bold());
+    tt.FieldByName("SGFontUnder").SetAsBoolean(font.underline());
+    tt.FieldByName("SGFontStrike").SetAsBoolean(font.strikeOut());
+    tt.FieldByName("SGFontItalic").SetAsBoolean(font.italic());
+    tt.Post();
+  }
+  vstQuotes->viewport()->update();
+}
+
+void TMainForm::SelectAll1Click() {
+  vstQuotes->selectAll();
+  UpdateCommandState();
+}
+
+void TMainForm::TBItem59Click() {
+  const std::vector<int> rows = vstQuotes->SelectedRows();
+  if (!tt.Active() || rows.empty() || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
+  if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the selected quote(s).", HelpFile,
+                     "Application Dialog Messages\\Deleting quote.htm") != mrYes)
+    return;
+  std::vector<int64_t> records;
+  const int64_t count = tt.RecordCount();
+  for (int row : rows)
+    if (row + 1 <= count) records.push_back(row + 1);
+  // Highest first, so that deleting one record does not move the others.
+  std::sort(records.rbegin(), records.rend());
+  tt.BeginUpdate();
+  try {
+    for (int64_t record : records) {
+      tt.SetRecNo(record);
+      tt.Delete();
+    }
+  } catch (...) {
+    tt.EndUpdate();
+    QuoteCount = static_cast<int>(tt.RecordCount());
+    ReloadGrid();
+    throw;
+  }
+  tt.EndUpdate();
+  QuoteCount = static_cast<int>(tt.RecordCount());
+  ReloadGrid();
+  UpdateCommandState();
+}
+
+void TMainForm::Copy1Click() {
+  const int row = vstQuotes->FocusedRow();
+  if (!tt.Active() || row < 0 || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
+  if (!vstQuotes->Model()->GotoRow(row)) return;
+  QGuiApplication::clipboard()->setText(QString::fromStdString(tt.FieldByName("QText").AsString()));
+}
+
+void TMainForm::Export1Click() {
+  if (!tt.Active() || vstQuotes->SelectedRows().empty()) return;
+  QFileDialog dialog(this, "Export selected author");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter("Text files (*.txt)");
+  dialog.setDefaultSuffix("txt");
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.selectFile(QString::fromStdString(CurrentAuthorName) + ".txt");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  ExportQuotes(dialog.selectedFiles().first().toStdString());
+}
+
+bool TMainForm::ExportQuotes(const std::string& path) {
+  if (!tt.Active()) return false;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const int rows = vstQuotes->Model()->rowCount();
+  for (int row = 0; out && row < rows; ++row) {
+    if (!vstQuotes->Model()->GotoRow(row)) continue;
+    out << tt.FieldByName("QText").AsString() << "\r\n" << kHyphenLine << "\r\n";
+  }
+  out.close();
+  if (out) return true;
+  // A half-written export is not a finished one: say so rather than leave the user believing it.
+  ShowAppMessage(mkError, "The quotes could not be written to \"" + path + "\".\rThe file may be incomplete.", HelpFile,
+                 "Application Dialog Messages\\Export failed.htm");
+  return false;
+}
+
+void TMainForm::Em2Click() {
+  if (binNode_ == nullptr) return;
+  if (AskAppQuestion(mkConfirmation, "Are you sure you want to empty the deleted items bin?", HelpFile,
+                     "Application Dialog Messages\\Empty deleted items bin.htm") != mrYes)
+    return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  CloseAuthor(true);
+  EmptyBin(ProgramFolder);
+  binNode_->setData(0, crAuthorCount);
+  ++categUpdating_;
+  binNode_->removeRows(0, binNode_->rowCount());
+  --categUpdating_;
+  RecountCategories();
+  vstCateg->viewport()->update();
+  QGuiApplication::restoreOverrideCursor();
+  UpdateCommandState();
+}
+
+void TMainForm::LaunchQAscreensaver1Click() {
+  if (StartProgram(ProgramDirectory() + "AphoraSS.scr", {"/s"})) return;
+  ShowAppMessage(mkWarning,
+                 "The Aphora Screen Saver has been deleted or moved by user\rPlease re-install Aphora. Reinstalling "
+                 "Aphora will only install the ScreenSaver and not overwrite Aphora.",
+                 HelpFile, "Application Dialog Messages\\Screen saver missing.htm");
+}
+
+void TMainForm::Screensavermanager1Click() { StartProgram(ProgramDirectory() + "AphoraSS.scr", {"/c"}); }
+
+void TMainForm::TBItem52Click() { OpenDocument(kMakerWebSite); }
+
+void TMainForm::TBItem46Click() { OpenDocument(kSupportMail); }
+
+void TMainForm::TBItem57Click() {}
+
+void TMainForm::TBItem58Click() {}
+
+}  // namespace aphora

@@ -13,6 +13,12 @@ QString YearText(int64_t year) {
 
 QString RatingText(int64_t rating) { return rating == 0 ? QString() : QString::number(rating) + " %"; }
 
+std::string IndexForSort(int column, bool ascending) {
+  const char* base = column == qcText ? "ByQTextName" : column == qcYear ? "ByYear" : column == qcRating ? "ByRating" : "";
+  if (*base == 0) return "";
+  return std::string(base) + (ascending ? "" : "Desc");
+}
+
 TQuoteModel::TQuoteModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TQuoteModel::SetTable(kivo::TKivoTable* table) { table_ = table; }
@@ -62,6 +68,11 @@ void TQuoteGrid::SetRowColors(TColor light, TColor dark) {
 void TQuoteGrid::SetShowScrSaverMark(bool show) {
   showScrSaverMark_ = show;
   viewport()->update();
+}
+
+void TQuoteGrid::SetColumnShown(int column, bool shown) {
+  setColumnHidden(column, !shown);
+  if (shown) horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
 }
 
 std::vector<int> TQuoteGrid::SelectedRows() const {

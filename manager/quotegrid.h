@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <string>
 #include <vector>
 
 #include "colors.h"
@@ -23,6 +24,8 @@ enum TQuoteColumn { qcAuthor = 0, qcText = 1, qcYear = 2, qcRating = 3 };
 // " 44 BC", "1999 AD", "" for 0 (without the leading blank); " %" after a rating, "" for 0.
 QString YearText(int64_t year);
 QString RatingText(int64_t rating);
+// The index that gives a sort state's order: "ByYear", "ByYearDesc", ...; "" for other columns.
+std::string IndexForSort(int column, bool ascending);
 
 class TQuoteModel : public QAbstractTableModel {
  public:
@@ -60,6 +63,7 @@ class TQuoteGrid : public QTableView {
   TColor LightRowColor() const { return lightColor_; }
   TColor DarkRowColor() const { return darkColor_; }
   void SetShowScrSaverMark(bool show);
+  void SetColumnShown(int column, bool shown);
   bool ShowScrSaverMark() const { return showScrSaverMark_; }
 
   // The selected rows in ascending order, and the focused row (-1 when none).

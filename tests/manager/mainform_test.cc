@@ -1,1 +1,349 @@
-// placeholder
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSplitter>
+#include <QToolBar>
+#include <filesystem>
+
+#include "manager_fixture.h"
+#include "quotegrid.h"
+
+namespace aphora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using MainFormTest = TManagerTest;
+
+TEST_F(MainFormTest, FirstStartMakesTheLibraryAndOpensAtTheDesignedPlace) {
+  TMainForm& f = Start();
+  for (const std::string& dir : {Home() + "Aphora", Categories(), Bin()}) EXPECT_TRUE(fs::is_directory(dir)) << dir;
+  EXPECT_EQ(f.windowTitle(), "Kivo - Aphora");
+  EXPECT_EQ(f.pos(), QPoint(198, 105));
+  EXPECT_EQ(f.size(), QSize(742, 523));
+  EXPECT_EQ(Status(0), " no categories");
+  EXPECT_EQ(Status(1), " no authors");
+  EXPECT_EQ(Status(2), " no quotes");
+  EXPECT_EQ(Status(5), " Kivo - Aphora");
+  ASSERT_NE(Node("Aphora/Categories/"), nullptr);
+  ASSERT_NE(f.BinNode(), nullptr);
+  EXPECT_EQ(f.NodeTreePath(f.BinNode()), "Aphora/Deleted/");
+  EXPECT_TRUE(f.vstCateg->isExpanded(Node("Aphora/")->index()));
+  // Nothing focused: none of the commands that need a category.
+  for (QAction* a : {f.Actions.AddCategory, f.Actions.AddAuthor, f.Actions.AddQuote, f.Actions.EmptyBin})
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  for (QAction* a : {f.Actions.ShowMainToolbar, f.Actions.ShowCategories, f.Actions.ShowAuthors, f.Actions.LinesPerRow[0],
+                     f.Actions.SortAscending, f.Actions.SortByText, f.Actions.ShowYear, f.Actions.ShowRating,
+                     f.Actions.ShowScrSaverMark, f.Actions.ShowPanes})
+    EXPECT_TRUE(a->isChecked()) << a->text().toStdString();
+
+  TRegistry reg(RegistryFile());
+  ASSERT_TRUE(reg.OpenKey(kMainKey, false));
+  EXPECT_EQ(reg.ReadString("DataLocation"), Home());
+  EXPECT_FALSE(reg.ValueExists("Top"));
+}
+
+TEST_F(MainFormTest, StatusCountsSayNoneOneOrTheNumber) {
+  struct Case {
+    int categories;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, " no categories"}, Case{1, " 1 category"}, Case{2, " 2 categories"}}) {
+    fs::remove_all(Categories());
+    for (int i = 0; i < c.categories; ++i) folder.MakeFolder("home/Aphora/Categories/C" + std::to_string(i));
+    Start();
+    EXPECT_EQ(Status(0), c.text);
+  }
+  form->QuoteCount = 1;
+  form->AuthorCount = 12;
+  form->UpdateCommandState();
+  EXPECT_EQ(Status(1), " 12 authors");
+  EXPECT_EQ(Status(2), " 1 quote");
+}
+
+TEST_F(MainFormTest, TreeMirrorsTheFoldersSortedAndCountsOnlyCategoriesOutsideTheBin) {
+  for (const char* dir : {"Aphora/Categories/poets", "Aphora/Categories/Artists/Painters", "Aphora/Categories/Deleted Scenes",
+                          "Aphora/Deleted/Old", ".hidden", "Aphora/Categories/.git"})
+    folder.MakeFolder(std::string("home/") + dir);
+  TMainForm& f = Start();
+  QStandardItem* categories = Node("Aphora/Categories/");
+  ASSERT_EQ(categories->rowCount(), 3);
+  EXPECT_EQ(categories->child(0)->text(), "Artists");
+  EXPECT_EQ(categories->child(1)->text(), "Deleted Scenes");
+  EXPECT_EQ(categories->child(2)->text(), "poets");
+  EXPECT_EQ(Node(".hidden/"), nullptr);
+  // Artists, Painters and poets; "Deleted Scenes" reads as lying in the bin, "Old" lies there.
+  EXPECT_EQ(f.CategoryCount, 3);
+  EXPECT_EQ(Status(0), " 3 categories");
+}
+
+TEST_F(MainFormTest, CommandsFollowTheFocusedNode) {
+  folder.MakeFolder("home/Aphora/Categories/Poets");
+  folder.MakeFolder("home/Aphora/Deleted/Old");
+  TMainForm& f = Start();
+  const std::vector<QAction*> needC = {f.Actions.AddAuthor,     f.Actions.NewAuthor,      f.Actions.RenameCategory,
+                                       f.Actions.DeleteCategory, f.Actions.AddQuote,       f.Actions.AddQuoteFile,
+                                       f.Actions.NewQuote,       f.Actions.PrintPreview,   f.Actions.Print};
+  struct Case {
+    const char* node;
+    bool c;
+    bool addCategory;
+  };
+  for (const Case& k : {Case{"Aphora/Categories/Poets/", true, true}, Case{"Aphora/Categories/", false, true},
+                        Case{"Aphora/Deleted/Old/", false, false}, Case{"Aphora/Deleted/", false, false}}) {
+    ClickNode(k.node);
+    EXPECT_EQ(f.CategoryFocused(), k.c) << k.node;
+    for (QAction* a : needC) EXPECT_EQ(a->isEnabled(), k.c) << k.node << " " << a->text().toStdString();
+    EXPECT_EQ(f.Actions.AddCategory->isEnabled(), k.addCategory) << k.node;
+    EXPECT_EQ(f.Actions.NewFolder->isEnabled(), k.addCategory) << k.node;
+    EXPECT_FALSE(f.Actions.EditAuthor->isEnabled());
+    EXPECT_TRUE(f.Actions.EmptyBin->isEnabled()) << "the bin holds Old";
+  }
+  // Always enabled, whatever the selection.
+  for (QAction* a : {f.Actions.ToolbarPrint, f.Actions.ToolbarPrintPreview, f.Actions.QuoteFontPopup, f.Actions.Search})
+    EXPECT_TRUE(a->isEnabled());
+}
+
+TEST_F(MainFormTest, DataRootNeverTakesTheFocus) {
+  folder.MakeFolder("home/Aphora/Categories/Poets");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  ClickNode("Aphora/");
+  EXPECT_EQ(f.NodeTreePath(f.FocusedNode()), "Aphora/Categories/Poets/");
+  EXPECT_EQ(f.CurrentCateg, "Poets");
+}
+
+TEST_F(MainFormTest, SelectingACategoryIsReportedAfterAShortDelay) {
+  folder.MakeFolder("home/Aphora/Categories/Poets");
+  MakeAuthor("Poets", "Byron");
+  MakeAuthor("Poets", "Keats");
+  TMainForm& f = Start();
+  QStandardItem* node = Node("Aphora/Categories/Poets/");
+  f.vstCateg->scrollTo(node->index());
+  QTest::mouseClick(f.vstCateg->viewport(), Qt::LeftButton, {}, f.vstCateg->visualRect(node->index()).center());
+  EXPECT_EQ(f.CurrentCateg, "");
+  QTRY_COMPARE(QString::fromStdString(f.CurrentCateg), QString("Poets"));
+  EXPECT_EQ(f.CurrentCategPath, Categories() + "Poets/");
+  EXPECT_EQ(AuthorRows(), (std::vector<std::string>{"Byron", "Keats"}));
+  EXPECT_EQ(node->data(crAuthorCount).toInt(), 2);
+  EXPECT_EQ(Status(1), " 2 authors");
+}
+
+TEST_F(MainFormTest, F9AddsANewCategoryAndTheTypedNameRenamesIt) {
+  folder.MakeFolder("home/Aphora/Categories/New Category");
+  folder.MakeFolder("home/Aphora/Categories/New Category 1");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/");
+  QTest::keyClick(&f, Qt::Key_F9);
+  EXPECT_TRUE(fs::is_directory(Categories() + "New Category 2"));
+  EXPECT_EQ(f.CategoryCount, 3);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr) << "the new node's name is open for editing";
+  EXPECT_EQ(editor->text(), "New Category 2");
+  editor->selectAll();
+  QTest::keyClicks(editor, "Poets");
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTRY_VERIFY(fs::is_directory(Categories() + "Poets"));
+  EXPECT_FALSE(fs::exists(Categories() + "New Category 2"));
+  QTRY_COMPARE(QString::fromStdString(f.CurrentCategPath), QString::fromStdString(Categories() + "Poets/"));
+  EXPECT_EQ(f.FocusedNode()->text(), "Poets");
+  // Sorted among its siblings after the rename.
+  EXPECT_EQ(Node("Aphora/Categories/")->child(2)->text(), "Poets");
+}
+
+TEST_F(MainFormTest, RenameKeepsTheOldNameWhenTheNewOneCannotBeUsed) {
+  folder.MakeFolder("home/Aphora/Categories/Poets");
+  folder.MakeFolder("home/Aphora/Categories/Painters");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  struct Case {
+    const char* name;
+    bool says;
+  };
+  for (const Case& c : {Case{"Painters", false}, Case{"", false}, Case{"a/b", true}, Case{"..", true}, Case{".", true}}) {
+    messages.clear();
+    f.vstCategNewText(f.FocusedNode(), c.name);
+    EXPECT_TRUE(fs::is_directory(Categories() + "Poets")) << c.name;
+    EXPECT_EQ(f.FocusedNode()->text(), "Poets") << c.name;
+    EXPECT_EQ(messages.size(), c.says ? 1u : 0u) << c.name;
+  }
+  EXPECT_TRUE(fs::is_directory(Categories() + "Painters"));
+  EXPECT_FALSE(fs::exists(Categories() + "a"));
+}
+
+TEST_F(MainFormTest, DeleteMovesTheCategoryIntoTheBinOnlyAfterYes) {
+  MakeAuthor("Poets/Romantic", "Byron");
+  folder.MakeFolder("home/Aphora/Categories/Painters");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  EXPECT_EQ(f.CategoryCount, 3);
+
+  answer = mrNo;
+  f.Actions.DeleteCategory->trigger();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Text, "Are you sure you want to delete the category, Poets");
+  EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Deleting category.htm");
+  EXPECT_TRUE(messages[0].Question);
+  EXPECT_TRUE(fs::is_directory(Categories() + "Poets"));
+
+  answer = mrYes;
+  f.Actions.DeleteCategory->trigger();
+  EXPECT_FALSE(fs::exists(Categories() + "Poets"));
+  EXPECT_TRUE(fs::is_regular_file(Bin() + "Poets/Romantic/Byron.aphdb"));
+  ASSERT_NE(Node("Aphora/Deleted/Poets/Romantic/"), nullptr);
+  EXPECT_EQ(f.CategoryCount, 1);
+  EXPECT_EQ(Status(0), " 1 category");
+  EXPECT_EQ(f.authorModel->rowCount(), 0);
+  EXPECT_EQ(f.CurrentCategPath, "");
+  EXPECT_TRUE(f.Actions.EmptyBin->isEnabled());
+}
+
+TEST_F(MainFormTest, DeleteWithTheBinMissingMakesItAgainAndRebuilds) {
+  folder.MakeFolder("home/Aphora/Categories/Poets");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  fs::remove_all(Bin());
+  f.TBItem5Click();
+  EXPECT_TRUE(fs::is_directory(Bin() + "Poets"));
+  EXPECT_NE(Node("Aphora/Deleted/Poets/"), nullptr);
+  EXPECT_EQ(f.FocusedNode(), nullptr);
+}
+
+// Drops as the tree receives them from a drag: a drop event on the node's row.
+void Drop(TMainForm& f, QStandardItem* target, const char* mime) {
+  QMimeData data;
+  data.setData(mime, "x");
+  f.vstCateg->scrollTo(target->index());
+  const QPoint at = f.vstCateg->visualRect(target->index()).center();
+  QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(f.vstCateg->viewport(), &enter);
+  QDragMoveEvent move(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(f.vstCateg->viewport(), &move);
+  QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(f.vstCateg->viewport(), &drop);
+  QApplication::processEvents();
+}
+
+TEST_F(MainFormTest, DroppingCategoriesMovesTheirFolders) {
+  MakeAuthor("Poets/Romantic", "Byron");
+  folder.MakeFolder("home/Aphora/Categories/Painters");
+  TMainForm& f = Start();
+
+  ClickNode("Aphora/Categories/Poets/Romantic/");
+  Drop(f, Node("Aphora/Categories/Poets/"), kCategoryMime);  // onto its own parent: nothing
+  EXPECT_TRUE(fs::is_directory(Categories() + "Poets/Romantic"));
+
+  Drop(f, Node("Aphora/Categories/Painters/"), kCategoryMime);
+  EXPECT_TRUE(fs::is_regular_file(Categories() + "Painters/Romantic/Byron.aphdb"));
+  EXPECT_NE(Node("Aphora/Categories/Painters/Romantic/"), nullptr);
+
+  ClickNode("Aphora/Categories/Painters/Romantic/");
+  Drop(f, f.BinNode(), kCategoryMime);  // onto the bin: deleted without a question
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(fs::is_regular_file(Bin() + "Romantic/Byron.aphdb"));
+  EXPECT_EQ(f.CategoryCount, 2);
+
+  ClickNode("Aphora/Deleted/Romantic/");
+  Drop(f, Node("Aphora/Categories/"), kCategoryMime);  // back from the bin
+  EXPECT_TRUE(fs::is_regular_file(Categories() + "Romantic/Byron.aphdb"));
+  EXPECT_EQ(f.CategoryCount, 3);
+
+  ClickNode("Aphora/Categories/Poets/");
+  Drop(f, Node("Aphora/"), kCategoryMime);  // never onto the data root
+  EXPECT_TRUE(fs::is_directory(Categories() + "Poets"));
+}
+
+TEST_F(MainFormTest, F5RebuildsFromTheFoldersAndLeavesNothingSelected) {
+  folder.MakeFolder("home/Aphora/Categories/Poets");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  folder.MakeFolder("home/Aphora/Categories/Made Outside");
+  MakeAuthor("../Deleted", "Gone");
+  QTest::keyClick(&f, Qt::Key_F5);
+  EXPECT_NE(Node("Aphora/Categories/Made Outside/"), nullptr);
+  EXPECT_EQ(f.FocusedNode(), nullptr);
+  EXPECT_EQ(f.CategoryCount, 2);
+  EXPECT_EQ(f.BinNode()->data(crAuthorCount).toInt(), 1);
+  EXPECT_EQ(Node("Aphora/Categories/Poets/")->data(crAuthorCount).toInt(), 0);
+  EXPECT_TRUE(f.vstCateg->isExpanded(Node("Aphora/")->index()));
+}
+
+TEST_F(MainFormTest, ExpandAndCollapseAll) {
+  folder.MakeFolder("home/Aphora/Categories/Poets/Romantic");
+  TMainForm& f = Start();
+  f.Actions.ExpandAll->trigger();
+  EXPECT_TRUE(f.vstCateg->isExpanded(Node("Aphora/Categories/Poets/")->index()));
+  f.Actions.CollapseAll->trigger();
+  EXPECT_FALSE(f.vstCateg->isExpanded(Node("Aphora/Categories/")->index()));
+  EXPECT_TRUE(f.vstCateg->isExpanded(Node("Aphora/")->index()));
+}
+
+TEST_F(MainFormTest, PaneCommandsShowAndHideTheSections) {
+  TMainForm& f = Start();
+  f.Actions.ShowAuthors->trigger();
+  EXPECT_TRUE(f.Panel5->isHidden());
+  EXPECT_FALSE(f.Actions.ShowAuthors->isChecked());
+  // With only the categories left, "Show Categories" hides the whole left pane.
+  f.Actions.ShowCategories->trigger();
+  EXPECT_TRUE(f.Panel2->isHidden());
+  EXPECT_FALSE(f.Actions.ShowPanes->isChecked());
+  EXPECT_TRUE(f.Actions.ShowCategories->isChecked());
+  f.Actions.ShowPanes->trigger();
+  EXPECT_FALSE(f.Panel2->isHidden());
+  EXPECT_EQ(f.Splitter1->widget(0), f.Panel2);
+  f.Actions.ShowAuthors->trigger();
+  EXPECT_FALSE(f.Panel5->isHidden());
+  EXPECT_EQ(f.Panel4->height(), f.Panel2->height() / 2);
+
+  f.Actions.ShowMainToolbar->trigger();
+  EXPECT_TRUE(f.Panel1->parentWidget()->isHidden());
+  EXPECT_FALSE(f.Actions.ShowMainToolbar->isChecked());
+}
+
+TEST_F(MainFormTest, ClosingAndStartingAgainRestoresTheWindow) {
+  MakeAuthor("Poets", "Byron", {{"She walks in beauty", 1814, 90}});
+  MakeAuthor("Poets", "Keats");
+  {
+    TMainForm& f = Start();
+    f.resize(900, 640);
+    f.move(40, 30);
+    f.Splitter1->setSizes({260, 640});
+    f.Splitter2->setSizes({200, 380});
+    f.vstQuotes->horizontalHeader()->resizeSection(qcText, 420);
+    f.N11Click(3);
+    ClickNode("Aphora/Categories/Poets/");
+    ClickAuthor(0);
+    EXPECT_EQ(f.CurrentAuthorName, "Byron");
+    Close();
+  }
+  TMainForm& f = Start();
+  EXPECT_EQ(f.pos(), QPoint(40, 30));
+  EXPECT_EQ(f.size(), QSize(900, 640));
+  EXPECT_EQ(f.Panel2->width(), 260);
+  EXPECT_EQ(f.Panel4->height(), 200);
+  EXPECT_EQ(f.vstQuotes->horizontalHeader()->sectionSize(qcText), 420);
+  EXPECT_TRUE(f.Actions.LinesPerRow[3]->isChecked());
+  EXPECT_EQ(f.RowCombo->text(), " 3 lines");
+  EXPECT_EQ(f.NodeTreePath(f.FocusedNode()), "Aphora/Categories/Poets/");
+  EXPECT_EQ(f.CurrentCateg, "Poets");
+  EXPECT_EQ(f.CurrentAuthorName, "Byron");
+  EXPECT_EQ(f.QuoteCount, 1);
+  EXPECT_EQ(Status(2), " 1 quote");
+}
+
+TEST_F(MainFormTest, MaximisedCloseKeepsTheEarlierBounds) {
+  Start().move(60, 70);
+  Close();
+  Start().showMaximized();
+  QApplication::processEvents();
+  Close();
+  TRegistry reg(RegistryFile());
+  ASSERT_TRUE(reg.OpenKey(kMainKey, false));
+  EXPECT_EQ(reg.ReadBool("Maximized"), true);
+  EXPECT_EQ(reg.ReadInteger("Left"), 60);
+  EXPECT_EQ(reg.ReadInteger("Top"), 70);
+}
+
+}  // namespace
+}  // namespace aphora::test

@@ -1,0 +1,345 @@
+// The main window of the quotation manager: the category tree (left, top), the authors of the
+// selected category (left, bottom) and the quotations of the selected author (right), with the
+// menu bar, toolbars, status bar and tray icon around them. It owns the one open author table;
+// the dialogs read its state and call back through the operations below.
+#pragma once
+
+#include <QMainWindow>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database.h"
+#include "kivotable.h"
+#include "layout.h"
+#include "settings.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QSystemTrayIcon;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace aphora {
+
+class TMainForm;
+class TQuoteGrid;
+
+inline constexpr const char* kMakerWebSite = "https://www.kivo-software.com/aphora/";
+inline constexpr const char* kSupportMail = "mailto:support@kivo-software.com?subject=Aphora";
+
+// Data roles of a category node.
+enum TCategRole {
+  crKind = Qt::UserRole + 1,  // TCategKind
+  crAuthorCount,              // author files counted in the node's folder
+  crLastAuthor,               // the author selected when the focus last left the node
+  crSortKey,                  // the name with ASCII letters lowered: siblings sort by it
+};
+
+// Where a drag over the category tree comes from.
+inline constexpr const char* kCategoryMime = "application/x-aphora-category";
+inline constexpr const char* kAuthorsMime = "application/x-aphora-authors";
+
+// The category tree: drags categories out, takes drops of categories and authors, and leaves the
+// decisions to the main window.
+class TCategTree : public QTreeView {
+ public:
+  TCategTree(TMainForm* form, QWidget* parent);
+
+ protected:
+  void startDrag(Qt::DropActions supportedActions) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // The data root never takes the selection, so a click on it leaves the selection as it was.
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
+
+ private:
+  TMainForm* form_;
+};
+
+// The author list: drags the selected authors out to the category tree.
+class TAuthorList : public QTreeView {
+ public:
+  TAuthorList(TMainForm* form, QWidget* parent);
+
+ protected:
+  void startDrag(Qt::DropActions supportedActions) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  TMainForm* form_;
+};
+
+class TMainForm : public QMainWindow {
+ public:
+  // Builds the window, reads the settings from `registry` (the user's own when null), makes sure
+  // the library folders exist and builds the category tree. The window is not shown yet.
+  explicit TMainForm(TRegistry* registry = nullptr, TAutostart* autostart = nullptr);
+  ~TMainForm() override;
+
+  // State that the dialogs read.
+  std::string ProgramFolder;
+  std::string HelpFile;
+  std::string CurrentCateg;
+  std::string CurrentCategPath;
+  std::string CurrentAuthorName;
+  int CategoryCount = 0;
+  int AuthorCount = 0;
+  int QuoteCount = 0;
+  // The stored settings, kept current while the program runs: options, colours, lines per row,
+  // the last selection; pane sizes and the window's bounds are read back from the widgets when
+  // the window closes.
+  TMainSettings Settings;
+
+  // Operations of the window that the panes and dialogs call.
+  void UpdateCommandState();
+  bool ShowHelpTopic(const std::string& topic);
+  void RebuildCategoryTree();
+  void ListAuthors(const std::string& folder);
+  void CountAuthorFiles(QStandardItem* node);
+  void SelectAuthor(const std::string& name, bool dontOpen);
+  void GoToAuthorFile(const std::string& path);
+  void OpenAuthorFile(const std::string& folder, const std::string& fileName);
+  void CloseAuthor(bool clearGrid);
+
+  // The commands, under the names of their handlers.
+  void TBItem2Click();   // add category
+  void TBItem4Click();   // rename category
+  void TBItem5Click();   // delete category
+  void TBItem6Click();   // expand all
+  void TBItem7Click();   // collapse all
+  void TBItem84Click();  // refresh
+  void TBItem9Click();   // add author
+  void TBItem10Click();  // edit author
+  void deleteselectedauthor1Click();
+  void Selectallauthors1Click();
+  void TBItem57Click();  // add quotation
+  void TBItem58Click();  // edit quotation
+  void TBItem59Click();  // delete quotations
+  void Copy1Click();
+  void Export1Click();
+  void Em2Click();  // empty the bin
+  void LaunchQAscreensaver1Click();
+  void Screensavermanager1Click();
+  void TBItem52Click();  // the maker's web site
+  void TBItem46Click();  // support e-mail
+  void N11Click(int lines);
+  void vstQuotesHeaderClick(int column);
+  void Sortbyascending1Click();
+  void Sortbydescending1Click();
+  void TBItem18Click();  // show the Year column
+  void TBItem19Click();  // show the Rating column
+  void TBItem78Click();  // show the screen saver mark
+  void TBItem37Click();  // light row colour
+  void TBItem39Click();  // dark row colour
+  void TBItem38Click();  // quotation font
+  void SelectAll1Click();
+  void ShowMainToolbarClick();
+  void ShowCategoriesClick();
+  void ShowAuthorsClick();
+  void ShowPanesClick();
+
+  // Tree and list events.
+  void vstCategChange(QStandardItem* node);
+  void vstCategNewText(QStandardItem* node, const QString& text);
+  bool vstCategDragOver(QStandardItem* target, bool fromAuthors);
+  void vstCategDragDrop(QStandardItem* target, bool fromAuthors);
+  void vstAuthorsChange(QStandardItem* row);
+
+  // Node helpers.
+  QStandardItem* FocusedNode() const;
+  QStandardItem* BinNode() const { return binNode_; }
+  std::string NodeFolder(const QStandardItem* node) const;
+  std::string NodeTreePath(const QStandardItem* node) const;
+  static TCategKind NodeKind(const QStandardItem* node);
+  // Test C of the command table: a category outside the bin has the focus.
+  bool CategoryFocused() const;
+
+  // Widgets, under their design names.
+  QToolBar* TBToolbar5;
+  QToolBar* TBToolbar6;
+  QWidget* Panel1;
+  QWidget* Panel2;
+  QWidget* Panel3;
+  QWidget* Panel4;
+  QWidget* Panel5;
+  QSplitter* Splitter1;
+  QSplitter* Splitter2;
+  TCategTree* vstCateg;
+  QStandardItemModel* categModel;
+  TAuthorList* vstAuthors;
+  QStandardItemModel* authorModel;
+  TQuoteGrid* vstQuotes;
+  QLabel* Label4;
+  QToolButton* RowCombo;
+  QList<QLabel*> sb;
+  QSystemTrayIcon* CoolTrayIcon1;
+  QTimer* tTime;
+  QMenu* PopupMenu1;   // category menu
+  QMenu* PopupMenu4;   // bin menu
+  QMenu* pumAuthors;
+  QMenu* pumQuote;
+  QMenu* PopupMenu3;   // lines per row
+  QMenu* TrayMenu;
+
+  kivo::TKivoDB ttDB;
+  kivo::TKivoTable tt;
+
+  // Every command, one action each; menu items, toolbar buttons and popup items share them.
+  struct TActions {
+    QAction* AddQuoteFile;
+    QAction* Export;
+    QAction* SetupPrinter;
+    QAction* PrintPreview;
+    QAction* Print;
+    QAction* Exit;
+    QAction* CopyQuote;
+    QAction* SelectAllQuotes;
+    QAction* EmptyBin;
+    QAction* ShowMainToolbar;
+    QAction* ShowCategories;
+    QAction* ShowAuthors;
+    QAction* LinesPerRow[11];
+    QAction* AddCategory;
+    QAction* RenameCategory;
+    QAction* DeleteCategory;
+    QAction* Refresh;
+    QAction* ExpandAll;
+    QAction* CollapseAll;
+    QAction* AddAuthor;
+    QAction* EditAuthor;
+    QAction* DeleteThisAuthor;   // Authors menu: exactly one author
+    QAction* DeleteAuthors;      // toolbar and popup: one or more
+    QAction* SelectAllAuthors;
+    QAction* AddQuote;
+    QAction* EditQuote;
+    QAction* DeleteQuote;
+    QAction* SearchQuote;
+    QAction* SortAscending;
+    QAction* SortDescending;
+    QAction* SortByText;
+    QAction* SortByRating;
+    QAction* SortByYear;
+    QAction* ShowYear;
+    QAction* ShowRating;
+    QAction* ShowScrSaverMark;
+    QAction* QuoteFont;          // menu and quotes toolbar: a selected row needed
+    QAction* QuoteFontPopup;     // quote popup: always enabled
+    QAction* LightRowColor;
+    QAction* DarkRowColor;
+    QAction* RandomQuote;
+    QAction* Search;
+    QAction* ScrSaverSettings;
+    QAction* ScrSaverManager;
+    QAction* LaunchScrSaver;
+    QAction* ScrSaverOrganizer;
+    QAction* SettingsDialog;
+    QAction* GettingStarted;
+    QAction* HelpOnAphora;
+    QAction* MakeADifference;
+    QAction* CustomerSupport;
+    QAction* OtherProducts;
+    QAction* About;
+    QAction* NewFolder;          // main toolbar
+    QAction* NewAuthor;
+    QAction* NewQuote;
+    QAction* ToolbarPrintPreview;
+    QAction* ToolbarPrint;
+    QAction* ShowPanes;
+    QAction* ToolbarHelp;
+    QAction* ToolbarOtherProducts;
+    QAction* ToolbarSupport;
+    QAction* CategHelp;
+    QAction* AuthorsHelp;
+    QAction* QuotesHelp;
+    QAction* PopupAddAuthor;     // popup copies under their own captions
+    QAction* PopupEditQuote;
+    QAction* PopupDeleteQuote;
+    QAction* PopupLightRowColor;
+    QAction* PopupDarkRowColor;
+    QAction* TrayShow;
+    QAction* TrayMinimize;
+    QAction* TrayHelp;
+    QAction* TrayExit;
+  } Actions{};
+
+  // Writes every quotation of the open author, in grid order, to a text file; false (after
+  // saying so) when the file could not be written whole.
+  bool ExportQuotes(const std::string& path);
+  // Gives the quotations of `rows` the font and colour.
+  void SetQuoteFont(const std::vector<int>& rows, const QFont& font, const QColor& color);
+
+  // The tree's delayed selection report, for tests that do not want to wait for it.
+  void FlushCategReport();
+  // The sort state of the quote grid.
+  int SortColumn() const { return sortColumn_; }
+  bool SortAscendingOrder() const { return sortAscending_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  friend class TCategTree;
+  friend class TAuthorList;
+
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolbars();
+  QWidget* CreateCategoriesPane();
+  QWidget* CreateAuthorsPane();
+  QWidget* CreateQuotesPane();
+  void CreateStatusBar();
+  void CreateTray();
+  void ApplySettings();
+  void StoreWindowState();
+  void FormShow();
+  void ShowHint(const QString& hint);
+  void RestoreFromTray();
+
+  // Category tree internals.
+  QStandardItem* AddNode(QStandardItem* parent, const std::string& name);
+  void SortTree();
+  void RecountCategories();
+  void MoveNode(QStandardItem* node, QStandardItem* newParent);
+  void SelectNode(QStandardItem* node);
+  void ExpandFirstTopLevel();
+  void ExpandAncestors(QStandardItem* node);
+  QStandardItem* FindNodeByFolder(const std::string& folder) const;
+  QStandardItem* NodeAt(const QModelIndex& index) const;
+  void vstCategFocusChanging(const QModelIndex& current, const QModelIndex& previous);
+  void CategSelectionChanged();
+  std::vector<std::string> SelectedAuthorNames() const;
+  QStandardItem* FocusedAuthor() const;
+
+  // Quote grid internals.
+  void ReloadGrid();
+  void SetSortState(int column, bool ascending);
+  void UpdateRowComboText();
+
+  TRegistry* registry_;
+  TAutostart* autostart_;
+  std::unique_ptr<TRegistry> ownRegistry_;
+  std::unique_ptr<TAutostart> ownAutostart_;
+  QStandardItem* binNode_ = nullptr;
+  QTimer* categReport_;
+  int categUpdating_ = 0;  // selections made while above 0 raise no report
+  bool shownOnce_ = false;
+  bool revertingFocus_ = false;
+  QFont lastFont_{"Verdana"};
+  QColor lastFontColor_{Qt::black};
+  int sortColumn_ = 1;
+  bool sortAscending_ = true;
+};
+
+}  // namespace aphora

@@ -1,0 +1,158 @@
+// A library in a temporary folder, a registry file and an autostart folder of its own, a message
+// responder that records every message and answers it, and the real main window over them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QToolButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "authordb.h"
+#include "autostart.h"
+#include "kivotable.h"
+#include "mainform.h"
+#include "messages.h"
+#include "registry.h"
+#include "test_folder.h"
+
+namespace aphora::test {
+
+struct TQuote {
+  std::string Text;
+  int Year = 0;
+  int Rating = 0;
+  bool OnScrSaver = false;
+};
+
+class TManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = SetMessageResponder([this](const TAppMessage& message) {
+      messages.push_back(message);
+      return answer;
+    });
+  }
+  void TearDown() override {
+    form.reset();
+    SetMessageResponder(previous_);
+  }
+
+  std::string Home() const { return folder.Path() + "home/"; }
+  std::string Categories() const { return Home() + "Aphora/Categories/"; }
+  std::string Bin() const { return Home() + "Aphora/Deleted/"; }
+  std::string RegistryFile() const { return folder / "registry.reg"; }
+
+  // Makes the window over the library as it is on disk now and shows it.
+  TMainForm& Start() {
+    form.reset();
+    registry = std::make_unique<TRegistry>(RegistryFile());
+    form = std::make_unique<TMainForm>(registry.get(), &autostart);
+    // Expanding animates; a click during the animation would miss its node.
+    form->vstCateg->setAnimated(false);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    return *form;
+  }
+  // Closes the window as the user does, which writes the settings.
+  void Close() {
+    form->close();
+    form.reset();
+  }
+
+  // An author file with its quotations, in a category folder below "Aphora/Categories/".
+  void MakeAuthor(const std::string& category, const std::string& name, const std::vector<TQuote>& quotes = {}) {
+    const std::string dir = Categories() + category + "/";
+    folder.MakeFolder("home/Aphora/Categories/" + category);
+    kivo::TKivoDB db;
+    ASSERT_TRUE(CreateAuthorFile(db, dir, name + ".aphdb"));
+    if (quotes.empty()) return;
+    kivo::TKivoTable table;
+    table.SetDatabaseName(dir + name + ".aphdb");
+    table.SetTableName(kQuoteTable);
+    table.Open();
+    for (const TQuote& q : quotes) {
+      table.Append();
+      table.FieldByName("QTextName").SetAsString(q.Text.substr(0, 30));
+      table.FieldByName("QText").SetAsString(q.Text);
+      table.FieldByName("Year").SetAsInteger(q.Year);
+      table.FieldByName("Rating").SetAsInteger(q.Rating);
+      table.FieldByName("OnScrSaver").SetAsBoolean(q.OnScrSaver);
+      table.FieldByName("SGFontName").SetAsString("Verdana");
+      table.FieldByName("SGFontSize").SetAsInteger(-11);
+      table.Post();
+    }
+    table.Close();
+  }
+
+  // The quotation texts of an author file in record-number order of an index.
+  std::vector<std::string> Texts(const std::string& file, const std::string& index = "ByQTextName") {
+    kivo::TKivoTable table;
+    table.SetDatabaseName(file);
+    table.SetTableName(kQuoteTable);
+    table.Open();
+    table.SetIndexName(index);
+    std::vector<std::string> texts;
+    for (table.First(); !table.Eof(); table.Next()) texts.push_back(table.FieldByName("QText").AsString());
+    return texts;
+  }
+
+  // Finds a node by its tree path below the program folder ("Aphora/Categories/Poets/").
+  QStandardItem* Node(const std::string& treePath) {
+    std::function<QStandardItem*(QStandardItem*)> walk = [&](QStandardItem* parent) -> QStandardItem* {
+      for (int row = 0; row < parent->rowCount(); ++row) {
+        QStandardItem* child = parent->child(row);
+        if (form->NodeTreePath(child) == treePath) return child;
+        if (QStandardItem* found = walk(child)) return found;
+      }
+      return nullptr;
+    };
+    return walk(form->categModel->invisibleRootItem());
+  }
+
+  // Clicks a node as the user does and waits for the selection report.
+  void ClickNode(const std::string& treePath, Qt::MouseButton button = Qt::LeftButton) {
+    QStandardItem* node = Node(treePath);
+    ASSERT_NE(node, nullptr) << treePath;
+    for (QStandardItem* up = node->parent(); up != nullptr; up = up->parent()) form->vstCateg->expand(up->index());
+    form->vstCateg->scrollTo(node->index());
+    QApplication::processEvents();
+    const QRect rect = form->vstCateg->visualRect(node->index());
+    ASSERT_TRUE(rect.isValid()) << treePath;
+    QTest::mouseClick(form->vstCateg->viewport(), button, {}, rect.center());
+    form->FlushCategReport();
+  }
+
+  void ClickAuthor(int row, Qt::KeyboardModifiers modifiers = {}) {
+    const QModelIndex index = form->authorModel->index(row, 0);
+    QTest::mouseClick(form->vstAuthors->viewport(), Qt::LeftButton, modifiers, form->vstAuthors->visualRect(index).center());
+  }
+
+  std::vector<std::string> AuthorRows() const {
+    std::vector<std::string> rows;
+    for (int row = 0; row < form->authorModel->rowCount(); ++row)
+      rows.push_back(form->authorModel->item(row)->text().toStdString());
+    return rows;
+  }
+
+  std::string Status(int panel) const { return form->sb[panel]->text().toStdString(); }
+
+  TTestFolder folder;
+  TScopedEnv home{"APHORA_HOME", Home()};
+  TAutostart autostart{folder / "autostart"};
+  std::unique_ptr<TRegistry> registry;
+  std::unique_ptr<TMainForm> form;
+  std::vector<TAppMessage> messages;
+  TModalResult answer = mrYes;
+
+ private:
+  TMessageResponder previous_;
+};
+
+}  // namespace aphora::test
