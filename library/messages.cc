@@ -137,7 +137,7 @@ TDynaMess::TDynaMess(QWidget* parent)
   MMButton4->setAutoRaise(true);
   MMButton4->setFocusPolicy(Qt::NoFocus);
   // The desktop's help icon when its theme has one; a plain question mark otherwise.
-  const QIcon help = QIcon::fromTheme(QStringLiteral("help-browser"));
+  const QIcon help = QIcon::fromTheme(QStringLiteral("help-contents"), QIcon::fromTheme(QStringLiteral("help-browser")));
   if (help.isNull()) MMButton4->setText(QStringLiteral("?"));
   else MMButton4->setIcon(help);
   MMButton4->setToolTip(QStringLiteral("Help"));

@@ -18,6 +18,7 @@
 #include "kivotable.h"
 #include "mainform.h"
 #include "messages.h"
+#include "quotegrid.h"
 #include "registry.h"
 #include "test_folder.h"
 
