@@ -598,8 +598,9 @@ void TMainForm::StoreWindowState() {
     s.Width = width();
     s.Height = height();
   }
-  if (Panel2->isVisible() || Panel2->width() > 0) s.treewidth = Panel2->width();
-  if (Panel4->isVisible()) s.treeheight = Panel4->height();
+  // A hidden pane keeps the size it had when it was last shown.
+  if (!Panel2->isHidden()) s.treewidth = Panel2->width();
+  if (!Panel4->isHidden() && !Panel5->isHidden()) s.treeheight = Panel4->height();
   s.ShowHint = ApplicationShowHint();
   s.CurrentCateg = CurrentCateg;
   s.CurrentCategPath = CurrentCategPath;

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSplitter>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <filesystem>
 
@@ -343,6 +344,34 @@ TEST_F(MainFormTest, MaximisedCloseKeepsTheEarlierBounds) {
   EXPECT_EQ(reg.ReadBool("Maximized"), true);
   EXPECT_EQ(reg.ReadInteger("Left"), 60);
   EXPECT_EQ(reg.ReadInteger("Top"), 70);
+}
+
+TEST_F(MainFormTest, HintsShowInTheLastStatusPanel) {
+  folder.MakeFolder("home/Aphora/Categories/Poets");
+  TMainForm& f = Start();
+  struct Case {
+    const char* tip;
+    const char* panel;
+  };
+  for (const Case& c : {Case{"Add a new author", " Add a new author"}, Case{"short|the long part", " the long part"},
+                        Case{"", " Kivo - Aphora"}}) {
+    QStatusTipEvent tip(c.tip);
+    QApplication::sendEvent(&f, &tip);
+    EXPECT_EQ(Status(5), c.panel);
+  }
+  ClickNode("Aphora/Categories/Poets/");
+  EXPECT_EQ(f.vstCateg->statusTip().toStdString(), Categories() + "Poets/");
+  EXPECT_TRUE(f.vstCateg->toolTip().isEmpty());
+}
+
+TEST_F(MainFormTest, MinimisingWithTheTraySwitchHidesTheWindowAndTheTrayBringsItBack) {
+  TMainForm& f = Start();
+  f.Settings.MinimiseToTray = true;
+  f.showMinimized();
+  QTRY_VERIFY(f.isHidden());
+  f.Actions.TrayShow->trigger();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_FALSE(f.isMinimized());
 }
 
 }  // namespace
