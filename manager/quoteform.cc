@@ -110,6 +110,8 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
   edQName->setToolTip(QStringLiteral("Press Alt+CursorDown to search or select an Author"));
   Button1 = new QToolButton(this);
   Button1->setToolTip(QStringLiteral("Choose an author"));
+  // Clicked, it takes the focus as a button does, so the name the chooser puts in is no typing.
+  Button1->setFocusPolicy(Qt::StrongFocus);
   const QIcon choose = Picture(TPicture::ChooseAuthor);
   if (choose.isNull()) Button1->setText(QStringLiteral("\u2026"));
   else Button1->setIcon(choose);
@@ -292,7 +294,9 @@ bool TQuoteForm::edQDateKeyPress(QKeyEvent* event) {
 }
 
 void TQuoteForm::mQuoteChange(QWidget* sender) {
-  if (sender->hasFocus()) Changed = true;
+  // The dialog's own focus control, not the application's: right after the author chooser closes
+  // the dialog is not active again yet, but its focus is where the user left it.
+  if (sender == focusWidget()) Changed = true;
 }
 
 void TQuoteForm::Button1Click() {
