@@ -72,10 +72,10 @@ class TPictureStrip : public QWidget {
       return;
     }
     QFont mark(QStringLiteral("DejaVu Serif"));
-    mark.setPixelSize(width() - 16);
+    mark.setPixelSize(width() * 3 / 2);
     mark.setBold(true);
     painter.setFont(mark);
-    painter.setPen(QColor(255, 255, 255, 210));
+    painter.setPen(QColor(255, 255, 255, 200));
     painter.drawText(place, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("\u201C"));
   }
 
