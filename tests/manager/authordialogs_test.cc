@@ -26,7 +26,7 @@ using test::TMessageRecorder;
 
 class AuthorDialogTest : public ::testing::Test {
  protected:
-  AuthorDialogTest() { folder_.MakeFile("Poets/Plato.aphdb"); }
+  AuthorDialogTest() : registry_("APHORA_REGISTRY", folder_ / "registry.reg") { folder_.MakeFile("Poets/Plato.aphdb"); }
   std::string Categ() const { return folder_.Path() + "Poets/"; }
   std::string Help() const { return folder_ / "help"; }
 
@@ -38,6 +38,7 @@ class AuthorDialogTest : public ::testing::Test {
   }
 
   test::TTestFolder folder_;
+  test::TScopedEnv registry_;  // the quote editor keeps its place there
   TMessageRecorder messages_;
 };
 
