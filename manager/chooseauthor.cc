@@ -1,1 +1,146 @@
-// placeholder
+#include "chooseauthor.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "dialoglook.h"
+#include "layout.h"
+#include "messages.h"
+#include "pictures.h"
+
+namespace aphora {
+
+namespace {
+
+const char* const kAuthorsTopic = "Using Aphora\\Working with authors.htm";
+
+}  // namespace
+
+int CompareAuthorNames(const std::string& a, const std::string& b) {
+  const QString left = QString::fromStdString(a), right = QString::fromStdString(b);
+  const int folded = left.compare(right, Qt::CaseInsensitive);
+  return folded != 0 ? folded : left.compare(right, Qt::CaseSensitive);
+}
+
+std::vector<std::string> SortedAuthors(const std::string& folder) {
+  std::vector<std::string> names = ListAuthorFiles(folder);
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return CompareAuthorNames(a, b) < 0; });
+  return names;
+}
+
+bool AuthorFileExists(const std::string& folder, const std::string& name) {
+  const QString wanted = QString::fromStdString(name);
+  const std::vector<std::string> names = ListAuthorFiles(folder);
+  return std::any_of(names.begin(), names.end(), [&](const std::string& present) {
+    return QString::fromStdString(present).compare(wanted, Qt::CaseInsensitive) == 0;
+  });
+}
+
+TfChooseAuthor::TfChooseAuthor(QWidget* parent, std::string helpFile, std::string currentCategPath)
+    : QDialog(parent), helpFile_(std::move(helpFile)), categPath_(std::move(currentCategPath)) {
+  setWindowTitle(QStringLiteral("Choose an Author"));
+  setFont(DialogFont());
+  resize(340, 420);
+  setMinimumSize(240, 260);
+
+  vstAuthors = new QTreeWidget(this);
+  vstAuthors->setColumnCount(1);
+  vstAuthors->setHeaderLabels({QStringLiteral("Name")});
+  vstAuthors->setRootIsDecorated(false);
+  vstAuthors->setUniformRowHeights(true);
+  vstAuthors->setAlternatingRowColors(true);
+  vstAuthors->header()->setStretchLastSection(true);
+  vstAuthors->installEventFilter(this);
+
+  lStatus = new QLabel(QStringLiteral("No authors listed"), this);
+
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(12, 12, 12, 8);
+  body->setSpacing(6);
+  body->addWidget(vstAuthors, 1);
+  body->addWidget(lStatus);
+
+  auto* footer = new TFooterBand(this);
+  MMButton4 = NewHelpButton(footer);
+  bSaveQ = NewFooterButton(footer, QStringLiteral("OK"));
+  bCancelQ = NewFooterButton(footer, QStringLiteral("Cancel"));
+  footer->Buttons->addWidget(MMButton4);
+  footer->Buttons->addStretch(1);
+  footer->Buttons->addWidget(bSaveQ);
+  footer->Buttons->addWidget(bCancelQ);
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  root->addLayout(body, 1);
+  root->addWidget(footer);
+
+  connect(bSaveQ, &QPushButton::clicked, this, [this] { bSaveQClick(); });
+  connect(bCancelQ, &QPushButton::clicked, this, [this] { bCancelQClick(); });
+  connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
+  // A double click picks the author as OK does.
+  connect(vstAuthors, &QTreeWidget::itemDoubleClicked, this, [this] { bSaveQClick(); });
+
+  FormCreate();
+}
+
+void TfChooseAuthor::FormCreate() {
+  vstAuthors->clear();
+  if (!std::filesystem::is_directory(categPath_)) return;
+  const QIcon icon = Picture(TPicture::Author);
+  const std::vector<std::string> names = SortedAuthors(categPath_);
+  for (const std::string& name : names) {
+    auto* item = new QTreeWidgetItem(vstAuthors, {QString::fromStdString(name)});
+    item->setIcon(0, icon);
+  }
+  lStatus->setText(QStringLiteral("%1 Authors listed").arg(names.size()));
+}
+
+void TfChooseAuthor::FormShow() { CentreOnScreen(this); }
+
+void TfChooseAuthor::bSaveQClick() {
+  chosenName_.clear();
+  const QTreeWidgetItem* focused = vstAuthors->currentItem();
+  if (!focused) return;
+  chosenName_ = focused->text(0).toStdString();
+  accept();
+}
+
+void TfChooseAuthor::bCancelQClick() { done(mrNo); }
+
+bool TfChooseAuthor::vstAuthorsKeyPress(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: bSaveQClick(); return true;
+    case Qt::Key_Escape: bCancelQClick(); return true;
+    default: return false;
+  }
+}
+
+void TfChooseAuthor::MMButton4Click() { ShowHelpTopic(helpFile_, kAuthorsTopic); }
+
+void TfChooseAuthor::showEvent(QShowEvent* event) {
+  FormShow();
+  QDialog::showEvent(event);
+}
+
+void TfChooseAuthor::keyPressEvent(QKeyEvent* event) {
+  // Esc from the buttons cancels as it does from the list, rather than closing with no result.
+  if (event->key() == Qt::Key_Escape) bCancelQClick();
+  else QDialog::keyPressEvent(event);
+}
+
+bool TfChooseAuthor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == vstAuthors && event->type() == QEvent::KeyPress &&
+      vstAuthorsKeyPress(static_cast<QKeyEvent*>(event)->key()))
+    return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace aphora

@@ -1,1 +1,126 @@
-// placeholder
+#include "editauthors.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "chooseauthor.h"
+#include "dialoglook.h"
+#include "layout.h"
+#include "messages.h"
+#include "pictures.h"
+
+namespace aphora {
+
+bool IsBlankText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string currentCategPath)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      helpFile_(std::move(helpFile)),
+      categPath_(std::move(currentCategPath)) {
+  setWindowTitle(QStringLiteral("Kivo - Aphora / Edit Author"));
+  setFont(DialogFont());
+  setFixedSize(440, 172);
+
+  auto* strip = new TPictureStrip(this, 84, Picture(TPicture::Author));
+
+  auto* label = new QLabel(QStringLiteral("Authors name"), this);
+  edAuthor = new QLineEdit(this);
+  edAuthor->setTextMargins(3, 0, 3, 0);
+  edAuthor->installEventFilter(this);
+  label->setBuddy(edAuthor);
+
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(18, 22, 18, 16);
+  body->setSpacing(6);
+  body->addWidget(label);
+  body->addWidget(edAuthor);
+  body->addStretch(1);
+
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(0);
+  top->addWidget(strip);
+  top->addLayout(body, 1);
+
+  auto* footer = new TFooterBand(this);
+  MMButton4 = NewHelpButton(footer);
+  BitBtn1 = NewFooterButton(footer, QStringLiteral("Save"));
+  MMButton3 = NewFooterButton(footer, QStringLiteral("Cancel"));
+  footer->Buttons->addWidget(MMButton4);
+  footer->Buttons->addStretch(1);
+  footer->Buttons->addWidget(BitBtn1);
+  footer->Buttons->addWidget(MMButton3);
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  root->addLayout(top, 1);
+  root->addWidget(footer);
+
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(MMButton3, &QPushButton::clicked, this, [this] { MMButton3Click(); });
+  connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
+
+  FormCreate();
+}
+
+void TfEditAuthors::FormCreate() { edAuthor->setFocus(); }
+
+void TfEditAuthors::BitBtn1Click() {
+  const std::string name = edAuthor->text().toStdString();
+  if (IsBlankText(name)) {
+    ShowAppMessage(mkError, "The authors name cannot be blank. Please enter a name.", helpFile_,
+                   "Application Dialog Messages\\Author name is missing.htm");
+    return;
+  }
+  // The name becomes a file name in the category's folder, so it must be one name, not a path.
+  if (!IsValidName(name)) {
+    ShowAppMessage(mkError, kInvalidAuthorNameText, helpFile_, kInvalidAuthorNameTopic);
+    return;
+  }
+  if (AuthorFileExists(categPath_, name)) {
+    ShowAppMessage(mkError, "This author already exists, please enter a different name.", helpFile_,
+                   "Application Dialog Messages\\Author exists.htm");
+    return;
+  }
+  done(mrYes);
+}
+
+void TfEditAuthors::MMButton3Click() { done(mrNo); }
+
+bool TfEditAuthors::edAuthorKeyPress(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: BitBtn1Click(); return true;
+    case Qt::Key_Escape: MMButton3Click(); return true;
+    default: return false;
+  }
+}
+
+void TfEditAuthors::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Working with authors.htm"); }
+
+void TfEditAuthors::showEvent(QShowEvent* event) {
+  CentreOnScreen(this);
+  QDialog::showEvent(event);
+}
+
+void TfEditAuthors::keyPressEvent(QKeyEvent* event) {
+  // Esc from the buttons cancels as it does from the name box, rather than closing with no result.
+  if (event->key() == Qt::Key_Escape) MMButton3Click();
+  else QDialog::keyPressEvent(event);
+}
+
+bool TfEditAuthors::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edAuthor && event->type() == QEvent::KeyPress &&
+      edAuthorKeyPress(static_cast<QKeyEvent*>(event)->key()))
+    return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace aphora

@@ -1,12 +1,50 @@
-// Stand-in until the author name dialog lands.
+// The author editor, TfEditAuthors: asks for an author's name when the user adds an author or
+// renames one, checks it and gives it back. The caller then creates or renames the author file.
 #pragma once
+
 #include <QDialog>
-#include <QLineEdit>
 #include <string>
+
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
 namespace aphora {
+
+// The messages about author names that the author editor and the quote editor share.
+inline constexpr const char* kInvalidAuthorNameText =
+    "The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.";
+inline constexpr const char* kInvalidAuthorNameTopic = "Application Dialog Messages\\Author name is invalid.htm";
+
+// True when every character of the text is a blank or a control character (an empty text too).
+bool IsBlankText(const std::string& text);
+
 class TfEditAuthors : public QDialog {
  public:
-  TfEditAuthors(QWidget* parent, std::string, std::string) : QDialog(parent), edAuthor(new QLineEdit(this)) {}
+  // The caption is "Kivo - Aphora / Edit Author"; the caller sets "Kivo - Aphora / Add Author"
+  // when adding. Save closes with mrYes, the name in edAuthor; Cancel closes with mrNo.
+  TfEditAuthors(QWidget* parent, std::string helpFile, std::string currentCategPath);
+
+  void FormCreate();
+  void BitBtn1Click();
+  void MMButton3Click();
+  // Enter is Save, Esc is Cancel; true when the key was one of them.
+  bool edAuthorKeyPress(int key);
+  void MMButton4Click();
+
   QLineEdit* edAuthor;
+  QPushButton* BitBtn1;
+  QPushButton* MMButton3;
+  QToolButton* MMButton4;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::string helpFile_;
+  std::string categPath_;
 };
+
 }  // namespace aphora

@@ -1,1 +1,48 @@
-// placeholder
+#include "splash.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPainter>
+#include <QTimer>
+
+#include "dialoglook.h"
+#include "pictures.h"
+
+namespace aphora {
+
+TfSplash::TfSplash(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), picture_(SplashPicture()) {
+  setFixedSize(379, 383);
+}
+
+void TfSplash::FormShow() {
+  shown_.start();
+  CentreOnScreen(this);
+}
+
+void TfSplash::FormCloseQuery() {
+  // A local event loop rather than a spin on processEvents: the window keeps painting and the
+  // program keeps its events, without burning a core while it waits.
+  while (shown_.isValid() && shown_.elapsed() <= kMinimumShowMs) {
+    QEventLoop wait;
+    QTimer::singleShot(int(kMinimumShowMs - shown_.elapsed() + 1), &wait, &QEventLoop::quit);
+    wait.exec();
+  }
+}
+
+void TfSplash::showEvent(QShowEvent* event) {
+  FormShow();
+  QWidget::showEvent(event);
+}
+
+void TfSplash::closeEvent(QCloseEvent* event) {
+  FormCloseQuery();
+  event->accept();
+}
+
+void TfSplash::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawPixmap(rect(), picture_);
+}
+
+}  // namespace aphora

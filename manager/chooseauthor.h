@@ -1,0 +1,64 @@
+// The author chooser, TfChooseAuthor: lists the authors of the current category and gives back the
+// one the user picks. The quote editor opens it from its choose-author button and from Alt+Down in
+// its author name box.
+//
+// Also the two questions about the authors of a category folder that the dialogs and the main
+// window ask: which authors lie there, and whether one of a given name is among them.
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QTreeWidget;
+
+namespace aphora {
+
+// Orders author names ascending without regard to letter case (names equal but for case keep a
+// fixed order among themselves). Negative, zero or positive, as a comparison does.
+int CompareAuthorNames(const std::string& a, const std::string& b);
+
+// The authors of `folder` (ending with "/"), sorted by CompareAuthorNames.
+std::vector<std::string> SortedAuthors(const std::string& folder);
+
+// Whether an author file `name` + ".aphdb" lies in `folder`, letter case aside: two authors whose
+// names differ only in case would be one author to the user, so the second "already exists".
+bool AuthorFileExists(const std::string& folder, const std::string& name);
+
+class TfChooseAuthor : public QDialog {
+ public:
+  // Fills the list from `currentCategPath` at once. OK closes the dialog with QDialog::Accepted
+  // and ChosenName() holds the author; Cancel closes it with mrNo; the close box gives neither.
+  TfChooseAuthor(QWidget* parent, std::string helpFile, std::string currentCategPath);
+
+  const std::string& ChosenName() const { return chosenName_; }
+
+  void FormCreate();
+  void FormShow();
+  void bSaveQClick();
+  void bCancelQClick();
+  // Enter is OK, Esc is Cancel; true when the key was one of them.
+  bool vstAuthorsKeyPress(int key);
+  void MMButton4Click();
+
+  QTreeWidget* vstAuthors;
+  QLabel* lStatus;
+  QPushButton* bSaveQ;
+  QPushButton* bCancelQ;
+  QToolButton* MMButton4;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::string helpFile_;
+  std::string categPath_;
+  std::string chosenName_;
+};
+
+}  // namespace aphora

@@ -1,0 +1,115 @@
+// The look the manager's small dialogs share with the message dialog: Verdana with a character
+// height of 11 pixels, a picture strip down the left side, and a footer band shaded from the button
+// face with a small help button at its left end and the dialog's buttons at its right.
+#pragma once
+
+#include <QApplication>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QWidget>
+
+#include "colors.h"
+#include "pictures.h"
+
+namespace aphora {
+
+inline QFont DialogFont() {
+  QFont font(QStringLiteral("Verdana"));
+  font.setPixelSize(11);
+  return font;
+}
+
+// The band behind a dialog's buttons. It paints itself from the current button face, so a change
+// of the desktop palette reaches it as it reaches the message dialog's footer.
+class TFooterBand : public QWidget {
+ public:
+  static constexpr int kHeight = 44;
+
+  explicit TFooterBand(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(kHeight);
+    Buttons = new QHBoxLayout(this);
+    Buttons->setContentsMargins(8, 8, 12, 8);
+    Buttons->setSpacing(8);
+  }
+
+  QColor Shade() const { return ToQColor(ShadeColor(clBtnFace, -9)); }
+
+  QHBoxLayout* Buttons;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Shade());
+    painter.setPen(Shade().darker(115));
+    painter.drawLine(0, 0, width(), 0);
+  }
+};
+
+// The strip of colour down a dialog's left side, with the dialog's picture near its top: the given
+// icon when there is one, a large quotation mark otherwise.
+class TPictureStrip : public QWidget {
+ public:
+  TPictureStrip(QWidget* parent, int width, QIcon icon) : QWidget(parent), icon_(std::move(icon)) {
+    setFixedWidth(width);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor(0x2B, 0x3F, 0x66));
+    gradient.setColorAt(1, QColor(0x4F, 0x74, 0xA8));
+    painter.fillRect(rect(), gradient);
+    const QRect place(0, 14, width(), width() - 20);
+    if (!icon_.isNull()) {
+      icon_.paint(&painter, place.adjusted(14, 0, -14, -14));
+      return;
+    }
+    QFont mark(QStringLiteral("DejaVu Serif"));
+    mark.setPixelSize(width() * 3 / 2);
+    mark.setBold(true);
+    painter.setFont(mark);
+    painter.setPen(QColor(255, 255, 255, 200));
+    painter.drawText(place, Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("\u201C"));
+  }
+
+ private:
+  QIcon icon_;
+};
+
+// The small help button at the footer's left end, as the message dialog has it.
+inline QToolButton* NewHelpButton(QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setFixedSize(26, 26);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  const QIcon help = Picture(TPicture::Help);
+  if (help.isNull()) button->setText(QStringLiteral("?"));
+  else button->setIcon(help);
+  button->setToolTip(QStringLiteral("Help"));
+  return button;
+}
+
+// A footer button. None is a default button: Enter and Esc do what each dialog says, nothing more.
+inline QPushButton* NewFooterButton(QWidget* parent, const QString& caption) {
+  auto* button = new QPushButton(caption, parent);
+  button->setAutoDefault(false);
+  button->setMinimumSize(84, 26);
+  return button;
+}
+
+inline void CentreOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen() ? window->screen() : QApplication::primaryScreen();
+  if (!screen) return;
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window->move(frame.topLeft());
+}
+
+}  // namespace aphora

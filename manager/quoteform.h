@@ -1,0 +1,113 @@
+// The quote editor, TQuoteForm: the modal dialog through which the user adds a quotation or changes
+// one. It only collects and checks the input; the caller fills it, shows it, and on mrYes writes the
+// record into the author's file (creating the author first when the name is new).
+//
+// Also the conversions from the dialog's texts to the stored fields, which the caller applies
+// alike when adding and when editing.
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <string>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace aphora {
+
+// A year or rating text read as a decimal integer: 0 when empty or not a whole number ("12.5",
+// "5%" and "1'0" are not), or when it does not fit 32 bits.
+int32_t DecimalOrZero(const std::string& text);
+// The stored Year of a year text: -n when BC is ticked, else |n|, n read by DecimalOrZero.
+int32_t StoredYear(const std::string& yearText, bool bc);
+// The stored QTextName of a quotation text: its first 30 characters, line breaks counted as the
+// characters they are, cut further at a character boundary where their UTF-8 would not fit the
+// field's 32 bytes.
+std::string QTextNameOf(const std::string& text);
+
+// Up and down arrows beside a number box, as the desktop's up-down control: each click steps the
+// box's number by Increment within Min to Max, without wrapping. The box itself takes any text the
+// caller allows; the arrows start from its number, brought into the range.
+class TUpDown : public QWidget {
+ public:
+  TUpDown(QWidget* parent, QLineEdit* associate);
+
+  int Min = 0;
+  int Max = 100;
+  int Increment = 1;
+
+  int Position() const;
+  // Puts the position, brought into Min to Max, into the box.
+  void SetPosition(int position);
+  // One click of an arrow: +1 up, -1 down.
+  void Step(int direction);
+
+  QToolButton* UpButton;
+  QToolButton* DownButton;
+
+ private:
+  QLineEdit* associate_;
+};
+
+class TQuoteForm : public QDialog {
+ public:
+  // `helpFile` is the help folder, `currentCategPath` the current category's folder ending with
+  // "/": new authors are looked for there, and the author chooser lists it.
+  TQuoteForm(QWidget* parent, std::string helpFile, std::string currentCategPath);
+
+  // The memo's text with its lines separated by CR LF, as QText stores it, and the way back.
+  std::string QuoteText() const;
+  void SetQuoteText(const std::string& text);
+
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void bSaveQClick();
+  void bCancelQClick();
+  // Esc anywhere in the dialog: Cancel, asked in words of its own.
+  void FormKeyPress(QKeyEvent* event);
+  // Alt+Down released in the author name box opens the chooser; true when the key was consumed.
+  bool edQNameKeyUp(QKeyEvent* event);
+  // The year and rating boxes take backspace, digits, "%", "'" and "." only; true when the
+  // character is discarded.
+  bool edQDateKeyPress(QKeyEvent* event);
+  // A change counts only when the control that changed holds the keyboard focus.
+  void mQuoteChange(QWidget* sender);
+  void Button1Click();
+  void MMButton4Click();
+
+  QPlainTextEdit* mQuote;
+  QLineEdit* edQName;
+  QToolButton* Button1;
+  QLineEdit* edQDate;
+  QCheckBox* cbBI;
+  QLineEdit* Edit1;
+  QLineEdit* seRate;
+  TUpDown* udRate;
+  QPushButton* bSaveQ;
+  QPushButton* bCancelQ;
+  QToolButton* MMButton4;
+
+  bool Changed = false;
+  // The quotation's screen-saver flag, carried through for the caller; the dialog never changes it.
+  bool ScrSaver = false;
+
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Cancel and Esc: close with mrNo, asking `question` first when something was typed.
+  void CancelAsking(const char* question);
+
+  std::string helpFile_;
+  std::string categPath_;
+};
+
+}  // namespace aphora

@@ -1,0 +1,35 @@
+// The splash window, TfSplash: the program's picture while it starts. It stays up for at least two
+// seconds after it was shown, so that a quick start-up does not merely flash it.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+namespace aphora {
+
+class TfSplash : public QWidget {
+ public:
+  static constexpr qint64 kMinimumShowMs = 2000;
+
+  explicit TfSplash(QWidget* parent = nullptr);
+
+  // Records when the window was shown.
+  void FormShow();
+  // Keeps the program's events flowing until more than kMinimumShowMs have passed since the window
+  // was shown; returns at once for a window never shown or shown long enough. Every close request
+  // (close(), the start-up's end) goes through it.
+  void FormCloseQuery();
+
+  qint64 ShownForMs() const { return shown_.isValid() ? shown_.elapsed() : 0; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPixmap picture_;
+  QElapsedTimer shown_;
+};
+
+}  // namespace aphora
