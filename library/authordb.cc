@@ -1,7 +1,5 @@
 #include "authordb.h"
 
-#include <QString>
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -11,23 +9,6 @@
 namespace aphora {
 
 using namespace kivo;
-
-namespace {
-
-// Blanks and control characters around a name do not make it a name.
-bool IsBlank(const std::string& name) {
-  return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
-}
-
-bool AuthorExists(const std::string& folder, const std::string& fileName) {
-  const QString wanted = QString::fromStdString(fileName);
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (QString::fromStdString(it->path().filename().string()).compare(wanted, Qt::CaseInsensitive) == 0) return true;
-  return false;
-}
-
-}  // namespace
 
 std::vector<TFieldItem> QuoteTableFields() {
   return {
@@ -61,10 +42,10 @@ const std::array<TQuoteIndex, 6>& QuoteTableIndexes() {
 
 bool CreateAuthorFile(TKivoDB& database, const std::string& folder, const std::string& fileName) {
   std::error_code ec;
-  if (!IsAuthorFileName(fileName) || IsBlank(AuthorNameOf(fileName))) return false;
+  if (!IsAuthorFileName(fileName) || IsBlankText(AuthorNameOf(fileName))) return false;
   const std::string path = ChildPath(folder, fileName);
   if (path.empty() || !IsValidName(AuthorNameOf(fileName)) || !std::filesystem::is_directory(folder, ec)) return false;
-  if (AuthorExists(folder, fileName)) return false;
+  if (AuthorFileExists(folder, AuthorNameOf(fileName))) return false;
 
   bool created = false;
   try {

@@ -1,5 +1,7 @@
 #include "layout.h"
 
+#include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -130,6 +132,18 @@ std::vector<std::string> ListAuthorFiles(const std::string& folder) {
 }
 
 int CountAuthorFiles(const std::string& folder) { return int(ListAuthorFiles(folder).size()); }
+
+bool AuthorFileExists(const std::string& folder, const std::string& name) {
+  const QString wanted = QString::fromStdString(name);
+  const std::vector<std::string> names = ListAuthorFiles(folder);
+  return std::any_of(names.begin(), names.end(), [&](const std::string& present) {
+    return QString::fromStdString(present).compare(wanted, Qt::CaseInsensitive) == 0;
+  });
+}
+
+bool IsBlankText(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
 
 TLibraryScan ScanLibrary(const std::string& programFolder) {
   TLibraryScan scan;

@@ -54,6 +54,10 @@ std::string AuthorNameOf(const std::string& fileName);       // without ".aphdb"
 // count: folders and links named like author files cannot be opened as authors.
 std::vector<std::string> ListAuthorFiles(const std::string& folder);
 int CountAuthorFiles(const std::string& folder);
+// An author of that name has a file in `folder`, letter case aside, as author names are compared.
+bool AuthorFileExists(const std::string& folder, const std::string& name);
+// Every character is a blank or a control character: such a text names nothing.
+bool IsBlankText(const std::string& text);
 
 // One folder of the category tree, with its children in the file system's order.
 struct TFolderNode {

@@ -34,14 +34,6 @@ std::vector<std::string> SortedAuthors(const std::string& folder) {
   return names;
 }
 
-bool AuthorFileExists(const std::string& folder, const std::string& name) {
-  const QString wanted = QString::fromStdString(name);
-  const std::vector<std::string> names = ListAuthorFiles(folder);
-  return std::any_of(names.begin(), names.end(), [&](const std::string& present) {
-    return QString::fromStdString(present).compare(wanted, Qt::CaseInsensitive) == 0;
-  });
-}
-
 TfChooseAuthor::TfChooseAuthor(QWidget* parent, std::string helpFile, std::string currentCategPath)
     : QDialog(parent), helpFile_(std::move(helpFile)), categPath_(std::move(currentCategPath)) {
   setWindowTitle(QStringLiteral("Choose an Author"));

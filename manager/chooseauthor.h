@@ -24,10 +24,6 @@ int CompareAuthorNames(const std::string& a, const std::string& b);
 // The authors of `folder` (ending with "/"), sorted by CompareAuthorNames.
 std::vector<std::string> SortedAuthors(const std::string& folder);
 
-// Whether an author file `name` + ".aphdb" lies in `folder`, letter case aside: two authors whose
-// names differ only in case would be one author to the user, so the second "already exists".
-bool AuthorFileExists(const std::string& folder, const std::string& name);
-
 class TfChooseAuthor : public QDialog {
  public:
   // Fills the list from `currentCategPath` at once. OK closes the dialog with QDialog::Accepted

@@ -16,9 +16,6 @@ inline constexpr const char* kInvalidAuthorNameText =
     "The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.";
 inline constexpr const char* kInvalidAuthorNameTopic = "Application Dialog Messages\\Author name is invalid.htm";
 
-// True when every character of the text is a blank or a control character (an empty text too).
-bool IsBlankText(const std::string& text);
-
 class TfEditAuthors : public QDialog {
  public:
   // The caption is "Kivo - Aphora / Edit Author"; the caller sets "Kivo - Aphora / Add Author"

@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QCheckBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@
 #include "mainform.h"
 #include "messages.h"
 #include "program.h"
+#include "quoteform.h"
 #include "quotegrid.h"
 
 namespace aphora {
@@ -310,8 +313,86 @@ void TMainForm::TBItem52Click() { OpenDocument(kMakerWebSite); }
 
 void TMainForm::TBItem46Click() { OpenDocument(kSupportMail); }
 
-void TMainForm::TBItem57Click() {}
+namespace {
 
-void TMainForm::TBItem58Click() {}
+// The fields the quote editor gives, the same when adding and when editing.
+void StoreEditorFields(kivo::TKivoTable& table, const TQuoteForm& form) {
+  const std::string text = form.QuoteText();
+  table.FieldByName("QTextName").SetAsString(QTextNameOf(text));
+  table.FieldByName("QText").SetAsString(text);
+  table.FieldByName("Year").SetAsInteger(StoredYear(form.edQDate->text().toStdString(), form.cbBI->isChecked()));
+  table.FieldByName("Rating").SetAsInteger(DecimalOrZero(form.seRate->text().toStdString()));
+}
+
+}  // namespace
+
+void TMainForm::TBItem57Click() {
+  std::error_code ec;
+  if (CurrentCateg.empty() || !fs::is_directory(CurrentCategPath, ec)) return;
+  TQuoteForm dialog(this, HelpFile, CurrentCategPath);
+  dialog.edQName->setText(QString::fromStdString(CurrentAuthorName));
+  dialog.udRate->SetPosition(0);
+  dialog.ScrSaver = false;
+  dialog.Edit1->setText(QString::fromStdString(CurrentCateg));
+  dialog.Changed = false;
+  if (dialog.exec() != mrYes) return;
+
+  std::string name = dialog.edQName->text().toStdString();
+  if (name.empty()) name = "Unknown";
+  Settings.LastUserSelectedAuthorName = name;
+  if (name != CurrentAuthorName) {
+    if (!AuthorFileExists(CurrentCategPath, name)) {
+      CloseAuthor(false);
+      CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name));
+      ListAuthors(CurrentCategPath);
+      UpdateCommandState();
+    }
+    SelectAuthor(name, false);
+  }
+  // The quotation goes only into the file of the name in the dialog, once that file is open.
+  if (tt.Active() && QString::fromStdString(CurrentAuthorName).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0) {
+    tt.Append();
+    StoreEditorFields(tt, dialog);
+    tt.FieldByName("OnScrSaver").SetAsBoolean(false);
+    tt.FieldByName("SGFontName").SetAsString("Verdana");
+    tt.FieldByName("SGFontColor").SetAsInteger(0);
+    tt.FieldByName("SGFontSize").SetAsInteger(-11);
+    for (const char* style : {"SGFontBold", "SGFontUnder", "SGFontStrike", "SGFontItalic"})
+      tt.FieldByName(style).SetAsBoolean(false);
+    tt.Post();
+  }
+  QuoteCount = tt.Active() ? static_cast<int>(tt.RecordCount()) : 0;
+  ReloadGrid();
+  UpdateCommandState();
+}
+
+void TMainForm::TBItem58Click() {
+  const int row = vstQuotes->FocusedRow();
+  if (!tt.Active() || row < 0 || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
+  if (!vstQuotes->Model()->GotoRow(row)) return;
+  const int64_t record = row + 1;
+  TQuoteForm dialog(this, HelpFile, CurrentCategPath);
+  dialog.edQName->setText(QString::fromStdString(CurrentAuthorName));
+  dialog.edQName->setEnabled(false);
+  dialog.Button1->setEnabled(false);
+  dialog.SetQuoteText(tt.FieldByName("QText").AsString());
+  const int64_t year = tt.FieldByName("Year").AsInteger();
+  dialog.edQDate->setText(QString::number(year < 0 ? -year : year));
+  dialog.cbBI->setChecked(year < 0);
+  dialog.udRate->SetPosition(static_cast<int>(tt.FieldByName("Rating").AsInteger()));
+  dialog.ScrSaver = tt.FieldByName("OnScrSaver").AsBoolean();
+  dialog.Edit1->setText(QString::fromStdString(CurrentCateg));
+  dialog.Changed = false;
+  if (dialog.exec() != mrYes || !tt.Active()) return;
+  if (record > tt.RecordCount()) return;
+  tt.SetRecNo(record);
+  tt.Edit();
+  StoreEditorFields(tt, dialog);
+  tt.FieldByName("OnScrSaver").SetAsBoolean(dialog.ScrSaver);
+  tt.Post();
+  // A changed text or year can move the quotation in the current order.
+  ReloadGrid();
+  UpdateCommandState();
+}
 
 }  // namespace aphora

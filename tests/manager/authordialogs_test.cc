@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "chooseauthor.h"
+#include "layout.h"
 #include "dialog_test_util.h"
 #include "editauthors.h"
 #include "helpwindow.h"
