@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "mainform.h"
+#include "splash.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -11,7 +12,13 @@ int main(int argc, char** argv) {
   // A hidden main window with only its tray icon is still running; its close ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
 
+  aphora::TfSplash splash;
+  splash.show();
+  splash.repaint();
+  QApplication::processEvents();
+
   aphora::TMainForm form;
+  splash.close();
   if (!form.Settings.LoadMinimised) form.show();
   return app.exec();
 }
