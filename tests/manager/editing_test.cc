@@ -1,0 +1,209 @@
+// The main window's add and edit commands for authors and quotations, driven through the real
+// dialogs: the test fills the modal dialog when it opens and presses its button.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "editauthors.h"
+#include "manager_fixture.h"
+#include "quoteform.h"
+
+namespace aphora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditingTest : public TManagerTest {
+ protected:
+  // Runs `fill` on the next modal dialog of type T once it is on screen.
+  template <typename T>
+  void WhenShown(std::function<void(T&)> fill) {
+    auto* timer = new QTimer(form.get());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, fill] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        if (auto* typed = dynamic_cast<T*>(dialog)) {
+          timer->stop();
+          timer->deleteLater();
+          fill(*typed);
+        }
+      }
+    });
+    timer->start();
+  }
+
+  void TypeQuote(TQuoteForm& d, const std::string& author, const std::string& text, const std::string& year, bool bc,
+                 const std::string& rating) {
+    if (d.edQName->isEnabled()) {
+      d.edQName->setFocus();
+      d.edQName->selectAll();
+      QTest::keyClicks(d.edQName, QString::fromStdString(author));
+    }
+    d.mQuote->setFocus();
+    d.mQuote->selectAll();
+    const QStringList lines = QString::fromStdString(text).split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+      if (i > 0) QTest::keyClick(d.mQuote, Qt::Key_Return);
+      QTest::keyClicks(d.mQuote, lines[i]);
+    }
+    d.edQDate->setFocus();
+    d.edQDate->selectAll();
+    QTest::keyClicks(d.edQDate, QString::fromStdString(year));
+    d.cbBI->setChecked(bc);
+    d.seRate->setFocus();
+    d.seRate->selectAll();
+    QTest::keyClicks(d.seRate, QString::fromStdString(rating));
+    QTest::mouseClick(d.bSaveQ, Qt::LeftButton);
+  }
+
+  struct TStored {
+    std::string QTextName, QText;
+    int64_t Year, Rating;
+    bool OnScrSaver;
+    std::string Font;
+    int64_t Size;
+  };
+  std::vector<TStored> Stored(const std::string& file) {
+    kivo::TKivoTable t;
+    t.SetDatabaseName(file);
+    t.SetTableName(kQuoteTable);
+    t.Open();
+    std::vector<TStored> rows;
+    for (t.First(); !t.Eof(); t.Next())
+      rows.push_back({t.FieldByName("QTextName").AsString(), t.FieldByName("QText").AsString(),
+                      t.FieldByName("Year").AsInteger(), t.FieldByName("Rating").AsInteger(),
+                      t.FieldByName("OnScrSaver").AsBoolean(), t.FieldByName("SGFontName").AsString(),
+                      t.FieldByName("SGFontSize").AsInteger()});
+    return rows;
+  }
+};
+
+TEST_F(EditingTest, AddAuthorCreatesAnEmptyAuthorFileAndOpensIt) {
+  folder.MakeFolder("home/Aphora/Categories/Poets");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  WhenShown<TfEditAuthors>([](TfEditAuthors& d) {
+    EXPECT_EQ(d.windowTitle(), "Kivo - Aphora / Add Author");
+    QTest::keyClicks(d.edAuthor, "Emily Dickinson");
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+  });
+  QTest::keyClick(&f, Qt::Key_F10);
+  EXPECT_TRUE(fs::is_regular_file(Categories() + "Poets/Emily Dickinson.aphdb"));
+  EXPECT_EQ(AuthorRows(), (std::vector<std::string>{"Emily Dickinson"}));
+  EXPECT_EQ(f.CurrentAuthorName, "Emily Dickinson");
+  EXPECT_EQ(Status(1), " 1 author");
+  EXPECT_TRUE(f.Actions.AddQuote->isEnabled());
+  EXPECT_TRUE(Stored(Categories() + "Poets/Emily Dickinson.aphdb").empty());
+}
+
+TEST_F(EditingTest, AddQuotationsThroughTheEditorAlsoForANewAuthor) {
+  MakeAuthor("Philosophers", "Seneca");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Philosophers/");
+  ClickAuthor(0);
+
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) {
+    EXPECT_EQ(d.edQName->text(), "Seneca");
+    EXPECT_EQ(d.Edit1->text(), "Philosophers");
+    TypeQuote(d, "Seneca", "Luck is what happens when preparation meets opportunity.", "50", false, "85");
+  });
+  QTest::keyClick(&f, Qt::Key_F11);
+  EXPECT_EQ(f.QuoteCount, 1);
+  EXPECT_EQ(Status(2), " 1 quote");
+
+  // A name that has no file yet: the editor asks, the file is made, the quotation goes there.
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) {
+    TypeQuote(d, "Aristotle", "We are what we repeatedly do.\nExcellence, then, is a habit.", "350", true, "95");
+  });
+  f.Actions.NewQuote->trigger();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Text, "The author, Aristotle, appears to be a new author.\r\rWould you like to create this new author?");
+  EXPECT_EQ(f.CurrentAuthorName, "Aristotle");
+  EXPECT_EQ(AuthorRows(), (std::vector<std::string>{"Aristotle", "Seneca"}));
+  EXPECT_EQ(f.Settings.LastUserSelectedAuthorName, "Aristotle");
+  f.CloseAuthor(true);
+
+  const auto seneca = Stored(Categories() + "Philosophers/Seneca.aphdb");
+  ASSERT_EQ(seneca.size(), 1u);
+  EXPECT_EQ(seneca[0].QTextName, "Luck is what happens when prep");
+  EXPECT_EQ(seneca[0].Year, 50);
+  EXPECT_EQ(seneca[0].Rating, 85);
+  EXPECT_FALSE(seneca[0].OnScrSaver);
+  EXPECT_EQ(seneca[0].Font, "Verdana");
+  EXPECT_EQ(seneca[0].Size, -11);
+  const auto aristotle = Stored(Categories() + "Philosophers/Aristotle.aphdb");
+  ASSERT_EQ(aristotle.size(), 1u);
+  EXPECT_EQ(aristotle[0].QText, "We are what we repeatedly do.\r\nExcellence, then, is a habit.");
+  EXPECT_EQ(aristotle[0].QTextName, "We are what we repeatedly do.\r");
+  EXPECT_EQ(aristotle[0].Year, -350);
+}
+
+TEST_F(EditingTest, ABlankAuthorNameFilesTheQuotationUnderUnknown) {
+  folder.MakeFolder("home/Aphora/Categories/Proverbs");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Proverbs/");
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) { TypeQuote(d, "", "Still waters run deep.", "", false, "x7"); });
+  f.Actions.AddQuote->trigger();
+  EXPECT_EQ(f.CurrentAuthorName, "Unknown");
+  f.CloseAuthor(true);
+  const auto rows = Stored(Categories() + "Proverbs/Unknown.aphdb");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Year, 0);
+  EXPECT_EQ(rows[0].Rating, 7) << "the key filter dropped the letter";
+}
+
+TEST_F(EditingTest, EditChangesTextYearAndRatingAndKeepsTheRest) {
+  MakeAuthor("Poets", "Byron", {{"She walks in beauty", 1814, 80, true}, {"Zz last", 0, 0}});
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  ClickAuthor(0);
+  f.vstQuotes->selectRow(0);
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) {
+    EXPECT_FALSE(d.edQName->isEnabled());
+    EXPECT_FALSE(d.Button1->isEnabled());
+    EXPECT_EQ(d.mQuote->toPlainText(), "She walks in beauty");
+    EXPECT_EQ(d.edQDate->text(), "1814");
+    EXPECT_FALSE(d.cbBI->isChecked());
+    EXPECT_EQ(d.seRate->text(), "80");
+    TypeQuote(d, "", "She walks in beauty, like the night", "1815", false, "90");
+  });
+  f.Actions.EditQuote->trigger();
+  EXPECT_TRUE(messages.empty());
+  f.CloseAuthor(true);
+  const auto rows = Stored(Categories() + "Poets/Byron.aphdb");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].QText, "She walks in beauty, like the night");
+  EXPECT_EQ(rows[0].QTextName, "She walks in beauty, like the ");
+  EXPECT_EQ(rows[0].Year, 1815);
+  EXPECT_EQ(rows[0].Rating, 90);
+  EXPECT_TRUE(rows[0].OnScrSaver) << "the screen saver mark is carried through";
+  EXPECT_EQ(rows[1].QText, "Zz last");
+}
+
+TEST_F(EditingTest, RenameAnAuthorRenamesTheFileAndReopensIt) {
+  MakeAuthor("Poets", "Byron", {{"She walks in beauty"}});
+  MakeAuthor("Poets", "Keats");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  ClickAuthor(0);
+  WhenShown<TfEditAuthors>([](TfEditAuthors& d) {
+    EXPECT_EQ(d.windowTitle(), "Kivo - Aphora / Edit Author");
+    EXPECT_EQ(d.edAuthor->text(), "Byron");
+    d.edAuthor->setText("Lord Byron");
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+  });
+  f.Actions.EditAuthor->trigger();
+  EXPECT_FALSE(fs::exists(Categories() + "Poets/Byron.aphdb"));
+  EXPECT_EQ(Stored(Categories() + "Poets/Lord Byron.aphdb").size(), 1u);
+  EXPECT_EQ(AuthorRows(), (std::vector<std::string>{"Keats", "Lord Byron"}));
+  EXPECT_EQ(f.CurrentAuthorName, "Lord Byron");
+  EXPECT_EQ(f.QuoteCount, 1);
+}
+
+}  // namespace
+}  // namespace aphora::test
