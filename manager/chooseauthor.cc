@@ -58,20 +58,10 @@ TfChooseAuthor::TfChooseAuthor(QWidget* parent, std::string helpFile, std::strin
   body->addWidget(vstAuthors, 1);
   body->addWidget(lStatus);
 
-  auto* footer = new TFooterBand(this);
-  MMButton4 = NewHelpButton(footer);
-  bSaveQ = NewFooterButton(footer, QStringLiteral("OK"));
-  bCancelQ = NewFooterButton(footer, QStringLiteral("Cancel"));
-  footer->Buttons->addWidget(MMButton4);
-  footer->Buttons->addStretch(1);
-  footer->Buttons->addWidget(bSaveQ);
-  footer->Buttons->addWidget(bCancelQ);
-
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  root->addLayout(body, 1);
-  root->addWidget(footer);
+  const TFooterButtons buttons = LayOutWithFooter(this, body, QStringLiteral("OK"), QStringLiteral("Cancel"));
+  MMButton4 = buttons.Help;
+  bSaveQ = buttons.Accept;
+  bCancelQ = buttons.Reject;
 
   connect(bSaveQ, &QPushButton::clicked, this, [this] { bSaveQClick(); });
   connect(bCancelQ, &QPushButton::clicked, this, [this] { bCancelQClick(); });

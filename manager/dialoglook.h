@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "colors.h"
@@ -102,6 +103,31 @@ inline QPushButton* NewFooterButton(QWidget* parent, const QString& caption) {
   button->setAutoDefault(false);
   button->setMinimumSize(84, 26);
   return button;
+}
+
+// The buttons of a dialog's footer: help at the left, the two closing buttons at the right.
+struct TFooterButtons {
+  QToolButton* Help;
+  QPushButton* Accept;
+  QPushButton* Reject;
+};
+
+// Lays the dialog out as its content over the footer band, and gives the footer's buttons.
+inline TFooterButtons LayOutWithFooter(QWidget* dialog, QLayout* content, const QString& acceptCaption,
+                                       const QString& rejectCaption) {
+  auto* footer = new TFooterBand(dialog);
+  const TFooterButtons buttons{NewHelpButton(footer), NewFooterButton(footer, acceptCaption),
+                               NewFooterButton(footer, rejectCaption)};
+  footer->Buttons->addWidget(buttons.Help);
+  footer->Buttons->addStretch(1);
+  footer->Buttons->addWidget(buttons.Accept);
+  footer->Buttons->addWidget(buttons.Reject);
+  auto* root = new QVBoxLayout(dialog);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  root->addLayout(content, 1);
+  root->addWidget(footer);
+  return buttons;
 }
 
 inline void CentreOnScreen(QWidget* window) {

@@ -44,20 +44,10 @@ TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string 
   top->addWidget(strip);
   top->addLayout(body, 1);
 
-  auto* footer = new TFooterBand(this);
-  MMButton4 = NewHelpButton(footer);
-  BitBtn1 = NewFooterButton(footer, QStringLiteral("Save"));
-  MMButton3 = NewFooterButton(footer, QStringLiteral("Cancel"));
-  footer->Buttons->addWidget(MMButton4);
-  footer->Buttons->addStretch(1);
-  footer->Buttons->addWidget(BitBtn1);
-  footer->Buttons->addWidget(MMButton3);
-
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  root->addLayout(top, 1);
-  root->addWidget(footer);
+  const TFooterButtons buttons = LayOutWithFooter(this, top, QStringLiteral("Save"), QStringLiteral("Cancel"));
+  MMButton4 = buttons.Help;
+  BitBtn1 = buttons.Accept;
+  MMButton3 = buttons.Reject;
 
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(MMButton3, &QPushButton::clicked, this, [this] { MMButton3Click(); });

@@ -727,34 +727,25 @@ void TMainForm::ShowPanesClick() {
   if (show) Splitter1->insertWidget(0, Panel2);
 }
 
-void TMainForm::ShowCategoriesClick() {
-  if (!Panel4->isHidden() && Panel5->isHidden()) {
-    Actions.ShowCategories->setChecked(true);
+// "Show Categories" and "Show Authors": with the other section hidden they hide the whole left
+// pane; otherwise they toggle their section, and a re-shown section gets half the pane.
+void TMainForm::ToggleSection(QWidget* section, QWidget* other, QAction* tick) {
+  if (!section->isHidden() && other->isHidden()) {
+    tick->setChecked(true);
     ShowPanesClick();
     return;
   }
-  const bool show = Panel4->isHidden();
-  Panel4->setVisible(show);
-  Actions.ShowCategories->setChecked(show);
+  const bool show = section->isHidden();
+  section->setVisible(show);
+  tick->setChecked(show);
   if (show) {
     const int half = Panel2->height() / 2;
     Splitter2->setSizes({half, Panel2->height() - half});
   }
 }
 
-void TMainForm::ShowAuthorsClick() {
-  if (!Panel5->isHidden() && Panel4->isHidden()) {
-    Actions.ShowAuthors->setChecked(true);
-    ShowPanesClick();
-    return;
-  }
-  const bool show = Panel5->isHidden();
-  Panel5->setVisible(show);
-  Actions.ShowAuthors->setChecked(show);
-  if (show) {
-    const int half = Panel2->height() / 2;
-    Splitter2->setSizes({half, Panel2->height() - half});
-  }
-}
+void TMainForm::ShowCategoriesClick() { ToggleSection(Panel4, Panel5, Actions.ShowCategories); }
+
+void TMainForm::ShowAuthorsClick() { ToggleSection(Panel5, Panel4, Actions.ShowAuthors); }
 
 }  // namespace aphora

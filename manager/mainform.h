@@ -306,6 +306,7 @@ class TMainForm : public QMainWindow {
   void FormShow();
   void ShowHint(const QString& hint);
   void RestoreFromTray();
+  void ToggleSection(QWidget* section, QWidget* other, QAction* tick);
 
   // Category tree internals.
   QStandardItem* AddNode(QStandardItem* parent, const std::string& name);

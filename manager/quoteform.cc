@@ -171,20 +171,10 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
   top->addWidget(new TPictureStrip(this, 96, QIcon()));
   top->addLayout(body, 1);
 
-  auto* footer = new TFooterBand(this);
-  MMButton4 = NewHelpButton(footer);
-  bSaveQ = NewFooterButton(footer, QStringLiteral("Save"));
-  bCancelQ = NewFooterButton(footer, QStringLiteral("Cancel"));
-  footer->Buttons->addWidget(MMButton4);
-  footer->Buttons->addStretch(1);
-  footer->Buttons->addWidget(bSaveQ);
-  footer->Buttons->addWidget(bCancelQ);
-
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  root->addLayout(top, 1);
-  root->addWidget(footer);
+  const TFooterButtons buttons = LayOutWithFooter(this, top, QStringLiteral("Save"), QStringLiteral("Cancel"));
+  MMButton4 = buttons.Help;
+  bSaveQ = buttons.Accept;
+  bCancelQ = buttons.Reject;
 
   setTabOrder(mQuote, edQName);
   setTabOrder(edQName, Button1);
