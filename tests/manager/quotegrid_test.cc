@@ -402,6 +402,19 @@ TEST_F(QuoteGridTest, ColumnsKeepTheirWidthsPositionsAndSwitches) {
   EXPECT_EQ(header->sectionResizeMode(qcYear), QHeaderView::Fixed);
   EXPECT_EQ(header->sectionResizeMode(qcRating), QHeaderView::Interactive);
 
+  // A double click on a resizable column's edge fits it to its texts; a fixed one stays.
+  Add({{"Alpha", 1999, 100}, {"Beta", -44, 5}});
+  Open();
+  Settle();
+  const auto edge = [header](int column) { return QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) - 1, 8); };
+  grid.setColumnWidth(qcRating, 200);
+  QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, edge(qcRating));
+  const int fitted = grid.columnWidth(qcRating);
+  EXPECT_LT(fitted, 200);
+  EXPECT_GE(fitted, QFontMetrics(QuoteFont({})).horizontalAdvance("100 %") + 4);
+  QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, edge(qcYear));
+  EXPECT_EQ(grid.columnWidth(qcYear), 70);
+
   // The author column never shows.
   grid.SetColumnShown(qcAuthor, true);
   EXPECT_FALSE(grid.ColumnShown(qcAuthor));
