@@ -218,6 +218,21 @@ void PageDown(benchmark::State& state) {
   Report(state, rig, passes);
 }
 
+// Lines per row: every row gets the height of that many lines, then the screen is painted again.
+void ChangeLinesPerRow(benchmark::State& state) {
+  TGridRig rig;
+  rig.Open(int(state.range(0)));
+  rig.Paint();
+  int lines = 0;
+  int passes = 0;
+  for (auto _ : state) {
+    lines = lines == 3 ? 0 : 3;
+    rig.grid.SetVisibleQuoteLines(lines);
+    passes = rig.Paint();
+  }
+  Report(state, rig, passes);
+}
+
 // The resident memory of this process in kB: its peak (VmHWM), and now, split into the heap and
 // other private memory (RssAnon) and the pages of mapped files (RssFile), which for the engine are
 // pages of the database file itself that the system can drop at any time.
@@ -264,7 +279,8 @@ void MeasureMemory(int records) {
 
 void Register() {
   for (const auto& [name, function] : {std::pair{"OpenTable", &OpenTable}, {"ResetRows", &ResetRows}, {"ResetAndPaint", &ResetAndPaint},
-                                       {"FirstScreen", &FirstScreen}, {"PageDown", &PageDown}})
+                                       {"FirstScreen", &FirstScreen}, {"PageDown", &PageDown},
+                                       {"ChangeLinesPerRow", &ChangeLinesPerRow}})
     benchmark::RegisterBenchmark(name, function)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 }
 
