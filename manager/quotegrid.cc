@@ -65,7 +65,12 @@ bool VisitRow(const TQuoteModel& model, int row, int column, TCellRecord& record
   if (table == nullptr || !table->Active()) return false;
   const int64_t current = table->RecNo();
   if (!model.GotoRow(row)) return false;
-  record = ReadCellRecord(*table, column);
+  try {
+    record = ReadCellRecord(*table, column);
+  } catch (const kivo::EDatabaseError&) {
+    table->SetRecNo(current);
+    throw;
+  }
   table->SetRecNo(current);
   return true;
 }
