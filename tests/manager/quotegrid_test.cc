@@ -238,6 +238,15 @@ TEST_F(QuoteGridTest, PaintingReadsOnlyVisibleRowsAndKeepsTheCursor) {
   // Rows never painted keep the height they start with.
   EXPECT_EQ(grid.rowHeight(199), TQuoteGrid::kUnpaintedRowHeight);
   EXPECT_EQ(grid.rowHeight(100), TQuoteGrid::kUnpaintedRowHeight);
+
+  // A record being edited is left alone: moving the cursor would post it.
+  table.Edit();
+  table.FieldByName("Rating").SetAsInteger(7);
+  const QImage editing = Settle();
+  EXPECT_EQ(table.State(), dsEdit);
+  EXPECT_EQ(editing.pixelColor(Background(0)), grid.palette().color(QPalette::Base));
+  table.Cancel();
+  EXPECT_EQ(table.FieldByName("Rating").AsInteger(), 0);
 }
 
 TEST_F(QuoteGridTest, RowsFitTheirTextOrTheChosenLines) {
