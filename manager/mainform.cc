@@ -578,13 +578,8 @@ void TMainForm::ApplySettings() {
   Splitter1->setSizes({s.treewidth, std::max(1, s.Width - s.treewidth)});
   Splitter2->setSizes({s.treeheight, std::max(1, s.Height - s.treeheight)});
   vstQuotes->SetRowColors(s.SGBkgColor, s.SGBkgColor1);
-  QHeaderView* header = vstQuotes->horizontalHeader();
-  for (int i = 0; i < 4; ++i) header->resizeSection(i, s.vstColWidth[i]);
-  for (int position = 0; position < 4; ++position) {
-    const int logical = static_cast<int>(std::find(s.vstColPosition.begin(), s.vstColPosition.end(), position) -
-                                         s.vstColPosition.begin());
-    if (logical < 4) header->moveSection(header->visualIndex(logical), position);
-  }
+  vstQuotes->SetColumnWidths(s.vstColWidth);
+  vstQuotes->SetColumnPositions(s.vstColPosition);
   N11Click(s.VisibleQuoteLines);
 }
 
@@ -605,11 +600,8 @@ void TMainForm::StoreWindowState() {
   s.CurrentCateg = CurrentCateg;
   s.CurrentCategPath = CurrentCategPath;
   s.CurrentAuthorName = CurrentAuthorName;
-  QHeaderView* header = vstQuotes->horizontalHeader();
-  for (int i = 0; i < 4; ++i) {
-    s.vstColWidth[i] = header->sectionSize(i);
-    s.vstColPosition[i] = header->visualIndex(i);
-  }
+  s.vstColWidth = vstQuotes->ColumnWidths();
+  s.vstColPosition = vstQuotes->ColumnPositions();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

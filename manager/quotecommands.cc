@@ -69,12 +69,6 @@ class TFontColorDialog : public QDialog {
   QColor color_;
 };
 
-// A font's height as stored: the character height in pixels, negative.
-int StoredFontHeight(const QFont& font) {
-  if (font.pixelSize() > 0) return -font.pixelSize();
-  return -static_cast<int>(font.pointSizeF() * 96.0 / 72.0 + 0.5);
-}
-
 }  // namespace
 
 void TMainForm::CloseAuthor(bool clearGrid) {
@@ -108,7 +102,7 @@ void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fil
 
 void TMainForm::ReloadGrid() {
   vstQuotes->Model()->ResetRows();
-  vstQuotes->horizontalHeader()->setSortIndicator(sortColumn_, sortAscending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+  vstQuotes->SetSortIndicator(sortColumn_, sortAscending_);
 }
 
 void TMainForm::N11Click(int lines) {
@@ -133,7 +127,7 @@ void TMainForm::SetSortState(int column, bool ascending) {
   Actions.SortByRating->setChecked(column == qcRating);
   Actions.SortAscending->setChecked(ascending);
   Actions.SortDescending->setChecked(!ascending);
-  vstQuotes->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  vstQuotes->SetSortIndicator(column, ascending);
 }
 
 void TMainForm::vstQuotesHeaderClick(int column) {
@@ -199,13 +193,7 @@ void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, co
   for (int row : rows) {
     if (!vstQuotes->Model()->GotoRow(row)) continue;
     tt.Edit();
-    tt.FieldByName("SGFontName").SetAsString(font.family().toStdString());
-    tt.FieldByName("SGFontColor").SetAsInteger(FromQColor(color));
-    tt.FieldByName("SGFontSize").SetAsInteger(StoredFontHeight(font));
-    tt.FieldByName("SGFontBold").SetAsBoolean(font.bold());
-    tt.FieldByName("SGFontUnder").SetAsBoolean(font.underline());
-    tt.FieldByName("SGFontStrike").SetAsBoolean(font.strikeOut());
-    tt.FieldByName("SGFontItalic").SetAsBoolean(font.italic());
+    WriteGridFont(tt, GridFontOf(font, color));
     tt.Post();
   }
   vstQuotes->viewport()->update();
@@ -354,11 +342,9 @@ void TMainForm::TBItem57Click() {
     tt.Append();
     StoreEditorFields(tt, dialog);
     tt.FieldByName("OnScrSaver").SetAsBoolean(false);
-    tt.FieldByName("SGFontName").SetAsString("Verdana");
-    tt.FieldByName("SGFontColor").SetAsInteger(0);
-    tt.FieldByName("SGFontSize").SetAsInteger(-11);
-    for (const char* style : {"SGFontBold", "SGFontUnder", "SGFontStrike", "SGFontItalic"})
-      tt.FieldByName(style).SetAsBoolean(false);
+    TGridFont font;
+    font.Name = "Verdana";
+    WriteGridFont(tt, font);
     tt.Post();
   }
   QuoteCount = tt.Active() ? static_cast<int>(tt.RecordCount()) : 0;

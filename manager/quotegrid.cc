@@ -1,10 +1,81 @@
 #include "quotegrid.h"
 
+#include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "kivotable.h"
+#include "pictures.h"
 
 namespace aphora {
+
+namespace {
+
+constexpr int kMinRowHeight = 22;
+constexpr int kRowPadding = 8;
+constexpr int kMaxFontPixels = 1000;
+constexpr int kMarkSize = 16;
+// The quotation's text keeps clear of the screen saver mark at the cell's right.
+constexpr QMargins kTextInset(4, 2, 18, 2);
+constexpr int kValueInset = 2;
+const std::array<const char*, kQuoteColumns> kHeaders = {"Author", "Quote text", "Year", "Rating"};
+
+// Stored texts separate lines with CR LF; the painter breaks lines at LF.
+QString DisplayText(const std::string& stored) {
+  QString text = QString::fromStdString(stored);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
+// Everything a cell shows, read from its record in one visit.
+struct TCellRecord {
+  TGridFont Font;
+  QString Text;
+  bool OnScrSaver = false;
+  int64_t Year = 0;
+  int64_t Rating = 0;
+};
+
+TCellRecord ReadCellRecord(const kivo::TKivoTable& table, int column) {
+  TCellRecord record;
+  switch (column) {
+    case qcText:
+      record.Font = ReadGridFont(table);
+      record.Text = DisplayText(table.FieldByName("QText").AsString());
+      record.OnScrSaver = table.FieldByName("OnScrSaver").AsBoolean();
+      break;
+    case qcYear: record.Year = table.FieldByName("Year").AsInteger(); break;
+    case qcRating: record.Rating = table.FieldByName("Rating").AsInteger(); break;
+    default: break;
+  }
+  return record;
+}
+
+// Reads the cell of `row` through the model's cursor and puts the cursor back where it was, so
+// that painting never moves the record the window works on. False when the row has no record.
+bool VisitRow(const TQuoteModel& model, int row, int column, TCellRecord& record) {
+  kivo::TKivoTable* table = model.Table();
+  if (table == nullptr || !table->Active()) return false;
+  const int64_t current = table->RecNo();
+  if (!model.GotoRow(row)) return false;
+  try {
+    record = ReadCellRecord(*table, column);
+  } catch (const kivo::EDatabaseError&) {
+    table->SetRecNo(current);
+    throw;
+  }
+  table->SetRecNo(current);
+  return true;
+}
+
+}  // namespace
 
 QString YearText(int64_t year) {
   if (year == 0) return {};
@@ -14,49 +85,263 @@ QString YearText(int64_t year) {
 QString RatingText(int64_t rating) { return rating == 0 ? QString() : QString::number(rating) + " %"; }
 
 std::string IndexForSort(int column, bool ascending) {
-  const char* base = column == qcText ? "ByQTextName" : column == qcYear ? "ByYear" : column == qcRating ? "ByRating" : "";
-  if (*base == 0) return "";
-  return std::string(base) + (ascending ? "" : "Desc");
+  const char* base = nullptr;
+  switch (column) {
+    case qcText: base = "ByQTextName"; break;
+    case qcYear: base = "ByYear"; break;
+    case qcRating: base = "ByRating"; break;
+    default: return {};
+  }
+  return ascending ? std::string(base) : std::string(base) + "Desc";
 }
+
+TGridFont ReadGridFont(const kivo::TDataSet& table) {
+  TGridFont font;
+  font.Name = table.FieldByName("SGFontName").AsString();
+  font.Color = TColor(table.FieldByName("SGFontColor").AsInteger());
+  font.Size = table.FieldByName("SGFontSize").AsInteger();
+  font.Bold = table.FieldByName("SGFontBold").AsBoolean();
+  font.Under = table.FieldByName("SGFontUnder").AsBoolean();
+  font.Strike = table.FieldByName("SGFontStrike").AsBoolean();
+  font.Italic = table.FieldByName("SGFontItalic").AsBoolean();
+  return font;
+}
+
+void WriteGridFont(kivo::TDataSet& table, const TGridFont& font) {
+  table.FieldByName("SGFontName").SetAsString(font.Name);
+  table.FieldByName("SGFontColor").SetAsInteger(font.Color);
+  table.FieldByName("SGFontSize").SetAsInteger(font.Size);
+  table.FieldByName("SGFontBold").SetAsBoolean(font.Bold);
+  table.FieldByName("SGFontUnder").SetAsBoolean(font.Under);
+  table.FieldByName("SGFontStrike").SetAsBoolean(font.Strike);
+  table.FieldByName("SGFontItalic").SetAsBoolean(font.Italic);
+}
+
+QFont QuoteFont(const TGridFont& stored) {
+  QFont font(stored.Name.empty() ? QStringLiteral("Verdana") : QString::fromStdString(stored.Name));
+  font.setBold(stored.Bold);
+  font.setUnderline(stored.Under);
+  font.setStrikeOut(stored.Strike);
+  font.setItalic(stored.Italic);
+  int pixels = 11;
+  if (stored.Size < 0) {
+    pixels = int(std::min<int64_t>(-stored.Size, kMaxFontPixels));
+  } else if (stored.Size > 0) {
+    // A positive size is the height of the whole character cell, ascent and descent together;
+    // the font's own proportions say which character height gives that cell.
+    const int cell = int(std::min<int64_t>(stored.Size, kMaxFontPixels));
+    font.setPixelSize(cell);
+    pixels = std::max(1, int(std::lround(double(cell) * cell / std::max(1, QFontMetrics(font).height()))));
+  }
+  font.setPixelSize(pixels);
+  return font;
+}
+
+TGridFont GridFontOf(const QFont& font, const QColor& color) {
+  TGridFont stored;
+  stored.Name = font.family().toStdString();
+  stored.Color = FromQColor(color);
+  // Point sizes become pixels as the desktop's 96 dots per inch make them.
+  const int pixels = font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 96 / 72));
+  stored.Size = -std::max(1, pixels);
+  stored.Bold = font.bold();
+  stored.Under = font.underline();
+  stored.Strike = font.strikeOut();
+  stored.Italic = font.italic();
+  return stored;
+}
+
+int TextLineHeight(const QFont& font) { return QFontMetrics(font).lineSpacing(); }
+
+TQuoteTextLayout LayoutQuoteText(const QFont& font, const QString& text, const QRect& cell, int lines) {
+  const QRect area = cell.marginsRemoved(kTextInset);
+  const int width = std::max(1, area.width());
+  TQuoteTextLayout layout;
+  if (lines > 0) {
+    const int textHeight = TextLineHeight(font) * lines;
+    layout.RowHeight = textHeight + kRowPadding;
+    layout.TextRect = QRect(area.left(), area.top(), width, textHeight);
+  } else {
+    const QRect measured = QFontMetrics(font).boundingRect(QRect(area.left(), area.top(), width, 1 << 24),
+                                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    layout.RowHeight = std::max(kMinRowHeight, measured.height() + kRowPadding);
+    layout.TextRect = QRect(area.left(), area.top(), width, measured.height());
+  }
+  return layout;
+}
+
+// ---------------------------------------------------------------------------------------------
 
 TQuoteModel::TQuoteModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TQuoteModel::SetTable(kivo::TKivoTable* table) { table_ = table; }
 
 void TQuoteModel::ResetRows() {
+  // Emptying first makes the views forget every row height, so the new rows start unpainted.
   beginResetModel();
-  rows_ = table_ != nullptr && table_->Active() ? static_cast<int>(table_->RecordCount()) : 0;
+  rows_ = 0;
+  endResetModel();
+  const int64_t count = table_ != nullptr && table_->Active() ? table_->RecordCount() : 0;
+  if (count == 0) return;
+  beginResetModel();
+  rows_ = int(std::min<int64_t>(count, std::numeric_limits<int>::max()));
   endResetModel();
 }
 
 bool TQuoteModel::GotoRow(int row) const {
-  if (table_ == nullptr || !table_->Active() || row < 0 || row + 1 > table_->RecordCount()) return false;
+  if (table_ == nullptr || !table_->Active() || table_->State() != kivo::dsBrowse) return false;
+  if (row < 0 || row + 1 > table_->RecordCount()) return false;
   table_->SetRecNo(row + 1);
   return true;
 }
 
 int TQuoteModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-int TQuoteModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+int TQuoteModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kQuoteColumns; }
 
-QVariant TQuoteModel::data(const QModelIndex&, int) const { return {}; }
+QVariant TQuoteModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid() || index.column() == qcAuthor) return {};
+  TCellRecord record;
+  try {
+    if (!VisitRow(*this, index.row(), index.column(), record)) return {};
+  } catch (const kivo::EDatabaseError&) {
+    return {};
+  }
+  switch (index.column()) {
+    case qcText: return record.Text;
+    case qcYear: return YearText(record.Year);
+    default: return RatingText(record.Rating);
+  }
+}
 
 QVariant TQuoteModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  static const char* const kHeaders[] = {"Author", "Quote text", "Year", "Rating"};
-  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 4) return QString(kHeaders[section]);
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kQuoteColumns)
+    return QString(kHeaders[size_t(section)]);
   return {};
 }
 
+// ---------------------------------------------------------------------------------------------
+
+TQuoteDelegate::TQuoteDelegate(TQuoteGrid* grid)
+    : QStyledItemDelegate(grid), grid_(grid), scrSaverMark_(Picture(TPicture::ScreenSaverMark).pixmap(kMarkSize, kMarkSize)) {}
+
+void TQuoteDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  painter->save();
+  try {
+    PaintCell(painter, option, index.row(), index.column());
+  } catch (const kivo::EDatabaseError&) {
+    // A record that cannot be read (the file was damaged under the grid) leaves its cell blank:
+    // an exception must not cross the paint event.
+  }
+  painter->restore();
+}
+
+void TQuoteDelegate::PaintCell(QPainter* painter, const QStyleOptionViewItem& option, int row, int column) const {
+  TCellRecord record;
+  if (!VisitRow(*grid_->Model(), row, column, record)) return;
+
+  const QFont font = QuoteFont(column == qcText ? record.Font : TGridFont{});
+  const QPalette& palette = grid_->palette();
+  const QColor fontColor = column == qcText ? ToQColor(record.Font.Color) : palette.color(QPalette::Active, QPalette::Text);
+  QColor back, fore = fontColor;
+  if ((option.state & QStyle::State_Selected) && grid_->hasFocus()) {
+    back = palette.color(QPalette::Active, QPalette::Highlight);
+    fore = palette.color(QPalette::Active, QPalette::HighlightedText);
+  } else if (option.state & QStyle::State_Selected) {
+    back = ToQColor(clBtnFace);
+  } else {
+    back = ToQColor(row % 2 == 0 ? grid_->LightRowColor() : grid_->DarkRowColor());
+  }
+
+  const QRect cell = option.rect;
+  painter->setClipRect(cell);
+  painter->fillRect(cell, back);
+  painter->setFont(font);
+  painter->setPen(fore);
+
+  if (column == qcText) {
+    const TQuoteTextLayout layout = LayoutQuoteText(font, record.Text, cell, grid_->VisibleQuoteLines());
+    if (layout.RowHeight != grid_->rowHeight(row)) grid_->RequestRowHeight(row, layout.RowHeight);
+    painter->setClipRect(layout.TextRect, Qt::IntersectClip);
+    painter->drawText(layout.TextRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, record.Text);
+    if (grid_->ShowScrSaverMark() && record.OnScrSaver) {
+      painter->setClipRect(cell);
+      painter->drawPixmap(cell.x() + cell.width() - 18, cell.y() + 1, scrSaverMark_);
+    }
+  } else {
+    const QString text = column == qcYear ? YearText(record.Year) : RatingText(record.Rating);
+    painter->drawText(cell.adjusted(kValueInset, kValueInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  }
+}
+
+QSize TQuoteDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+  TCellRecord record;
+  try {
+    if (!VisitRow(*grid_->Model(), index.row(), index.column(), record)) return {};
+  } catch (const kivo::EDatabaseError&) {
+    return {};
+  }
+  if (index.column() != qcText) {
+    const QString text = index.column() == qcYear ? YearText(record.Year) : RatingText(record.Rating);
+    return {QFontMetrics(QuoteFont({})).horizontalAdvance(text) + 3 * kValueInset, kMinRowHeight};
+  }
+  // The widest line, but never wider than the grid shows: a long line wraps instead.
+  const QFontMetrics metrics(QuoteFont(record.Font));
+  int widest = 0;
+  for (const QString& line : record.Text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+  const int width = std::min(widest + kTextInset.left() + kTextInset.right(), grid_->viewport()->width());
+  return {width, kMinRowHeight};
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TQuoteGrid::TQuoteGrid(QWidget* parent) : QTableView(parent), model_(new TQuoteModel(this)) {
   setModel(model_);
+  setItemDelegate(new TQuoteDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
-  verticalHeader()->hide();
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setShowGrid(true);
+  setTabKeyNavigation(false);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+  QHeaderView* rows = verticalHeader();
+  rows->hide();
+  rows->setMinimumSectionSize(1);
+  rows->setDefaultSectionSize(kUnpaintedRowHeight);
+
+  QHeaderView* header = horizontalHeader();
+  header->setFont(QuoteFont({}));
+  header->setFixedHeight(kHeaderHeight);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setHighlightSections(false);
+  header->setSectionsMovable(true);
+  header->setSectionsClickable(true);
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setSortIndicatorShown(true);
+  SetColumnWidths(hiddenWidths_);
   setColumnHidden(qcAuthor, true);
+  SetSortIndicator(sortColumn_, sortAscending_);
+  // The header turns its arrow at every click; the arrow follows the sort the window makes.
+  connect(header, &QHeaderView::sectionClicked, this, [this] { SetSortIndicator(sortColumn_, sortAscending_); });
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { pendingHeights_.clear(); });
 }
 
 void TQuoteGrid::SetVisibleQuoteLines(int lines) {
   if (lines < 0 || lines > 10) return;
   visibleQuoteLines_ = lines;
+  const int height = TextLineHeight(QuoteFont({})) * lines + 4;
+  QHeaderView* rows = verticalHeader();
+  {
+    // One row at a time with the header quiet: a visible resize would place every row anew.
+    const QSignalBlocker quiet(rows);
+    rows->setUpdatesEnabled(false);
+    for (int row = 0; row < model_->rowCount(); ++row) rows->resizeSection(row, height);
+    rows->setUpdatesEnabled(true);
+  }
+  updateGeometries();
+  viewport()->update();
 }
 
 void TQuoteGrid::SetRowColors(TColor light, TColor dark) {
@@ -71,17 +356,106 @@ void TQuoteGrid::SetShowScrSaverMark(bool show) {
 }
 
 void TQuoteGrid::SetColumnShown(int column, bool shown) {
-  setColumnHidden(column, !shown);
-  if (shown) horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+  if ((column != qcYear && column != qcRating) || shown == ColumnShown(column)) return;
+  if (!shown) {
+    hiddenWidths_[size_t(column)] = columnWidth(column);
+    setColumnHidden(column, true);
+    return;
+  }
+  setColumnHidden(column, false);
+  horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+}
+
+void TQuoteGrid::SetSortIndicator(int column, bool ascending) {
+  sortColumn_ = column;
+  sortAscending_ = ascending;
+  horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+std::array<int32_t, kQuoteColumns> TQuoteGrid::ColumnWidths() const {
+  std::array<int32_t, kQuoteColumns> widths{};
+  for (int c = 0; c < kQuoteColumns; ++c) widths[size_t(c)] = isColumnHidden(c) ? hiddenWidths_[size_t(c)] : columnWidth(c);
+  return widths;
+}
+
+void TQuoteGrid::SetColumnWidths(const std::array<int32_t, kQuoteColumns>& widths) {
+  for (int c = 0; c < kQuoteColumns; ++c) {
+    hiddenWidths_[size_t(c)] = widths[size_t(c)];
+    // A hidden column keeps the width for when it is shown again.
+    horizontalHeader()->resizeSection(c, widths[size_t(c)]);
+  }
+}
+
+std::array<int32_t, kQuoteColumns> TQuoteGrid::ColumnPositions() const {
+  std::array<int32_t, kQuoteColumns> positions{};
+  for (int c = 0; c < kQuoteColumns; ++c) positions[size_t(c)] = horizontalHeader()->visualIndex(c);
+  return positions;
+}
+
+void TQuoteGrid::SetColumnPositions(const std::array<int32_t, kQuoteColumns>& positions) {
+  if (!std::is_permutation(positions.begin(), positions.end(), std::array<int32_t, kQuoteColumns>{0, 1, 2, 3}.begin())) return;
+  QHeaderView* header = horizontalHeader();
+  for (int position = 0; position < kQuoteColumns; ++position) {
+    const auto column = int(std::find(positions.begin(), positions.end(), position) - positions.begin());
+    header->moveSection(header->visualIndex(column), position);
+  }
 }
 
 std::vector<int> TQuoteGrid::SelectedRows() const {
   std::vector<int> rows;
-  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }
 
 int TQuoteGrid::FocusedRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void TQuoteGrid::RequestRowHeight(int row, int height) {
+  // Changing a row's height inside the paint would start another paint within this one; the new
+  // heights are applied together once the paint is over, and the next paint settles the rest.
+  if (pendingHeights_.empty()) QMetaObject::invokeMethod(this, &TQuoteGrid::ApplyRowHeights, Qt::QueuedConnection);
+  pendingHeights_.emplace_back(row, height);
+}
+
+void TQuoteGrid::ApplyRowHeights() {
+  const std::vector<std::pair<int, int>> pending = std::move(pendingHeights_);
+  pendingHeights_.clear();
+  QHeaderView* rows = verticalHeader();
+  bool changed = false;
+  {
+    const QSignalBlocker quiet(rows);
+    rows->setUpdatesEnabled(false);
+    for (const auto& [row, height] : pending) {
+      if (row >= model_->rowCount() || rows->sectionSize(row) == height) continue;
+      rows->resizeSection(row, height);
+      changed = true;
+    }
+    rows->setUpdatesEnabled(true);
+  }
+  if (!changed) return;
+  updateGeometries();
+  viewport()->update();
+}
+
+void TQuoteGrid::keyboardSearch(const QString&) {
+  // Searching by typed letters would read every record of the table; the grid has no such search.
+}
+
+void TQuoteGrid::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() != Qt::NoButton) return;
+  QTableView::mouseMoveEvent(event);
+}
+
+void TQuoteGrid::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  viewport()->update();
+}
+
+void TQuoteGrid::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  viewport()->update();
+}
 
 }  // namespace aphora

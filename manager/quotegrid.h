@@ -6,26 +6,69 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "colors.h"
 
 namespace kivo {
+class TDataSet;
 class TKivoTable;
-}
+}  // namespace kivo
 
 namespace aphora {
 
 enum TQuoteColumn { qcAuthor = 0, qcText = 1, qcYear = 2, qcRating = 3 };
+inline constexpr int kQuoteColumns = 4;
 
-// " 44 BC", "1999 AD", "" for 0 (without the leading blank); " %" after a rating, "" for 0.
+// "44 BC" for -44, "1999 AD" for 1999, "" for 0; "75 %" for a rating of 75, "" for 0.
 QString YearText(int64_t year);
 QString RatingText(int64_t rating);
-// The index that gives a sort state's order: "ByYear", "ByYearDesc", ...; "" for other columns.
+
+// The index that shows the rows sorted by `column` in the given direction: "ByQTextName",
+// "ByQTextNameDesc", "ByYear", ... ; "" for a column that does not sort.
 std::string IndexForSort(int column, bool ascending);
+
+// The font a quotation is shown in, as its record keeps it (the SG fields). Size is the stored
+// height: negative for the character height in pixels, positive for the cell height, 0 for the
+// default.
+struct TGridFont {
+  std::string Name;  // "" stands for Verdana
+  TColor Color = clBlack;
+  int64_t Size = -11;
+  bool Bold = false;
+  bool Under = false;
+  bool Strike = false;
+  bool Italic = false;
+
+  bool operator==(const TGridFont&) const = default;
+};
+
+// The SG fields of the cursor's current record, and the other way round into the record being
+// edited.
+TGridFont ReadGridFont(const kivo::TDataSet& table);
+void WriteGridFont(kivo::TDataSet& table, const TGridFont& font);
+// The screen font for a stored grid font; TGridFont{} gives the grid's default font, Verdana with
+// 11-pixel characters.
+QFont QuoteFont(const TGridFont& font);
+// What a font chosen in the font dialog stores: its character height in pixels as a negative size.
+TGridFont GridFontOf(const QFont& font, const QColor& color);
+
+// Where the text of a quotation goes in its cell and how high its row wants to be.
+struct TQuoteTextLayout {
+  QRect TextRect;
+  int RowHeight = 0;
+};
+// `lines` 0 is best fit (the row as high as the wrapped text plus 8, at least 22); 1 to 10 cut the
+// text to that many lines of "Ay" and size the row after them.
+TQuoteTextLayout LayoutQuoteText(const QFont& font, const QString& text, const QRect& cell, int lines);
+// The height of "Ay" in `font`: one line of text as the grid lays it out.
+int TextLineHeight(const QFont& font);
 
 class TQuoteModel : public QAbstractTableModel {
  public:
@@ -36,12 +79,13 @@ class TQuoteModel : public QAbstractTableModel {
   kivo::TKivoTable* Table() const { return table_; }
   // Deletes all rows and gives the grid one row per record of the table (none when closed).
   void ResetRows();
-  // Moves the cursor to the record of `row`; false when the table is closed or the row lies past
-  // the record count (the table changed under the grid).
+  // Moves the cursor to the record of `row`; false when the table is closed, busy with an edit,
+  // or the row lies past the record count (the table changed under the grid).
   bool GotoRow(int row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
+  // The text of a cell, read from its record; nothing for a row the table no longer has.
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
@@ -50,32 +94,90 @@ class TQuoteModel : public QAbstractTableModel {
   int rows_ = 0;
 };
 
+class TQuoteGrid;
+
+// Paints every cell from its record: the quotation in its own font, year and rating in the grid's
+// font, row colours after the selection and the row's parity, the screen saver mark.
+class TQuoteDelegate : public QStyledItemDelegate {
+ public:
+  explicit TQuoteDelegate(TQuoteGrid* grid);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // What a double click on a header edge fits the column to: the widest line of the cell.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, int row, int column) const;
+
+  TQuoteGrid* grid_;
+  QPixmap scrSaverMark_;
+};
+
 class TQuoteGrid : public QTableView {
  public:
+  static constexpr int kUnpaintedRowHeight = 32;
+  static constexpr int kHeaderHeight = 18;
+
   explicit TQuoteGrid(QWidget* parent = nullptr);
 
   TQuoteModel* Model() const { return model_; }
 
-  // 0 for best fit, 1 to 10 text lines per row; other numbers are ignored.
+  // 0 for best fit, 1 to 10 text lines per row; other numbers are ignored. Every row first gets
+  // the height of that many lines of the grid's font, then painting sets each row's own height.
   void SetVisibleQuoteLines(int lines);
   int VisibleQuoteLines() const { return visibleQuoteLines_; }
   void SetRowColors(TColor light, TColor dark);
   TColor LightRowColor() const { return lightColor_; }
   TColor DarkRowColor() const { return darkColor_; }
   void SetShowScrSaverMark(bool show);
-  void SetColumnShown(int column, bool shown);
   bool ShowScrSaverMark() const { return showScrSaverMark_; }
+
+  // Shows or hides the "Year" or "Rating" column (other columns are left alone). A column shown
+  // again keeps its width: it can no longer be resized by dragging its edge.
+  void SetColumnShown(int column, bool shown);
+  bool ColumnShown(int column) const { return !isColumnHidden(column); }
+
+  // The sort arrow of the header. A header click leaves the arrow as it was; the window that
+  // handles the click (sectionClicked) sets it after the sort it makes.
+  void SetSortIndicator(int column, bool ascending);
+  int SortColumn() const { return sortColumn_; }
+  bool SortAscending() const { return sortAscending_; }
+
+  // Widths and display positions of the four columns, as the settings keep them (hidden columns
+  // included). Positions that are not an order of the four columns are ignored.
+  std::array<int32_t, kQuoteColumns> ColumnWidths() const;
+  void SetColumnWidths(const std::array<int32_t, kQuoteColumns>& widths);
+  std::array<int32_t, kQuoteColumns> ColumnPositions() const;
+  void SetColumnPositions(const std::array<int32_t, kQuoteColumns>& positions);
 
   // The selected rows in ascending order, and the focused row (-1 when none).
   std::vector<int> SelectedRows() const;
   int FocusedRow() const;
 
+  // Called while a row is painted with the height its text wants; applied after the paint.
+  void RequestRowHeight(int row, int height);
+
+  void keyboardSearch(const QString& search) override;
+
+ protected:
+  // A drag with the mouse does not extend the selection; Shift and Ctrl clicks do.
+  void mouseMoveEvent(QMouseEvent* event) override;
+  // Selected rows change colour with the grid's focus.
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
  private:
+  void ApplyRowHeights();
+
   TQuoteModel* model_;
   int visibleQuoteLines_ = 0;
   TColor lightColor_ = 16645629;
   TColor darkColor_ = 15790320;
   bool showScrSaverMark_ = true;
+  int sortColumn_ = qcText;
+  bool sortAscending_ = true;
+  std::array<int32_t, kQuoteColumns> hiddenWidths_ = {100, 377, 65, 50};
+  std::vector<std::pair<int, int>> pendingHeights_;
 };
 
 }  // namespace aphora
