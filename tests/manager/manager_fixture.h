@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QTest>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "kivotable.h"
 #include "mainform.h"
 #include "messages.h"
+#include "program.h"
 #include "quotegrid.h"
 #include "registry.h"
 #include "test_folder.h"
@@ -35,6 +38,10 @@ class TManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = SetMessageResponder([this](const TAppMessage& message) {
+      // Every message comes with a help page that its help button opens.
+      std::string page = message.Topic;
+      std::replace(page.begin(), page.end(), '\\', '/');
+      EXPECT_TRUE(std::filesystem::is_regular_file(HelpFolder() + page)) << "no help page for: " << message.Topic;
       messages.push_back(message);
       return answer;
     });
