@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -267,6 +268,7 @@ void TMainForm::CreateActions() {
   };
   for (QAction* action : {a.AddQuoteFile, a.AddQuote, a.NewQuote}) on(action, &TMainForm::TBItem57Click);
   on(a.Export, &TMainForm::Export1Click);
+  on(a.SetupPrinter, &TMainForm::TBItem60Click);
   for (QAction* action : {a.Exit, a.TrayExit}) connect(action, &QAction::triggered, this, &QWidget::close);
   on(a.CopyQuote, &TMainForm::Copy1Click);
   on(a.SelectAllQuotes, &TMainForm::SelectAll1Click);

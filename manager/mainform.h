@@ -20,6 +20,7 @@ class QAction;
 class QActionGroup;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QSplitter;
 class QSystemTrayIcon;
 class QTimer;
@@ -129,6 +130,7 @@ class TMainForm : public QMainWindow {
   void Em2Click();  // empty the bin
   void LaunchQAscreensaver1Click();
   void Screensavermanager1Click();
+  void TBItem60Click();  // printer set-up
   void TBItem52Click();  // the maker's web site
   void TBItem46Click();  // support e-mail
   void N11Click(int lines);
@@ -337,6 +339,7 @@ class TMainForm : public QMainWindow {
   int categUpdating_ = 0;  // selections made while above 0 raise no report
   bool shownOnce_ = false;
   bool revertingFocus_ = false;
+  std::unique_ptr<QPrinter> printer_;  // made when first set up; printing uses it later
   QFont lastFont_{"Verdana"};
   QColor lastFontColor_{Qt::black};
   int sortColumn_ = 1;

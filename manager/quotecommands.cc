@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -293,6 +295,11 @@ void TMainForm::LaunchQAscreensaver1Click() {
                  "The Aphora Screen Saver has been deleted or moved by user\rPlease re-install Aphora. Reinstalling "
                  "Aphora will only install the ScreenSaver and not overwrite Aphora.",
                  HelpFile, "Application Dialog Messages\\Screen saver missing.htm");
+}
+
+void TMainForm::TBItem60Click() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  QPageSetupDialog(printer_.get(), this).exec();
 }
 
 void TMainForm::Screensavermanager1Click() { StartProgram(ProgramDirectory() + "AphoraSS.scr", {"/c"}); }
