@@ -55,9 +55,12 @@ class TCategDelegate : public QStyledItemDelegate {
   TCategDelegate(TMainForm* form, QTreeView* view) : QStyledItemDelegate(view), form_(form), view_(view) {}
 
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    // The rename runs once the editor has closed; the node is found again then, in case the tree
+    // was rebuilt meanwhile.
     const QString typed = editor->property("text").toString();
-    QStandardItem* node = form_->categModel->itemFromIndex(index);
-    QTimer::singleShot(0, form_, [form = form_, node, typed] { form->vstCategNewText(node, typed); });
+    QTimer::singleShot(0, form_, [form = form_, node = QPersistentModelIndex(index), typed] {
+      if (node.isValid()) form->vstCategNewText(form->categModel->itemFromIndex(node), typed);
+    });
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -168,13 +171,15 @@ void TCategTree::dragMoveEvent(QDragMoveEvent* event) {
 
 void TCategTree::dropEvent(QDropEvent* event) {
   setProperty("dropTarget", QVariant());
-  QStandardItem* target = form_->NodeAt(indexAt(event->position().toPoint()));
+  const QPersistentModelIndex target = indexAt(event->position().toPoint());
   const bool fromAuthors = event->mimeData()->hasFormat(kAuthorsMime);
   if (!fromAuthors && !event->mimeData()->hasFormat(kCategoryMime)) return;
   event->setDropAction(Qt::MoveAction);
   event->accept();
   // The drop changes the tree under the view; it runs once the drag has ended.
-  QTimer::singleShot(0, form_, [form = form_, target, fromAuthors] { form->vstCategDragDrop(target, fromAuthors); });
+  QTimer::singleShot(0, form_, [form = form_, target, fromAuthors] {
+    if (target.isValid()) form->vstCategDragDrop(form->NodeAt(target), fromAuthors);
+  });
 }
 
 QStandardItem* TMainForm::NodeAt(const QModelIndex& index) const {
@@ -405,6 +410,8 @@ void TMainForm::TBItem5Click() {
     MoveNode(node, binNode_);
     SortTree();
     RecountCategories();
+    // The focus stays on the deleted category, now in the bin, where it takes no commands.
+    vstCateg->selectionModel()->setCurrentIndex(node->index(), QItemSelectionModel::NoUpdate);
     --categUpdating_;
   }
   AuthorCount = 0;
@@ -465,7 +472,8 @@ void TMainForm::vstCategDragDrop(QStandardItem* target, bool fromAuthors) {
   RecountCategories();
   SelectNode(focused);
   --categUpdating_;
-  UpdateCommandState();
+  // The moved category stays the current one, under its new folder.
+  vstCategChange(focused);
 }
 
 }  // namespace aphora

@@ -197,6 +197,8 @@ TEST_F(MainFormTest, DeleteMovesTheCategoryIntoTheBinOnlyAfterYes) {
   EXPECT_EQ(Status(0), " 1 category");
   EXPECT_EQ(f.authorModel->rowCount(), 0);
   EXPECT_EQ(f.CurrentCategPath, "");
+  EXPECT_FALSE(f.CategoryFocused());
+  EXPECT_FALSE(f.Actions.DeleteCategory->isEnabled());
   EXPECT_TRUE(f.Actions.EmptyBin->isEnabled());
 }
 
