@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_random.h"
 #include "database.h"
 #include "fieldtypes.h"
 #include "format.h"
@@ -46,21 +47,6 @@ fs::path g_dataDir;
 
 // ---- the quotations ----
 
-// splitmix64: the same quotations on every run and every machine.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Between(int lo, int hi) { return lo + int(Next() % uint64_t(hi - lo + 1)); }
-
- private:
-  uint64_t state_;
-};
 
 const char* const kWords[] = {
     "the",     "of",       "and",     "to",      "in",       "is",      "that",     "it",      "not",     "be",

@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench_random.h"
 #include "authordb.h"
 #include "kivotable.h"
 #include "quotegrid.h"
@@ -40,21 +41,6 @@ constexpr int kLarge = 100000;
 constexpr int kMaxPasses = 20;
 fs::path g_dataDir;
 
-// splitmix64: the same quotations on every run.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state_(seed) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  int Between(int lo, int hi) { return lo + int(Next() % uint64_t(hi - lo + 1)); }
-
- private:
-  uint64_t state_;
-};
 
 std::string Quotation(Random& random) {
   static const char* const kWords[] = {
