@@ -158,7 +158,7 @@ void TCategTree::dragEnterEvent(QDragEnterEvent* event) {
 void TCategTree::dragMoveEvent(QDragMoveEvent* event) {
   QTreeView::dragMoveEvent(event);
   const QModelIndex index = indexAt(event->position().toPoint());
-  const bool accepted = form_->vstCategDragOver(form_->NodeAt(index), event->mimeData()->hasFormat(kAuthorsMime));
+  const bool accepted = form_->vstCategDragOver(form_->NodeAt(index));
   setProperty("dropTarget", accepted ? QVariant::fromValue(QModelIndex(index)) : QVariant());
   viewport()->update();
   if (accepted) {
@@ -432,8 +432,7 @@ void TMainForm::TBItem84Click() {
   ExpandFirstTopLevel();
 }
 
-bool TMainForm::vstCategDragOver(QStandardItem* target, bool fromAuthors) {
-  (void)fromAuthors;
+bool TMainForm::vstCategDragOver(QStandardItem* target) {
   QStandardItem* focused = FocusedNode();
   if (focused == nullptr || target == nullptr || target == focused) return false;
   return NodeKind(target) != ckDataRoot;

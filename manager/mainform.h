@@ -152,7 +152,7 @@ class TMainForm : public QMainWindow {
   // Tree and list events.
   void vstCategChange(QStandardItem* node);
   void vstCategNewText(QStandardItem* node, const QString& text);
-  bool vstCategDragOver(QStandardItem* target, bool fromAuthors);
+  bool vstCategDragOver(QStandardItem* target);
   void vstCategDragDrop(QStandardItem* target, bool fromAuthors);
   void vstAuthorsChange(QStandardItem* row);
 
