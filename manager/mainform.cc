@@ -437,15 +437,6 @@ void TMainForm::CreateToolbars() {
     toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolbar->setStyleSheet("QToolBar { border: 0; background: transparent; }");
   }
-  // The main toolbar shows the buttons' captions as tool tips; the menu captions stay long.
-  a.SetupPrinter->setIconText("Setup printer");
-  a.SettingsDialog->setIconText("Settings");
-  a.LaunchScrSaver->setIconText("Screensaver");
-  a.ScrSaverManager->setIconText("Screensaver manager");
-  a.ScrSaverOrganizer->setIconText("Screensaver organizer");
-  a.ScrSaverSettings->setIconText("Screensaver settings");
-  a.Search->setIconText("Search");
-
   Panel1 = new QWidget;
   auto* row = new QHBoxLayout(Panel1);
   row->setContentsMargins(4, 2, 4, 2);
