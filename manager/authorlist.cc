@@ -181,10 +181,11 @@ void TMainForm::TBItem10Click() {
   dialog.edAuthor->setText(QString::fromStdString(oldName));
   if (dialog.exec() != mrYes) return;
   const std::string newName = dialog.edAuthor->text().toStdString();
-  if (newName == oldName) return;
+  const std::string newFile = IsValidName(newName) ? ChildPath(folder, AuthorFileName(newName)) : "";
+  if (newName == oldName || newFile.empty()) return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   CloseAuthor(true);
-  if (RenamePath(folder + AuthorFileName(oldName), folder + AuthorFileName(newName))) {
+  if (RenamePath(folder + AuthorFileName(oldName), newFile)) {
     vstCategChange(node);
     ListAuthors(CurrentCategPath);
     UpdateCommandState();
