@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <span>
@@ -361,41 +362,46 @@ int64_t ReadSqliteRow(sqlite3_stmt* st) {
 
 // ---- the filled files the walks and searches read ----
 
+// The filled file `name` in the data folder, made once and kept between runs: `ready` says whether
+// a file found there already holds the workload, `build` makes it.
+std::string CachedFixture(const std::string& name, const std::function<bool(const std::string&)>& ready,
+                          const std::function<void(const std::string&)>& build) {
+  const std::string path = (g_dataDir / name).string();
+  bool usable = false;
+  if (fs::exists(path)) {
+    try {
+      usable = ready(path);
+    } catch (const std::exception&) {
+    }
+  }
+  if (!usable) build(path);
+  return path;
+}
+
 std::string KivoFixture() {
-  static const std::string file = [] {
-    const std::string path = (g_dataDir / ("kivo-" + std::to_string(g_records) + ".kdb")).string();
-    bool ready = false;
-    if (fs::exists(path)) {
-      try {
-        ready = OpenKivo(path)->LiveRecords().size() == size_t(g_records);
-      } catch (const std::exception&) {
-      }
-    }
-    if (!ready) {
-      CreateKivo(path);
-      FillKivo(*OpenKivo(path));
-    }
-    return path;
-  }();
+  static const std::string file = CachedFixture(
+      "kivo-" + std::to_string(g_records) + ".kdb",
+      [](const std::string& path) { return OpenKivo(path)->LiveRecords().size() == size_t(g_records); },
+      [](const std::string& path) {
+        CreateKivo(path);
+        FillKivo(*OpenKivo(path));
+      });
   return file;
 }
 
 std::string SqliteFixture() {
-  static const std::string file = [] {
-    const std::string path = (g_dataDir / ("sqlite-" + std::to_string(g_records) + ".db")).string();
-    bool ready = false;
-    if (fs::exists(path)) {
-      SqliteDb s(path);
-      Statement count(s.db, "SELECT count(*) FROM Quote");
-      ready = sqlite3_step(count.stmt) == SQLITE_ROW && sqlite3_column_int(count.stmt, 0) == g_records;
-    }
-    if (!ready) {
-      CreateSqlite(path);
-      SqliteDb s(path);
-      FillSqlite(s);
-    }
-    return path;
-  }();
+  static const std::string file = CachedFixture(
+      "sqlite-" + std::to_string(g_records) + ".db",
+      [](const std::string& path) {
+        SqliteDb s(path);
+        Statement count(s.db, "SELECT count(*) FROM Quote");
+        return sqlite3_step(count.stmt) == SQLITE_ROW && sqlite3_column_int(count.stmt, 0) == g_records;
+      },
+      [](const std::string& path) {
+        CreateSqlite(path);
+        SqliteDb s(path);
+        FillSqlite(s);
+      });
   return file;
 }
 
