@@ -1,7 +1,6 @@
 // The author list: the author files of the current category, opening the selected one into the
 // quote grid, and the author commands.
 #include <QDrag>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +12,7 @@
 #include "editauthors.h"
 #include "mainform.h"
 #include "messages.h"
+#include "panes.h"
 #include "pictures.h"
 
 namespace aphora {
@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
-}
-
-QString AuthorSortKey(const QString& name) {
-  QString key = name;
-  for (QChar& c : key)
-    if (c >= 'A' && c <= 'Z') c = QChar(c.unicode() - 'A' + 'a');
-  return key;
 }
 
 // Keeps the author list's own reports quiet while the window changes its rows or selection.
@@ -100,7 +93,7 @@ void TMainForm::ListAuthors(const std::string& folder) {
     AuthorCount = 0;
     for (const std::string& name : ListAuthorFiles(folder)) {
       auto* row = new QStandardItem(Picture(TPicture::Author), QString::fromStdString(name));
-      row->setData(AuthorSortKey(row->text()), crSortKey);
+      row->setData(AsciiSortKey(row->text()), crSortKey);
       row->setEditable(false);
       authorModel->appendRow(row);
       ++AuthorCount;
@@ -183,7 +176,7 @@ void TMainForm::TBItem10Click() {
   const std::string newName = dialog.edAuthor->text().toStdString();
   const std::string newFile = IsValidName(newName) ? ChildPath(folder, AuthorFileName(newName)) : "";
   if (newName == oldName || newFile.empty()) return;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  TBusyCursor busy;
   CloseAuthor(true);
   if (RenamePath(folder + AuthorFileName(oldName), newFile)) {
     vstCategChange(node);
@@ -191,7 +184,6 @@ void TMainForm::TBItem10Click() {
     UpdateCommandState();
     SelectAuthor(newName, false);
   }
-  QGuiApplication::restoreOverrideCursor();
 }
 
 void TMainForm::deleteselectedauthor1Click() {
@@ -201,16 +193,15 @@ void TMainForm::deleteselectedauthor1Click() {
                      "Application Dialog Messages\\Deleting author.htm") != mrYes)
     return;
   CloseAuthor(true);
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  TBusyCursor busy;
   const std::string folder = NodeFolder(node);
-  const std::string bin = BinFolder(ProgramFolder);
+  const std::string bin = WithoutSeparator(BinFolder(ProgramFolder));
   for (const std::string& name : SelectedAuthorNames()) {
     const std::string file = folder + AuthorFileName(name);
-    if (FileExists(file)) MovePath(file, bin.substr(0, bin.size() - 1));
+    if (FileExists(file)) MovePath(file, bin);
   }
   CountAuthorFiles(binNode_);
   vstCategChange(node);
-  QGuiApplication::restoreOverrideCursor();
   vstCateg->viewport()->update();
 }
 

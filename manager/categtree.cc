@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -14,6 +13,7 @@
 
 #include "mainform.h"
 #include "messages.h"
+#include "panes.h"
 #include "pictures.h"
 #include "quotegrid.h"
 
@@ -23,30 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString SortKey(const std::string& name) {
-  std::string key = name;
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return QString::fromStdString(key);
-}
-
-std::string WithoutSeparator(const std::string& folder) {
-  return folder.size() > 1 && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
-}
-
 bool IsFolder(const std::string& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
 }
-
-// Shows the hourglass while a file operation runs, and the default cursor again afterwards.
-class TBusyCursor {
- public:
-  TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 // Paints a node's picture after its kind and state, the author count in navy after its name and
 // the drop target in teal; an in-place edit ends in a rename instead of a change of the text.
@@ -169,6 +149,12 @@ void TCategTree::dragMoveEvent(QDragMoveEvent* event) {
   }
 }
 
+void TCategTree::dragLeaveEvent(QDragLeaveEvent* event) {
+  setProperty("dropTarget", QVariant());
+  viewport()->update();
+  QTreeView::dragLeaveEvent(event);
+}
+
 void TCategTree::dropEvent(QDropEvent* event) {
   setProperty("dropTarget", QVariant());
   const QPersistentModelIndex target = indexAt(event->position().toPoint());
@@ -213,7 +199,7 @@ QStandardItem* TMainForm::AddNode(QStandardItem* parent, const std::string& name
   node->setData(kind, crKind);
   node->setData(0, crAuthorCount);
   node->setData(QString(), crLastAuthor);
-  node->setData(SortKey(name), crSortKey);
+  node->setData(AsciiSortKey(QString::fromStdString(name)), crSortKey);
   node->setEditable(kind == ckCategory);
   node->setDragEnabled(kind == ckCategory);
   if (kind == ckDataRoot) node->setSelectable(false);
@@ -375,7 +361,7 @@ void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
   if (!IsFolder(newFolder)) return;
   ++categUpdating_;
   node->setText(text);
-  node->setData(SortKey(name), crSortKey);
+  node->setData(AsciiSortKey(QString::fromStdString(name)), crSortKey);
   SortTree();
   SelectNode(node);
   --categUpdating_;

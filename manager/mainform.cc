@@ -33,9 +33,6 @@ namespace aphora {
 
 namespace {
 
-constexpr int kDesignedClientWidth = 742;
-constexpr int kDesignedClientHeight = 523;
-
 QFont WindowFont() {
   QFont font("Verdana");
   font.setPixelSize(11);
@@ -156,7 +153,8 @@ TMainForm::TMainForm(TRegistry* registry, TAutostart* autostart) : registry_(reg
   connect(tTime, &QTimer::timeout, this,
           [this] { sb[3]->setText(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat)); });
 
-  resize(kDesignedClientWidth, kDesignedClientHeight);
+  // The designed bounds stay the window's normal bounds when it opens maximised.
+  resize(Settings.Width, Settings.Height);
   move(Settings.Left, Settings.Top);
   LoadSettings(Settings, ProgramFolder, *registry_);
   ApplySettings();

@@ -22,6 +22,7 @@
 #include "errors.h"
 #include "mainform.h"
 #include "messages.h"
+#include "panes.h"
 #include "program.h"
 #include "quoteform.h"
 #include "quotegrid.h"
@@ -276,7 +277,7 @@ void TMainForm::Em2Click() {
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to empty the deleted items bin?", HelpFile,
                      "Application Dialog Messages\\Empty deleted items bin.htm") != mrYes)
     return;
-  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  TBusyCursor busy;
   CloseAuthor(true);
   EmptyBin(ProgramFolder);
   binNode_->setData(0, crAuthorCount);
@@ -285,7 +286,6 @@ void TMainForm::Em2Click() {
   --categUpdating_;
   RecountCategories();
   vstCateg->viewport()->update();
-  QGuiApplication::restoreOverrideCursor();
   UpdateCommandState();
 }
 
