@@ -245,7 +245,10 @@ void TMainForm::CreateActions() {
   a.CategHelp = MakeAction(this, "Help", TPicture::Help, "Help");
   a.AuthorsHelp = MakeAction(this, "Help", TPicture::Help, "Help");
   a.QuotesHelp = MakeAction(this, "Help", TPicture::Help, "Help");
+  a.PopupRenameCategory = MakeAction(this, "Rename category", TPicture::Edit);
+  a.PopupDeleteCategory = MakeAction(this, "Delete category", TPicture::Delete);
   a.PopupAddAuthor = MakeAction(this, "Add new author", TPicture::NewAuthor);
+  a.PopupEditAuthor = MakeAction(this, "Edit selected author", TPicture::Edit);
   a.PopupEditQuote = MakeAction(this, "Edit the quote", TPicture::Edit);
   a.PopupDeleteQuote = MakeAction(this, "Delete selected quote", TPicture::Delete);
   a.PopupLightRowColor = MakeAction(this, "Grid background light row colour", TPicture::LightRowColor);
@@ -276,13 +279,13 @@ void TMainForm::CreateActions() {
   on(a.ShowAuthors, &TMainForm::ShowAuthorsClick);
   on(a.ShowPanes, &TMainForm::ShowPanesClick);
   for (QAction* action : {a.AddCategory, a.NewFolder}) on(action, &TMainForm::TBItem2Click);
-  on(a.RenameCategory, &TMainForm::TBItem4Click);
-  on(a.DeleteCategory, &TMainForm::TBItem5Click);
+  for (QAction* action : {a.RenameCategory, a.PopupRenameCategory}) on(action, &TMainForm::TBItem4Click);
+  for (QAction* action : {a.DeleteCategory, a.PopupDeleteCategory}) on(action, &TMainForm::TBItem5Click);
   on(a.Refresh, &TMainForm::TBItem84Click);
   on(a.ExpandAll, &TMainForm::TBItem6Click);
   on(a.CollapseAll, &TMainForm::TBItem7Click);
   for (QAction* action : {a.AddAuthor, a.NewAuthor, a.PopupAddAuthor}) on(action, &TMainForm::TBItem9Click);
-  on(a.EditAuthor, &TMainForm::TBItem10Click);
+  for (QAction* action : {a.EditAuthor, a.PopupEditAuthor}) on(action, &TMainForm::TBItem10Click);
   for (QAction* action : {a.DeleteThisAuthor, a.DeleteAuthors}) on(action, &TMainForm::deleteselectedauthor1Click);
   on(a.SelectAllAuthors, &TMainForm::Selectallauthors1Click);
   for (QAction* action : {a.EditQuote, a.PopupEditQuote}) on(action, &TMainForm::TBItem58Click);
@@ -378,8 +381,7 @@ void TMainForm::CreateMenus() {
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->addAction(a.AddCategory);
-  PopupMenu1->addAction(a.RenameCategory);
-  PopupMenu1->addAction(a.DeleteCategory);
+  PopupMenu1->addActions({a.PopupRenameCategory, a.PopupDeleteCategory});
   PopupMenu1->addSeparator();
   PopupMenu1->addAction(a.CategHelp);
   PopupMenu4 = new QMenu(this);
@@ -388,7 +390,7 @@ void TMainForm::CreateMenus() {
   PopupMenu4->addAction(a.CategHelp);
   pumAuthors = new QMenu(this);
   pumAuthors->addAction(a.PopupAddAuthor);
-  pumAuthors->addAction(a.EditAuthor);
+  pumAuthors->addAction(a.PopupEditAuthor);
   pumAuthors->addAction(a.DeleteAuthors);
   pumAuthors->addSeparator();
   pumAuthors->addAction(a.SelectAllAuthors);
@@ -678,11 +680,12 @@ void TMainForm::UpdateCommandState() {
   const int authorsSelected = vstAuthors->selectionModel()->selectedRows().size();
   const int rowsSelected = static_cast<int>(vstQuotes->SelectedRows().size());
   for (QAction* action : {a.AddAuthor, a.NewAuthor, a.PopupAddAuthor}) action->setEnabled(c);
-  for (QAction* action : {a.EditAuthor, a.DeleteThisAuthor}) action->setEnabled(c && authorsSelected == 1);
+  for (QAction* action : {a.EditAuthor, a.PopupEditAuthor, a.DeleteThisAuthor}) action->setEnabled(c && authorsSelected == 1);
   a.DeleteAuthors->setEnabled(c && authorsSelected >= 1);
   for (QAction* action : {a.AddCategory, a.NewFolder})
     action->setEnabled(c || (focused != nullptr && NodeKind(focused) == ckCategoriesRoot));
-  for (QAction* action : {a.RenameCategory, a.DeleteCategory}) action->setEnabled(c);
+  for (QAction* action : {a.RenameCategory, a.DeleteCategory, a.PopupRenameCategory, a.PopupDeleteCategory})
+    action->setEnabled(c);
   for (QAction* action : {a.AddQuoteFile, a.AddQuote, a.NewQuote}) action->setEnabled(c);
   for (QAction* action : {a.EditQuote, a.PopupEditQuote, a.CopyQuote}) action->setEnabled(c && rowsSelected == 1);
   for (QAction* action : {a.DeleteQuote, a.PopupDeleteQuote, a.QuoteFont}) action->setEnabled(c && rowsSelected >= 1);

@@ -263,7 +263,10 @@ class TMainForm : public QMainWindow {
     QAction* CategHelp;
     QAction* AuthorsHelp;
     QAction* QuotesHelp;
-    QAction* PopupAddAuthor;     // popup copies under their own captions
+    QAction* PopupRenameCategory;  // popup copies under their own captions
+    QAction* PopupDeleteCategory;
+    QAction* PopupAddAuthor;
+    QAction* PopupEditAuthor;
     QAction* PopupEditQuote;
     QAction* PopupDeleteQuote;
     QAction* PopupLightRowColor;

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusTipEvent>
@@ -85,7 +87,9 @@ TEST_F(MainFormTest, CommandsFollowTheFocusedNode) {
   TMainForm& f = Start();
   const std::vector<QAction*> needC = {f.Actions.AddAuthor,     f.Actions.NewAuthor,      f.Actions.RenameCategory,
                                        f.Actions.DeleteCategory, f.Actions.AddQuote,       f.Actions.AddQuoteFile,
-                                       f.Actions.NewQuote,       f.Actions.PrintPreview,   f.Actions.Print};
+                                       f.Actions.NewQuote,       f.Actions.PrintPreview,   f.Actions.Print,
+                                       f.Actions.PopupRenameCategory, f.Actions.PopupDeleteCategory,
+                                       f.Actions.PopupAddAuthor};
   struct Case {
     const char* node;
     bool c;
@@ -374,6 +378,64 @@ TEST_F(MainFormTest, MinimisingWithTheTraySwitchHidesTheWindowAndTheTrayBringsIt
   f.Actions.TrayShow->trigger();
   EXPECT_TRUE(f.isVisible());
   EXPECT_FALSE(f.isMinimized());
+}
+
+// The menu bar as the user reads it: each item with its shortcut, separators as "-", submenus
+// indented under their item.
+std::vector<std::string> MenuLines(const QList<QAction*>& actions, const std::string& indent) {
+  std::vector<std::string> lines;
+  for (QAction* a : actions) {
+    if (a->isSeparator()) {
+      lines.push_back(indent + "-");
+      continue;
+    }
+    std::string line = indent + a->text().toStdString();
+    if (!a->shortcut().isEmpty()) line += "\t" + a->shortcut().toString().toStdString();
+    lines.push_back(line);
+    if (a->menu() != nullptr) {
+      const auto sub = MenuLines(a->menu()->actions(), indent + "  ");
+      lines.insert(lines.end(), sub.begin(), sub.end());
+    }
+  }
+  return lines;
+}
+
+TEST_F(MainFormTest, MenusHoldEveryCommandWithItsShortcut) {
+  TMainForm& f = Start();
+  const std::vector<std::string> expected = {
+      "&File", "  Add new quote\tF11", "  -", "  Export selected author\tCtrl+E", "  -", "  Setup printer",
+      "  Print Preview\tCtrl+P", "  Print", "  -", "  Exit Aphora\tCtrl+Q",
+      "&Edit", "  Copy quote to clipboard", "  Select all quotes\tCtrl+A", "  -", "  Empty the Deleted items bin",
+      "&View", "  Show main toolbar", "  Show Categories", "  Show Authors", "  -", "  View quote lines at a time",
+      "    Best fit", "    1", "    2", "    3", "    4", "    5", "    6", "    7", "    8", "    9", "    10",
+      "&Categories", "  Add a new category\tF9", "  Rename the selected category", "  Delete the selected category", "  -",
+      "  Refresh\tF5", "  -", "  Expand all categories", "  Collapse all categories",
+      "&Authors", "  Add a new author\tF10", "  Edit the selected author", "  Delete this author",
+      "&Quotes", "  Add a new quote\tF11", "  Edit the selected quote", "  Delete the selected quote", "  -",
+      "  Search for a quote", "  -", "  Sort in ascending order", "  Sort in descending order", "  -",
+      "  Sort quotes by quote text", "  Sort quotes by rating", "  Sort quotes by year", "  -", "  Show columns",
+      "    Year of quote", "    Rating", "    ScreenSaver indicator", "  Change quote display", "    Font style and colour",
+      "    Background colour of light rows", "    Background colour of dark rows",
+      "&Tools", "  Display a random quote\tF12", "  Search\tCtrl+F", "  -", "  Screensaver display settings\tF4",
+      "  Windows Screen saver manager\tF6", "  Launch screen saver\tF7", "  Screen saver organizer\tF8", "  -",
+      "  Settings\tCtrl+T",
+      "&Help", "  Getting started with Aphora", "  Help on Aphora\tF1", "  -", "  Make a difference", "  Customer Support",
+      "  Other Kivo Products", "  -", "  About Aphora",
+  };
+  EXPECT_EQ(MenuLines(f.menuBar()->actions(), ""), expected);
+  EXPECT_EQ(MenuLines(f.TrayMenu->actions(), ""),
+            (std::vector<std::string>{"Show Aphora", "Minimize Aphora", "Help", "-", "Close and Exit Aphora"}));
+  EXPECT_TRUE(f.Actions.TrayShow->font().bold());
+  EXPECT_EQ(MenuLines(f.PopupMenu1->actions(), ""),
+            (std::vector<std::string>{"Add a new category\tF9", "Rename category", "Delete category", "-", "Help"}));
+  EXPECT_EQ(MenuLines(f.PopupMenu4->actions(), ""), (std::vector<std::string>{"Empty the Deleted items bin", "-", "Help"}));
+  EXPECT_EQ(MenuLines(f.pumAuthors->actions(), ""),
+            (std::vector<std::string>{"Add new author", "Edit selected author", "Delete selected author", "-",
+                                      "Select all authors", "-", "Help"}));
+  EXPECT_EQ(MenuLines(f.pumQuote->actions(), ""),
+            (std::vector<std::string>{"Add a new quote\tF11", "Edit the quote", "Delete selected quote", "-",
+                                      "Copy quote to clipboard", "-", "Font style and colour",
+                                      "Grid background light row colour", "Grid background dark row colour", "-", "Help"}));
 }
 
 }  // namespace
