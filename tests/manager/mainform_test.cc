@@ -438,5 +438,30 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithItsShortcut) {
                                       "Grid background light row colour", "Grid background dark row colour", "-", "Help"}));
 }
 
+TEST_F(MainFormTest, ToolbarButtonsCarryTheirHints) {
+  TMainForm& f = Start();
+  const auto hints = [](const QWidget* pane) {
+    std::vector<std::string> texts;
+    for (QAction* a : pane->findChild<QToolBar*>()->actions())
+      if (!a->isSeparator()) texts.push_back(a->toolTip().toStdString());
+    return texts;
+  };
+  EXPECT_EQ(hints(f.Panel4), (std::vector<std::string>{"Help", "Add category", "Rename category", "Delete category"}));
+  EXPECT_EQ(hints(f.Panel5), (std::vector<std::string>{"Help", "Add a new author", "Edit selected author", "Delete author"}));
+  EXPECT_EQ(hints(f.Panel3),
+            (std::vector<std::string>{"Copy this quote text to clipboard", "Add a new quote", "Edit quote", "Delete quote",
+                                      "Font style and colour", "Light row back colour", "Dark row back colour",
+                                      "Random quote", "Help"}));
+  std::vector<std::string> main;
+  for (QAction* a : f.TBToolbar5->actions())
+    if (!a->isSeparator()) main.push_back(a->toolTip().toStdString());
+  for (QAction* a : f.TBToolbar6->actions()) main.push_back(a->toolTip().toStdString());
+  EXPECT_EQ(main, (std::vector<std::string>{"Add a new category folder", "Add a new author", "Add a new quote", "Search",
+                                            "Setup printer", "Print Preview", "Print selected quotes", "Settings",
+                                            "Launch screensaver", "Screensaver manager", "Screensaver organizer",
+                                            "Screensaver display settings", "Show/Hide categories and authors",
+                                            "Aphora Help", "Other Kivo Products", "Customer Support"}));
+}
+
 }  // namespace
 }  // namespace aphora::test
