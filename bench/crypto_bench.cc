@@ -17,11 +17,11 @@
 #include <string_view>
 #include <vector>
 
-#include "database.h"
-#include "fieldtypes.h"
-#include "format.h"
-#include "medium.h"
-#include "table.h"
+#include "engine/database.h"
+#include "engine/fieldtypes.h"
+#include "engine/format.h"
+#include "engine/medium.h"
+#include "engine/table.h"
 
 namespace {
 

@@ -24,14 +24,14 @@
 #include <string_view>
 #include <vector>
 
-#include "bench_random.h"
-#include "database.h"
-#include "fieldtypes.h"
-#include "format.h"
-#include "kivotable.h"
-#include "medium.h"
-#include "table.h"
-#include "variant.h"
+#include "bench/bench_random.h"
+#include "engine/database.h"
+#include "engine/fieldtypes.h"
+#include "engine/format.h"
+#include "engine/kivotable.h"
+#include "engine/medium.h"
+#include "engine/table.h"
+#include "engine/variant.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bench_random.h"
-#include "authordb.h"
-#include "kivotable.h"
-#include "quotegrid.h"
+#include "bench/bench_random.h"
+#include "library/authordb.h"
+#include "engine/kivotable.h"
+#include "manager/mainwindow/quotegrid.h"
 
 namespace {
 

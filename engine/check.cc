@@ -1,4 +1,4 @@
-#include "check.h"
+#include "engine/check.h"
 
 #include <algorithm>
 #include <exception>
@@ -6,10 +6,10 @@
 #include <unordered_set>
 #include <utility>
 
-#include "database.h"
-#include "errors.h"
-#include "format.h"
-#include "table.h"
+#include "engine/database.h"
+#include "engine/errors.h"
+#include "engine/format.h"
+#include "engine/table.h"
 
 namespace kivo {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "medium.h"
+#include "engine/medium.h"
 
 namespace kivo {
 

@@ -1,4 +1,4 @@
-#include "ciphers.h"
+#include "engine/ciphers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <cryptopp/misc.h>
 #include <cryptopp/secblock.h>
 
-#include "hash.h"
+#include "engine/hash.h"
 
 namespace kivo {
 

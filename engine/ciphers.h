@@ -17,8 +17,8 @@
 #include <cryptopp/gost.h>
 #include <cryptopp/twofish.h>
 
-#include "dataprocess.h"
-#include "errors.h"
+#include "engine/dataprocess.h"
+#include "engine/errors.h"
 
 namespace kivo {
 

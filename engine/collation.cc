@@ -1,4 +1,4 @@
-#include "collation.h"
+#include "engine/collation.h"
 
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>

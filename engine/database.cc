@@ -1,13 +1,13 @@
-#include "database.h"
+#include "engine/database.h"
 
 #include <random>
 
 #include <cryptopp/misc.h>
 
-#include "collation.h"
-#include "errors.h"
-#include "hash.h"
-#include "table.h"
+#include "engine/collation.h"
+#include "engine/errors.h"
+#include "engine/hash.h"
+#include "engine/table.h"
 
 namespace kivo {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dataprocess.h"
-#include "fieldtypes.h"
-#include "format.h"
-#include "medium.h"
+#include "engine/dataprocess.h"
+#include "engine/fieldtypes.h"
+#include "engine/format.h"
+#include "engine/medium.h"
 
 namespace kivo {
 

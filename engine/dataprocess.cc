@@ -1,4 +1,4 @@
-#include "dataprocess.h"
+#include "engine/dataprocess.h"
 
 #include <algorithm>
 #include <mutex>
@@ -7,9 +7,9 @@
 
 #include <cryptopp/secblock.h>
 
-#include "ciphers.h"
-#include "errors.h"
-#include "zip.h"
+#include "engine/ciphers.h"
+#include "engine/errors.h"
+#include "engine/zip.h"
 
 namespace kivo {
 

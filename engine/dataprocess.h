@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "streams.h"
+#include "engine/streams.h"
 
 namespace kivo {
 

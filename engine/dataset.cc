@@ -1,13 +1,13 @@
-#include "dataset.h"
+#include "engine/dataset.h"
 
 #include <cmath>
 #include <limits>
 
-#include "collation.h"
-#include "fieldtypes.h"
-#include "format.h"
-#include "streams.h"
-#include "table.h"
+#include "engine/collation.h"
+#include "engine/fieldtypes.h"
+#include "engine/format.h"
+#include "engine/streams.h"
+#include "engine/table.h"
 
 namespace kivo {
 

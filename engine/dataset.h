@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
-#include "variant.h"
+#include "engine/errors.h"
+#include "engine/variant.h"
 
 namespace kivo {
 

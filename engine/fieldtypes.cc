@@ -1,4 +1,4 @@
-#include "fieldtypes.h"
+#include "engine/fieldtypes.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "format.h"
+#include "engine/format.h"
 
 namespace kivo {
 

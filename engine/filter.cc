@@ -1,4 +1,4 @@
-#include "filter.h"
+#include "engine/filter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "errors.h"
+#include "engine/errors.h"
 
 namespace kivo {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fieldtypes.h"
-#include "variant.h"
+#include "engine/fieldtypes.h"
+#include "engine/variant.h"
 
 namespace kivo {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "collation.h"
-#include "errors.h"
-#include "fieldtypes.h"
-#include "table.h"
+#include "engine/collation.h"
+#include "engine/errors.h"
+#include "engine/fieldtypes.h"
+#include "engine/table.h"
 
 namespace kivo {
 

@@ -1,12 +1,12 @@
-#include "kivotable.h"
+#include "engine/kivotable.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include <cryptopp/misc.h>
 
-#include "fieldtypes.h"
-#include "streams.h"
+#include "engine/fieldtypes.h"
+#include "engine/streams.h"
 
 namespace kivo {
 

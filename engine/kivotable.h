@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "database.h"
-#include "dataset.h"
-#include "filter.h"
-#include "table.h"
+#include "engine/database.h"
+#include "engine/dataset.h"
+#include "engine/filter.h"
+#include "engine/table.h"
 
 namespace kivo {
 

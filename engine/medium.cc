@@ -1,4 +1,4 @@
-#include "medium.h"
+#include "engine/medium.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,8 +12,8 @@
 #include <map>
 #include <mutex>
 
-#include "errors.h"
-#include "format.h"
+#include "engine/errors.h"
+#include "engine/format.h"
 
 namespace kivo {
 

@@ -1,4 +1,4 @@
-#include "streams.h"
+#include "engine/streams.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,14 +1,14 @@
-#include "table.h"
+#include "engine/table.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
 
-#include "collation.h"
-#include "errors.h"
-#include "fieldtypes.h"
-#include "hash.h"
+#include "engine/collation.h"
+#include "engine/errors.h"
+#include "engine/fieldtypes.h"
+#include "engine/hash.h"
 
 namespace kivo {
 

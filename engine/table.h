@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "dataprocess.h"
-#include "format.h"
-#include "medium.h"
-#include "orderlist.h"
-#include "streams.h"
+#include "engine/dataprocess.h"
+#include "engine/format.h"
+#include "engine/medium.h"
+#include "engine/orderlist.h"
+#include "engine/streams.h"
 
 namespace kivo {
 

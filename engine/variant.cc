@@ -1,4 +1,4 @@
-#include "variant.h"
+#include "engine/variant.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "collation.h"
-#include "errors.h"
-#include "fieldtypes.h"
+#include "engine/collation.h"
+#include "engine/errors.h"
+#include "engine/fieldtypes.h"
 
 namespace kivo {
 

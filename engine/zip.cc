@@ -1,4 +1,4 @@
-#include "zip.h"
+#include "engine/zip.h"
 
 #include <zlib.h>
 
@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
-#include "errors.h"
-#include "format.h"
+#include "engine/errors.h"
+#include "engine/format.h"
 
 namespace kivo {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "dataprocess.h"
+#include "engine/dataprocess.h"
 
 namespace kivo {
 

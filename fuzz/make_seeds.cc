@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "database.h"
-#include "errors.h"
-#include "fieldtypes.h"
-#include "format.h"
-#include "medium.h"
-#include "streams.h"
-#include "table.h"
+#include "engine/database.h"
+#include "engine/errors.h"
+#include "engine/fieldtypes.h"
+#include "engine/format.h"
+#include "engine/medium.h"
+#include "engine/streams.h"
+#include "engine/table.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "database.h"
-#include "errors.h"
-#include "fieldtypes.h"
-#include "medium.h"
-#include "streams.h"
-#include "table.h"
+#include "engine/database.h"
+#include "engine/errors.h"
+#include "engine/fieldtypes.h"
+#include "engine/medium.h"
+#include "engine/streams.h"
+#include "engine/table.h"
 
 namespace {
 

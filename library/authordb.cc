@@ -1,10 +1,10 @@
-#include "authordb.h"
+#include "library/authordb.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "errors.h"
-#include "layout.h"
+#include "engine/errors.h"
+#include "library/layout.h"
 
 namespace aphora {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "database.h"
+#include "engine/database.h"
 
 namespace aphora {
 

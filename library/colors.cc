@@ -1,4 +1,4 @@
-#include "colors.h"
+#include "library/colors.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,12 +1,12 @@
-#include "layout.h"
+#include "library/layout.h"
 
 #include <QString>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "messages.h"
-#include "shellfiles.h"
+#include "library/messages.h"
+#include "platform/shellfiles.h"
 
 namespace aphora {
 

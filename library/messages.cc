@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "library/messages.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -9,8 +9,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "colors.h"
-#include "helpwindow.h"
+#include "library/colors.h"
+#include "platform/helpwindow.h"
 
 namespace aphora {
 

@@ -1,10 +1,10 @@
-#include "settings.h"
+#include "library/settings.h"
 
 #include <algorithm>
 
-#include "autostart.h"
-#include "program.h"
-#include "registry.h"
+#include "platform/autostart.h"
+#include "platform/program.h"
+#include "platform/registry.h"
 
 namespace aphora {
 

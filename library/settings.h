@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "colors.h"
+#include "library/colors.h"
 
 namespace aphora {
 

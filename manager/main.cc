@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <exception>
 
-#include "mainform.h"
-#include "messages.h"
-#include "program.h"
-#include "splash.h"
+#include "manager/mainwindow/mainform.h"
+#include "library/messages.h"
+#include "platform/program.h"
+#include "manager/dialogs/splash.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "autostart.h"
+#include "platform/autostart.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "atomicfile.h"
-#include "program.h"
+#include "platform/atomicfile.h"
+#include "platform/program.h"
 
 namespace aphora {
 

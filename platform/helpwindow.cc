@@ -1,4 +1,4 @@
-#include "helpwindow.h"
+#include "platform/helpwindow.h"
 
 #include <QCoreApplication>
 #include <QDir>

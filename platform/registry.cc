@@ -1,12 +1,12 @@
-#include "registry.h"
+#include "platform/registry.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
-#include "atomicfile.h"
-#include "program.h"
+#include "platform/atomicfile.h"
+#include "platform/program.h"
 
 namespace aphora {
 

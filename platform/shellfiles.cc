@@ -1,4 +1,4 @@
-#include "shellfiles.h"
+#include "platform/shellfiles.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -30,14 +30,14 @@
 
 #include <cryptopp/misc.h>
 
-#include "check.h"
-#include "database.h"
-#include "errors.h"
-#include "fieldtypes.h"
-#include "format.h"
-#include "kivotable.h"
-#include "medium.h"
-#include "table.h"
+#include "engine/check.h"
+#include "engine/database.h"
+#include "engine/errors.h"
+#include "engine/fieldtypes.h"
+#include "engine/format.h"
+#include "engine/kivotable.h"
+#include "engine/medium.h"
+#include "engine/table.h"
 
 namespace {
 

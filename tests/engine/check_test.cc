@@ -1,6 +1,6 @@
 // The consistency check is judged on damage made by hand: each case changes a few bytes of a
 // sound database and the check must name exactly what is wrong, and only that.
-#include "check.h"
+#include "engine/check.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "database.h"
-#include "dataprocess.h"
-#include "format.h"
-#include "medium.h"
-#include "streams.h"
-#include "table.h"
-#include "test_util.h"
+#include "engine/database.h"
+#include "engine/dataprocess.h"
+#include "engine/format.h"
+#include "engine/medium.h"
+#include "engine/streams.h"
+#include "engine/table.h"
+#include "tests/engine/test_util.h"
 
 namespace kivo {
 namespace {

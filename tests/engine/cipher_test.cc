@@ -1,4 +1,4 @@
-#include "ciphers.h"
+#include "engine/ciphers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 #include <cryptopp/modes.h>
 
-#include "crypto_test_util.h"
-#include "test_util.h"
+#include "tests/engine/crypto_test_util.h"
+#include "tests/engine/test_util.h"
 
 namespace kivo {
 namespace {

@@ -5,10 +5,10 @@
 #include <map>
 #include <random>
 
-#include "crypto_test_util.h"
-#include "kivotable.h"
-#include "test_util.h"
-#include "zip.h"
+#include "tests/engine/crypto_test_util.h"
+#include "engine/kivotable.h"
+#include "tests/engine/test_util.h"
+#include "engine/zip.h"
 
 namespace kivo {
 namespace {

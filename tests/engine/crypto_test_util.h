@@ -14,7 +14,7 @@
 #include <cryptopp/gost.h>
 #include <cryptopp/twofish.h>
 
-#include "hash.h"
+#include "engine/hash.h"
 
 namespace kivo::test {
 

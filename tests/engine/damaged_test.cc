@@ -2,8 +2,8 @@
 // result, never in a crash, a hang or an allocation without bound.
 #include <gtest/gtest.h>
 
-#include "errors.h"
-#include "test_util.h"
+#include "engine/errors.h"
+#include "tests/engine/test_util.h"
 
 namespace kivo {
 namespace {

@@ -2,9 +2,9 @@
 // password check of encrypted databases.
 #include <gtest/gtest.h>
 
-#include "errors.h"
-#include "hash.h"
-#include "test_util.h"
+#include "engine/errors.h"
+#include "engine/hash.h"
+#include "tests/engine/test_util.h"
 
 namespace kivo {
 namespace {

@@ -1,4 +1,4 @@
-#include "filter.h"
+#include "engine/filter.h"
 
 #include <cstdint>
 #include <map>
@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "errors.h"
-#include "fieldtypes.h"
-#include "variant.h"
+#include "engine/errors.h"
+#include "engine/fieldtypes.h"
+#include "engine/variant.h"
 
 namespace kivo {
 namespace {

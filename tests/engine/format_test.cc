@@ -4,10 +4,10 @@
 
 #include <numeric>
 
-#include "errors.h"
-#include "fieldtypes.h"
-#include "hash.h"
-#include "test_util.h"
+#include "engine/errors.h"
+#include "engine/fieldtypes.h"
+#include "engine/hash.h"
+#include "tests/engine/test_util.h"
 
 namespace kivo {
 namespace {

@@ -1,4 +1,4 @@
-#include "hash.h"
+#include "engine/hash.h"
 
 #include <algorithm>
 #include <array>

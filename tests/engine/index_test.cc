@@ -1,9 +1,9 @@
 // Indexes: key order in memory and as linked lists on disk, searches, and moves of changed keys.
 #include <gtest/gtest.h>
 
-#include "collation.h"
-#include "errors.h"
-#include "test_util.h"
+#include "engine/collation.h"
+#include "engine/errors.h"
+#include "tests/engine/test_util.h"
 
 namespace kivo {
 namespace {

@@ -2,8 +2,8 @@
 // through the dataset layer as the programs use it.
 #include <gtest/gtest.h>
 
-#include "kivotable.h"
-#include "test_util.h"
+#include "engine/kivotable.h"
+#include "tests/engine/test_util.h"
 
 namespace kivo {
 namespace {

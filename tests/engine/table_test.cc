@@ -5,9 +5,9 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 
-#include "errors.h"
-#include "fieldtypes.h"
-#include "test_util.h"
+#include "engine/errors.h"
+#include "engine/fieldtypes.h"
+#include "tests/engine/test_util.h"
 
 namespace kivo {
 namespace {

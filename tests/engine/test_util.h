@@ -13,12 +13,12 @@
 #include <variant>
 #include <vector>
 
-#include "database.h"
-#include "dataprocess.h"
-#include "errors.h"
-#include "format.h"
-#include "medium.h"
-#include "table.h"
+#include "engine/database.h"
+#include "engine/dataprocess.h"
+#include "engine/errors.h"
+#include "engine/format.h"
+#include "engine/medium.h"
+#include "engine/table.h"
 
 namespace kivo::test {
 

@@ -1,4 +1,4 @@
-#include "variant.h"
+#include "engine/variant.h"
 
 #include <charconv>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "errors.h"
+#include "engine/errors.h"
 
 namespace kivo {
 namespace {

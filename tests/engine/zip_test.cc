@@ -1,12 +1,12 @@
-#include "zip.h"
+#include "engine/zip.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <random>
 
-#include "format.h"
-#include "test_util.h"
+#include "engine/format.h"
+#include "tests/engine/test_util.h"
 
 namespace kivo {
 namespace {

@@ -1,10 +1,10 @@
-#include "authordb.h"
+#include "library/authordb.h"
 
 #include <gtest/gtest.h>
 
-#include "fieldtypes.h"
-#include "kivotable.h"
-#include "test_folder.h"
+#include "engine/fieldtypes.h"
+#include "engine/kivotable.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

@@ -1,12 +1,12 @@
-#include "layout.h"
+#include "library/layout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "messages.h"
-#include "test_folder.h"
+#include "library/messages.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "library/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "colors.h"
-#include "helpwindow.h"
-#include "test_folder.h"
+#include "library/colors.h"
+#include "platform/helpwindow.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

@@ -1,10 +1,10 @@
-#include "settings.h"
+#include "library/settings.h"
 
 #include <gtest/gtest.h>
 
-#include "autostart.h"
-#include "registry.h"
-#include "test_folder.h"
+#include "platform/autostart.h"
+#include "platform/registry.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

@@ -10,14 +10,14 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "chooseauthor.h"
-#include "layout.h"
-#include "dialog_test_util.h"
-#include "editauthors.h"
-#include "helpwindow.h"
-#include "quoteform.h"
-#include "splash.h"
-#include "test_folder.h"
+#include "manager/dialogs/chooseauthor.h"
+#include "library/layout.h"
+#include "tests/manager/dialog_test_util.h"
+#include "manager/dialogs/editauthors.h"
+#include "platform/helpwindow.h"
+#include "manager/dialogs/quoteform.h"
+#include "manager/dialogs/splash.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

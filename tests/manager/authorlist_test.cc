@@ -3,7 +3,7 @@
 #include <QMimeData>
 #include <filesystem>
 
-#include "manager_fixture.h"
+#include "tests/manager/manager_fixture.h"
 
 namespace aphora::test {
 namespace {

@@ -10,7 +10,7 @@
 #include <deque>
 #include <vector>
 
-#include "messages.h"
+#include "library/messages.h"
 
 namespace aphora::test {
 

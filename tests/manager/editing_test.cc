@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "editauthors.h"
-#include "manager_fixture.h"
-#include "quoteform.h"
+#include "manager/dialogs/editauthors.h"
+#include "tests/manager/manager_fixture.h"
+#include "manager/dialogs/quoteform.h"
 
 namespace aphora::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <QToolBar>
 #include <filesystem>
 
-#include "manager_fixture.h"
-#include "quotegrid.h"
+#include "tests/manager/manager_fixture.h"
+#include "manager/mainwindow/quotegrid.h"
 
 namespace aphora::test {
 namespace {

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "authordb.h"
-#include "autostart.h"
-#include "kivotable.h"
-#include "mainform.h"
-#include "messages.h"
-#include "program.h"
-#include "quotegrid.h"
-#include "registry.h"
-#include "test_folder.h"
+#include "library/authordb.h"
+#include "platform/autostart.h"
+#include "engine/kivotable.h"
+#include "manager/mainwindow/mainform.h"
+#include "library/messages.h"
+#include "platform/program.h"
+#include "manager/mainwindow/quotegrid.h"
+#include "platform/registry.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora::test {
 

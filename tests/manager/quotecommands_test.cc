@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <filesystem>
 
-#include "manager_fixture.h"
+#include "tests/manager/manager_fixture.h"
 
 namespace aphora::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "quoteform.h"
+#include "manager/dialogs/quoteform.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "chooseauthor.h"
-#include "dialog_test_util.h"
-#include "registry.h"
-#include "test_folder.h"
+#include "manager/dialogs/chooseauthor.h"
+#include "tests/manager/dialog_test_util.h"
+#include "platform/registry.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

@@ -1,4 +1,4 @@
-#include "quotegrid.h"
+#include "manager/mainwindow/quotegrid.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "authordb.h"
-#include "kivotable.h"
-#include "test_folder.h"
+#include "library/authordb.h"
+#include "engine/kivotable.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

@@ -1,8 +1,8 @@
-#include "autostart.h"
+#include "platform/autostart.h"
 
 #include <gtest/gtest.h>
 
-#include "test_folder.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

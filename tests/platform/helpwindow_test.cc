@@ -1,10 +1,10 @@
-#include "helpwindow.h"
+#include "platform/helpwindow.h"
 
 #include <gtest/gtest.h>
 
 #include <QToolButton>
 
-#include "test_folder.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

@@ -1,4 +1,4 @@
-#include "program.h"
+#include "platform/program.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QToolTip>
 #include <filesystem>
 
-#include "test_folder.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

@@ -1,10 +1,10 @@
-#include "registry.h"
+#include "platform/registry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "test_folder.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

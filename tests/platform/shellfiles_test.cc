@@ -1,4 +1,4 @@
-#include "shellfiles.h"
+#include "platform/shellfiles.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "test_folder.h"
+#include "tests/platform/test_folder.h"
 
 namespace aphora {
 namespace {

@@ -20,12 +20,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "collation.h"
-#include "database.h"
-#include "format.h"
-#include "medium.h"
-#include "table.h"
-#include "test_util.h"
+#include "engine/collation.h"
+#include "engine/database.h"
+#include "engine/format.h"
+#include "engine/medium.h"
+#include "engine/table.h"
+#include "tests/engine/test_util.h"
 
 extern char** environ;
 

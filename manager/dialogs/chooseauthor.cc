@@ -1,4 +1,4 @@
-#include "chooseauthor.h"
+#include "manager/dialogs/chooseauthor.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "dialoglook.h"
-#include "layout.h"
-#include "messages.h"
-#include "pictures.h"
+#include "ui/dialoglook.h"
+#include "library/layout.h"
+#include "library/messages.h"
+#include "ui/pictures.h"
 
 namespace aphora {
 

@@ -1,4 +1,4 @@
-#include "mainform.h"
+#include "manager/mainwindow/mainform.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -22,12 +22,12 @@
 #include <QWindow>
 #include <filesystem>
 
-#include "autostart.h"
-#include "messages.h"
-#include "pictures.h"
-#include "program.h"
-#include "quotegrid.h"
-#include "registry.h"
+#include "platform/autostart.h"
+#include "library/messages.h"
+#include "ui/pictures.h"
+#include "platform/program.h"
+#include "manager/mainwindow/quotegrid.h"
+#include "platform/registry.h"
 
 namespace aphora {
 

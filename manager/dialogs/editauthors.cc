@@ -1,4 +1,4 @@
-#include "editauthors.h"
+#include "manager/dialogs/editauthors.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "chooseauthor.h"
-#include "dialoglook.h"
-#include "layout.h"
-#include "messages.h"
-#include "pictures.h"
+#include "manager/dialogs/chooseauthor.h"
+#include "ui/dialoglook.h"
+#include "library/layout.h"
+#include "library/messages.h"
+#include "ui/pictures.h"
 
 namespace aphora {
 

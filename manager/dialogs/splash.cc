@@ -1,12 +1,12 @@
-#include "splash.h"
+#include "manager/dialogs/splash.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPainter>
 #include <QTimer>
 
-#include "dialoglook.h"
-#include "pictures.h"
+#include "ui/dialoglook.h"
+#include "ui/pictures.h"
 
 namespace aphora {
 

@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "mainform.h"
-#include "messages.h"
-#include "panes.h"
-#include "pictures.h"
-#include "quotegrid.h"
+#include "manager/mainwindow/mainform.h"
+#include "library/messages.h"
+#include "manager/panes/panes.h"
+#include "ui/pictures.h"
+#include "manager/mainwindow/quotegrid.h"
 
 namespace aphora {
 

@@ -1,4 +1,4 @@
-#include "quoteform.h"
+#include "manager/dialogs/quoteform.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,14 +11,14 @@
 #include <cstdlib>
 #include <limits>
 
-#include "chooseauthor.h"
-#include "dialoglook.h"
-#include "editauthors.h"
-#include "format.h"
-#include "layout.h"
-#include "messages.h"
-#include "pictures.h"
-#include "registry.h"
+#include "manager/dialogs/chooseauthor.h"
+#include "ui/dialoglook.h"
+#include "manager/dialogs/editauthors.h"
+#include "engine/format.h"
+#include "library/layout.h"
+#include "library/messages.h"
+#include "ui/pictures.h"
+#include "platform/registry.h"
 
 namespace aphora {
 

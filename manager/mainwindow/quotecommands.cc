@@ -18,14 +18,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "authordb.h"
-#include "errors.h"
-#include "mainform.h"
-#include "messages.h"
-#include "panes.h"
-#include "program.h"
-#include "quoteform.h"
-#include "quotegrid.h"
+#include "library/authordb.h"
+#include "engine/errors.h"
+#include "manager/mainwindow/mainform.h"
+#include "library/messages.h"
+#include "manager/panes/panes.h"
+#include "platform/program.h"
+#include "manager/dialogs/quoteform.h"
+#include "manager/mainwindow/quotegrid.h"
 
 namespace aphora {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "colors.h"
+#include "library/colors.h"
 
 namespace kivo {
 class TDataSet;

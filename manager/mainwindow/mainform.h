@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "database.h"
-#include "kivotable.h"
-#include "layout.h"
-#include "settings.h"
+#include "engine/database.h"
+#include "engine/kivotable.h"
+#include "library/layout.h"
+#include "library/settings.h"
 
 class QAction;
 class QActionGroup;

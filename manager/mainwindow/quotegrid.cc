@@ -1,4 +1,4 @@
-#include "quotegrid.h"
+#include "manager/mainwindow/quotegrid.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -10,8 +10,8 @@
 #include <cmath>
 #include <limits>
 
-#include "kivotable.h"
-#include "pictures.h"
+#include "engine/kivotable.h"
+#include "ui/pictures.h"
 
 namespace aphora {
 

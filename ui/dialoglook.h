@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "colors.h"
-#include "pictures.h"
+#include "library/colors.h"
+#include "ui/pictures.h"
 
 namespace aphora {
 

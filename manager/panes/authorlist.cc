@@ -8,12 +8,12 @@
 #include <QMouseEvent>
 #include <filesystem>
 
-#include "authordb.h"
-#include "editauthors.h"
-#include "mainform.h"
-#include "messages.h"
-#include "panes.h"
-#include "pictures.h"
+#include "library/authordb.h"
+#include "manager/dialogs/editauthors.h"
+#include "manager/mainwindow/mainform.h"
+#include "library/messages.h"
+#include "manager/panes/panes.h"
+#include "ui/pictures.h"
 
 namespace aphora {
 
