@@ -26,6 +26,7 @@
 #include "platform/program.h"
 #include "manager/dialogs/quoteform.h"
 #include "manager/mainwindow/quotegrid.h"
+#include "ui/fontcolordialog.h"
 
 namespace aphora {
 
@@ -34,43 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kHyphenLine = "----------------------------------------------------------------------";
-
-// The font dialog with a colour button beside it: a quotation's font carries its colour.
-class TFontColorDialog : public QDialog {
- public:
-  TFontColorDialog(QWidget* parent, const QFont& font, const QColor& color) : QDialog(parent), color_(color) {
-    setWindowTitle("Font style and colour");
-    fonts_ = new QFontDialog(font, this);
-    fonts_->setWindowFlags(Qt::Widget);
-    fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-    colorButton_ = new QPushButton("Colour...");
-    connect(colorButton_, &QPushButton::clicked, this, [this] {
-      const QColor chosen = QColorDialog::getColor(color_, this, "Font colour");
-      if (chosen.isValid()) SetColor(chosen);
-    });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->addButton(colorButton_, QDialogButtonBox::ResetRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(fonts_);
-    layout->addWidget(buttons);
-    SetColor(color_);
-  }
-  QFont SelectedFont() const { return fonts_->currentFont(); }
-  QColor SelectedColor() const { return color_; }
-
- private:
-  void SetColor(const QColor& color) {
-    color_ = color;
-    QPixmap swatch(14, 14);
-    swatch.fill(color);
-    colorButton_->setIcon(swatch);
-  }
-  QFontDialog* fonts_;
-  QPushButton* colorButton_;
-  QColor color_;
-};
 
 }  // namespace
 
