@@ -98,7 +98,7 @@ TfCFG::TfCFG(QWidget* parent, std::string programFolder, std::string helpFile, T
   auto* content = new QHBoxLayout;
   content->setContentsMargins(0, 0, 0, 0);
   content->setSpacing(0);
-  content->addWidget(new TPictureStrip(this, 84, Picture(TPicture::ScreenSaverSettings)));
+  content->addWidget(new TPictureStrip(this, 84, QIcon()));
   content->addLayout(column, 1);
 
   const TFooterButtons buttons = LayOutWithFooter(this, content, QStringLiteral("OK"), QStringLiteral("Cancel"), -7);

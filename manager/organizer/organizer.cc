@@ -414,13 +414,20 @@ std::string TfAphoraScreenSaverManager::NodeFolder(const QStandardItem* node) co
 
 void TfAphoraScreenSaverManager::vstCategFocusChanging(const QModelIndex& current, const QModelIndex& previous) {
   if (revertingFocus_ || !current.isValid() || current.data(crKind).toInt() != ckDataRoot) return;
-  // The data root never takes the focus.
+  // The data root never takes the focus. Coming from no node (the first arrow key in the tree), the
+  // focus goes on to the root's first child, so that the keyboard can reach the categories.
   revertingFocus_ = true;
-  if (previous.isValid())
+  const QModelIndex firstChild = categModel->index(0, 0, current);
+  if (previous.isValid()) {
     vstCateg->selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
-  else
+  } else if (firstChild.isValid()) {
+    vstCateg->expand(current);
+    vstCateg->selectionModel()->setCurrentIndex(firstChild, QItemSelectionModel::ClearAndSelect);
+  } else {
     vstCateg->selectionModel()->clearCurrentIndex();
+  }
   revertingFocus_ = false;
+  if (firstChild.isValid() && !previous.isValid()) categReport_->start();
 }
 
 void TfAphoraScreenSaverManager::FlushCategReport() {

@@ -277,6 +277,10 @@ TEST_F(OrganizerTest, TheTreeLeavesOutTheBinAndDotFoldersAndListsTheCategoriesFo
   for (const char* gone : {"Aphora/Deleted/", "Aphora/Categories/Poets/deleted/", "Aphora/Categories/.hidden/", "DELETED/"})
     EXPECT_EQ(OrgNode(gone), nullptr) << gone;
   EXPECT_TRUE(organizer->vstCateg->isExpanded(OrgNode("Aphora/")->index()));
+  // The first arrow key passes the data root by, to the categories.
+  organizer->vstCateg->setFocus();
+  QTest::keyClick(organizer->vstCateg, Qt::Key_Down);
+  EXPECT_EQ(organizer->FocusedNode(), OrgNode("Aphora/Categories/"));
 
   ClickCategory("Aphora/Categories/");
   EXPECT_EQ(organizer->CurrentCategPath, Categories());
