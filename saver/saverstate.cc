@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include "library/settings.h"
 #include "platform/registry.h"
 
 namespace aphora {
@@ -14,26 +13,11 @@ namespace aphora {
 TSaverMode SaverMode = TSaverMode::Show;
 bool TestMode = false;
 int32_t MouseSkip = 0;
-TSaverSettings SaverSettings;
+TSaverSettings SaverSettings = SaverSettingsDefaults(TSaverDefaults::ScreenSaver);
 
-void ReadFontSettings(TSaverSettings& s, const TRegistry& registry) {
-  if (const auto v = registry.ReadInteger("SsFontColor")) s.SsFontColor = *v;
-  if (const auto v = registry.ReadString("SsFontName")) s.SsFontName = *v;
-  if (const auto v = registry.ReadInteger("SsFontSize")) s.SsFontSize = *v;
-  if (const auto v = registry.ReadBool("SsFontBold")) s.SsFontBold = *v;
-  if (const auto v = registry.ReadBool("SsFontUnder")) s.SsFontUnder = *v;
-  if (const auto v = registry.ReadBool("SsFontStrike")) s.SsFontStrike = *v;
-  if (const auto v = registry.ReadBool("SsFontItalic")) s.SsFontItalic = *v;
-}
-
-void LoadSettings(TSaverSettings& s, TRegistry& registry) {
-  if (!registry.OpenKey(kMainKey, false)) return;
+void LoadSettings(TSaverSettings& settings, TRegistry& registry) {
   // A value of another type than the one read is passed over, as the manager's own settings are.
-  ReadFontSettings(s, registry);
-  if (const auto v = registry.ReadInteger("SsInterval")) s.SsInterval = *v;
-  if (const auto v = registry.ReadInteger("SsMovement")) s.SsMovement = *v;
-  if (const auto v = registry.ReadString("DataLocation")) s.DataLocation = *v;
-  registry.CloseKey();
+  LoadSaverSettings(settings, registry);
 }
 
 void LoadSettings() {

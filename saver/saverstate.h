@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "library/colors.h"
+#include "library/saversettings.h"
 
 namespace aphora {
 
@@ -16,29 +16,13 @@ class TRegistry;
 
 enum class TSaverMode : uint8_t { PasswordChange = 0, Preview = 1, Configure = 2, Show = 3 };
 
-// The display settings; each keeps its starting value below while the registry has none.
-struct TSaverSettings {
-  TColor SsFontColor = 0xFFFFFF;
-  std::string SsFontName = "Verdana";
-  int32_t SsFontSize = -48;
-  bool SsFontBold = false;
-  bool SsFontUnder = false;
-  bool SsFontStrike = false;
-  bool SsFontItalic = false;
-  int32_t SsInterval = 1000;  // seconds between quotations
-  int32_t SsMovement = 50;    // a step is SsMovement / 10000 pixels
-  std::string DataLocation;   // the manager's program folder, where the store lies
-
-  bool operator==(const TSaverSettings&) const = default;
-};
-
 extern TSaverMode SaverMode;
 extern bool TestMode;       // the settings dialog runs the display as a test
 extern int32_t MouseSkip;   // mouse moves the display still ignores
+// The display settings; each keeps its starting value (white text, 1000 seconds between quotations)
+// while the registry has none.
 extern TSaverSettings SaverSettings;
 
-// Reads the seven font values of the open key that are present and of their type into `settings`.
-void ReadFontSettings(TSaverSettings& settings, const TRegistry& registry);
 // Reads every value of the key that is present and of its type into `settings`; an absent key
 // or value leaves the field as it is.
 void LoadSettings(TSaverSettings& settings, TRegistry& registry);

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "library/messages.h"
+#include "library/saverstore.h"
 #include "platform/program.h"
 #include "platform/registry.h"
 #include "platform/saverservices.h"
@@ -27,8 +28,6 @@ namespace aphora {
 
 namespace {
 
-constexpr const char* kStoreFileName = "AphoraSS.SCRdb";
-constexpr const char* kStoreTable = "Quote";
 constexpr const char* kStartText = "Kivo Aphora";
 constexpr int kFastestFrameMs = 17;  // 60 frames a second at most
 
@@ -85,8 +84,6 @@ TScrn::TScrn(unsigned long embedIn, QWidget* parent)
 }
 
 TScrn::~TScrn() = default;
-
-std::string TScrn::StorePath(const std::string& dataLocation) { return dataLocation + "/" + kStoreFileName; }
 
 void TScrn::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -160,12 +157,10 @@ void TScrn::StartShow() {
 void TScrn::OpenStore() {
   if (tt.Active()) return;
   NextRecNo = 1;
-  const std::string path = StorePath(SaverSettings.DataLocation);
+  const std::string path = SaverStorePath(SaverSettings.DataLocation);
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return;
-  tt.SetDatabaseName(path);
-  tt.SetTableName(kStoreTable);
-  tt.Open();
+  OpenSaverStore(tt, path);
 }
 
 void TScrn::Timer1Timer() {

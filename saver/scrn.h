@@ -48,9 +48,6 @@ class TScrn : public QWidget {
   void RenderText();
   void TryClose();
 
-  // The store's path for a program folder: a separator always goes between them.
-  static std::string StorePath(const std::string& dataLocation);
-
   QLabel* Label1;  // hidden; its caption is the display text
   TPictureBox* Image321;
   QTimer* Timer1;

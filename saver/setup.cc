@@ -12,7 +12,7 @@
 #include <QStyle>
 
 #include "library/messages.h"
-#include "library/settings.h"
+#include "library/saversettings.h"
 #include "platform/program.h"
 #include "platform/registry.h"
 #include "saver/saverstate.h"
@@ -24,9 +24,6 @@
 namespace aphora {
 
 namespace {
-
-// The dialog's own starting font, which replaces the program-wide one while the dialog runs.
-constexpr TColor kSetupFontColor = 12615808;
 
 // A filled rectangle without outline, in a colour set at creation.
 class TShape : public QWidget {
@@ -129,12 +126,16 @@ TSetup::TSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
   connect(BitBtn1, &QPushButton::clicked, this, &TSetup::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &TSetup::BitBtn2Click);
 
-  // FormCreate: the dialog's defaults replace the program-wide ones, then the registry's values.
+  // FormCreate: the dialog's font replaces the program-wide one, then the registry's values.
+  const TSaverSettings dialog = SaverSettingsDefaults(TSaverDefaults::Dialog);
   TSaverSettings& s = SaverSettings;
-  s.SsFontColor = kSetupFontColor;
-  s.SsFontName = "Verdana";
-  s.SsFontSize = -48;
-  s.SsFontBold = s.SsFontUnder = s.SsFontStrike = s.SsFontItalic = false;
+  s.SsFontColor = dialog.SsFontColor;
+  s.SsFontName = dialog.SsFontName;
+  s.SsFontSize = dialog.SsFontSize;
+  s.SsFontBold = dialog.SsFontBold;
+  s.SsFontUnder = dialog.SsFontUnder;
+  s.SsFontStrike = dialog.SsFontStrike;
+  s.SsFontItalic = dialog.SsFontItalic;
   ReadSettings();
   ShowSampleFont();
   CentreOnScreen(this);
@@ -152,33 +153,27 @@ void TSetup::FormActivate() {
 }
 
 void TSetup::ReadSettings() {
+  // The controls hold the interval and the speed; the registry's values, when present, replace them.
+  TSaverSettings read = SaverSettings;
+  read.SsInterval = spInterval->value();
+  read.SsMovement = TrackBar1->value();
   TRegistry registry;
-  if (!registry.OpenKey(kMainKey, false)) return;
-  ReadFontSettings(SaverSettings, registry);
-  if (const auto v = registry.ReadInteger("SsInterval")) spInterval->setValue(*v);
-  if (const auto v = registry.ReadInteger("SsMovement")) TrackBar1->setValue(*v);
-  if (const auto v = registry.ReadString("DataLocation")) SaverSettings.DataLocation = *v;
-  registry.CloseKey();
+  LoadSaverSettings(read, registry);
+  spInterval->setValue(read.SsInterval);
+  TrackBar1->setValue(read.SsMovement);
+  read.SsInterval = SaverSettings.SsInterval;
+  read.SsMovement = SaverSettings.SsMovement;
+  SaverSettings = read;
 }
 
 void TSetup::WriteSettings() {
+  TSaverSettings written = SaverSettings;
+  written.SsInterval = spInterval->value();
+  written.SsMovement = TrackBar1->value();
   TRegistry registry;
-  bool written = registry.OpenKey(kMainKey, true);
-  if (written) {
-    const TSaverSettings& s = SaverSettings;
-    registry.WriteInteger("SsFontColor", s.SsFontColor);
-    registry.WriteString("SsFontName", s.SsFontName);
-    registry.WriteInteger("SsFontSize", s.SsFontSize);
-    registry.WriteBool("SsFontBold", s.SsFontBold);
-    registry.WriteBool("SsFontUnder", s.SsFontUnder);
-    registry.WriteBool("SsFontStrike", s.SsFontStrike);
-    registry.WriteBool("SsFontItalic", s.SsFontItalic);
-    registry.WriteInteger("SsInterval", spInterval->value());
-    registry.WriteInteger("SsMovement", TrackBar1->value());
-    written = registry.CloseKey();
-  }
-  // A choice that could not be kept is said, not lost without a word.
-  if (!written)
+  // "DataLocation" is the manager's to write. A choice that could not be kept is said, not lost
+  // without a word.
+  if (!SaveSaverSettings(written, registry, false))
     ShowAppMessage(mkError, "The screen saver settings could not be saved.\r" + registry.LastError(), HelpFolder(),
                    "Using Aphora Screen Saver\\Display settings.htm");
 }

@@ -1,4 +1,4 @@
-// The font dialog with a colour button.
+// The font dialog with its colour button.
 #include "ui/fontcolordialog.h"
 
 #include <QColorDialog>
@@ -32,6 +32,8 @@ TFontColorDialog::TFontColorDialog(QWidget* parent, const QFont& font, const QCo
 }
 
 QFont TFontColorDialog::SelectedFont() const { return fonts_->currentFont(); }
+
+void TFontColorDialog::SetSelectedFont(const QFont& font) { fonts_->setCurrentFont(font); }
 
 void TFontColorDialog::SetColor(const QColor& color) {
   color_ = color;

@@ -1,5 +1,5 @@
-// The font dialog with a colour button beside it, for fonts that carry their colour: a quotation's
-// font in the grid, and the screen saver's font.
+// The font dialog with a colour button beside it: Qt's font dialog has no colour, and a stored font
+// (a quotation's, the screen saver's) carries one.
 #pragma once
 
 #include <QColor>
@@ -14,8 +14,11 @@ namespace aphora {
 class TFontColorDialog : public QDialog {
  public:
   TFontColorDialog(QWidget* parent, const QFont& font, const QColor& color);
+
   QFont SelectedFont() const;
   QColor SelectedColor() const { return color_; }
+  // What the user's choices in the dialog do, for callers that fill it in themselves.
+  void SetSelectedFont(const QFont& font);
   void SetColor(const QColor& color);
 
  private:

@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QGuiApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -24,7 +22,9 @@
 #include "library/messages.h"
 #include "manager/panes/panes.h"
 #include "platform/program.h"
+#include "manager/dialogs/cfg.h"
 #include "manager/dialogs/quoteform.h"
+#include "manager/organizer/organizer.h"
 #include "manager/mainwindow/quotegrid.h"
 #include "ui/fontcolordialog.h"
 
@@ -267,6 +267,27 @@ void TMainForm::TBItem60Click() {
 }
 
 void TMainForm::Screensavermanager1Click() { StartProgram(ProgramDirectory() + "AphoraSS.scr", {"/c"}); }
+
+void TMainForm::TBItem90Click() {
+  TfCFG dialog(this, ProgramFolder, HelpFile, registry_);
+  dialog.exec();
+}
+
+void TMainForm::Screensaversettings1Click() {
+  {
+    TfAphoraScreenSaverManager organizer(this, ProgramFolder, HelpFile, Settings.SGBkgColor, Settings.SGBkgColor1, registry_);
+    organizer.exec();
+  }
+  // The organizer sets and clears the screen saver marks of quotations, perhaps of the author open
+  // here: the grid reads them again.
+  if (tt.Active()) {
+    try {
+      tt.Refresh();
+    } catch (const kivo::EDatabaseError&) {
+    }
+  }
+  vstQuotes->viewport()->update();
+}
 
 void TMainForm::TBItem52Click() { OpenDocument(kMakerWebSite); }
 

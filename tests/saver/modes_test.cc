@@ -84,7 +84,7 @@ TEST(SaverModesTest, XScreenSaverForms) {
 using SaverSettingsTest = test::TSaverTest;
 
 TEST_F(SaverSettingsTest, StartingValuesAndWhatTheRegistryGives) {
-  const TSaverSettings start;
+  const TSaverSettings start = SaverSettingsDefaults(TSaverDefaults::ScreenSaver);
   EXPECT_EQ(start.SsFontColor, 0xFFFFFF);
   EXPECT_EQ(start.SsFontName, "Verdana");
   EXPECT_EQ(start.SsFontSize, -48);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/database.h"
-#include "engine/fieldtypes.h"
 #include "engine/kivotable.h"
+#include "library/saverstore.h"
 #include "library/messages.h"
 #include "saver/saverstate.h"
 #include "tests/platform/test_folder.h"
@@ -27,7 +27,7 @@ class TSaverTest : public ::testing::Test {
     SaverMode = TSaverMode::Show;
     TestMode = false;
     MouseSkip = 0;
-    SaverSettings = {};
+    SaverSettings = SaverSettingsDefaults(TSaverDefaults::ScreenSaver);
     previous_ = SetMessageResponder([this](const TAppMessage& message) {
       messages.push_back(message);
       return mrYes;
@@ -46,28 +46,18 @@ class TSaverTest : public ::testing::Test {
 
   // The store "AphoraSS.SCRdb" in Home(), holding the picks in their order.
   void MakeStore(const std::vector<TPick>& picks) const {
-    using namespace kivo;
     folder.MakeFolder("home");
-    const std::string path = Home() + "/AphoraSS.SCRdb";
-    TKivoDB db;
-    ASSERT_TRUE(db.CreateDatabase(path));
-    db.SetDatabaseName(path);
-    ASSERT_TRUE(db.CreateTable("Quote", {FieldItem("ID", ftAutoInc), FieldItem("DateAdded", ftDate),
-                                         FieldItem("AuthorName", ftString, 64), FieldItem("Category", ftString, 255),
-                                         FieldItem("QTextName", ftString, 32), FieldItem("QText", ftMemo),
-                                         FieldItem("Year", ftInteger), FieldItem("Rating", ftInteger),
-                                         FieldItem("OrigID", ftInteger)}));
-    db.SetDatabaseName("");
-    TKivoTable table;
-    table.SetDatabaseName(path);
-    table.SetTableName("Quote");
-    table.Open();
+    const std::string path = SaverStorePath(Home());
+    kivo::TKivoDB db;
+    CreateSaverStore(db, path);
+    kivo::TKivoTable table;
+    OpenSaverStore(table, path);
     for (const auto& [author, text] : picks) {
-      table.Append();
-      table.FieldByName("AuthorName").SetAsString(author);
-      table.FieldByName("QTextName").SetAsString(text.substr(0, 30));
-      table.FieldByName("QText").SetAsString(text);
-      table.Post();
+      TSaverPick pick;
+      pick.AuthorName = author;
+      pick.QTextName = text.substr(0, 30);
+      pick.QText = text;
+      AppendSaverPick(table, pick);
     }
     table.Close();
   }
