@@ -74,7 +74,7 @@ TSetup::TSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
   setFixedSize(473, 237);
 
   NewFrame(this, {8, 8, 53, 174}, QFrame::Sunken);
-  Image1 = new TPictureStrip(this, 49, Picture(TPicture::ScreenSaver));
+  Image1 = new TPictureStrip(this, 49, QIcon());
   Image1->setGeometry(10, 10, 49, 170);
 
   NewFrame(this, {68, 8, 398, 77}, QFrame::Raised);
