@@ -111,6 +111,7 @@ void TScrn::FormActivate() {
     StartShow();
   } catch (const std::exception& error) {
     // A store the engine refuses: say why and end, rather than leave a black screen behind.
+    covers_.clear();
     hide();
     ShowAppMessage(mkError, error.what(), HelpFolder(), "Application Dialog Messages\\Messages.htm");
     close();
@@ -174,6 +175,7 @@ void TScrn::Timer1Timer() {
     Label1->setText(text);
   } catch (const std::exception& error) {
     if (!showing_) throw;  // the start reports it
+    covers_.clear();
     hide();
     CaptureInput(false);
     ShowAppMessage(mkError, error.what(), HelpFolder(), "Application Dialog Messages\\Messages.htm");
