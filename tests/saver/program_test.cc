@@ -89,6 +89,8 @@ class ProgramTest : public test::TSaverTest {
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folder.Path()));
     env.insert("APHORA_HOME", QString::fromStdString(Home()));
     env.remove("QT_QPA_PLATFORM");
+    // Under the leak checker, what the desktop's own libraries keep is not the program's leak.
+    env.insert("LSAN_OPTIONS", "suppressions=" APHORA_LSAN_SUPPRESSIONS);
     if (!xscreensaverWindow.isEmpty()) env.insert("XSCREENSAVER_WINDOW", xscreensaverWindow);
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
