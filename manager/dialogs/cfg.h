@@ -27,8 +27,6 @@ class TfCFG : public QDialog {
   TfCFG(QWidget* parent, std::string programFolder, std::string helpFile, TRegistry* registry = nullptr);
   ~TfCFG() override;
 
-  // The font choice as it will be written (the interval and the speed live in their controls).
-  const TSaverSettings& FontChoice() const { return settings_; }
   // Takes a font and colour as the font button does after the user confirmed them.
   void ApplyFont(const QFont& font, const QColor& color);
 
@@ -57,7 +55,7 @@ class TfCFG : public QDialog {
   std::string helpFile_;
   TRegistry* registry_;
   std::unique_ptr<TRegistry> ownRegistry_;
-  TSaverSettings settings_;
+  TSaverSettings settings_;  // the font choice; the interval and the speed live in their controls
 };
 
 }  // namespace aphora

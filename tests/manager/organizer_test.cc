@@ -335,6 +335,38 @@ TEST_F(OrganizerTest, TheLowerGridStartsByDateAndTurnsWithEachClick) {
   EXPECT_EQ(header->sortIndicatorSection(), scAuthor);
 }
 
+TEST_F(OrganizerTest, SingleLineAndBestFitSizeTheRowsOfEachGrid) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word ";
+  MakeAuthor("Poets", "Byron", {{words, 1814}});
+  Open();
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+  AddRow(0);
+  const int line = TextLineHeight(QuoteFont({}));
+  const auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  const auto height = [](QTableView* grid) { return grid->rowHeight(0); };
+  settle();
+  EXPECT_GT(height(organizer->vstQuotes), 2 * line);
+  EXPECT_GT(height(organizer->vstSSQuotes), 2 * line);
+
+  organizer->MMButton7->click();
+  organizer->MMButton10->click();
+  EXPECT_TRUE(organizer->MMButton10->isChecked());
+  EXPECT_FALSE(organizer->MMButton9->isChecked());
+  settle();
+  EXPECT_EQ(height(organizer->vstQuotes), line + 8);
+  EXPECT_EQ(height(organizer->vstSSQuotes), line + 8);
+
+  organizer->MMButton8->click();
+  organizer->MMButton9->click();
+  settle();
+  EXPECT_GT(height(organizer->vstQuotes), 2 * line);
+  EXPECT_GT(height(organizer->vstSSQuotes), 2 * line);
+}
+
 TEST_F(OrganizerTest, KeepsItsSizesAndColumnsUnderItsOwnKey) {
   Open();
   EXPECT_EQ(organizer->size(), QSize(742, 523));
