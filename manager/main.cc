@@ -1,36 +1,11 @@
 // The Aphora program: the splash while the main window is made, then the main window (or only
 // the tray icon, when the program starts minimised) until the main window closes.
-#include <QApplication>
-#include <exception>
-
 #include "manager/mainwindow/mainform.h"
-#include "library/messages.h"
-#include "platform/program.h"
+#include "ui/application.h"
 #include "manager/dialogs/splash.h"
 
-namespace {
-
-// An error that a command does not handle ends that command and is reported to the user, as the
-// desktop's own error report would; the program goes on.
-class TAphoraApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const std::exception& error) {
-      aphora::ShowAppMessage(aphora::mkError, error.what(), aphora::HelpFolder(),
-                             "Application Dialog Messages\\Messages.htm");
-    }
-    return false;
-  }
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  TAphoraApplication app(argc, argv);
+  aphora::TAphoraApplication app(argc, argv);
   QApplication::setApplicationName("Kivo Aphora");
   QApplication::setDesktopFileName("Aphora");
   // A hidden main window with only its tray icon is still running; its close ends the program.

@@ -72,7 +72,19 @@ std::string ConfigHome() {
   return WithSeparator(Environment("HOME")) + ".config/";
 }
 
+TProgramStarter& Starter() {
+  static TProgramStarter starter;
+  return starter;
+}
+
+TProgramStarter SetProgramStarter(TProgramStarter starter) {
+  TProgramStarter previous = std::move(Starter());
+  Starter() = std::move(starter);
+  return previous;
+}
+
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  if (Starter()) return Starter()(program, arguments);
   QStringList list;
   for (const std::string& a : arguments) list << QString::fromStdString(a);
   return QProcess::startDetached(QString::fromStdString(program), list);

@@ -3,6 +3,7 @@
 // beside the program file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ std::string ConfigHome();
 
 // Starts a program on its own, not waiting for it; false when it cannot be started.
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+// A starter can stand in for the real start (an empty one restores it), so that tests see which
+// program a command starts without starting it. Returns the one before.
+using TProgramStarter = std::function<bool(const std::string& program, const std::vector<std::string>& arguments)>;
+TProgramStarter SetProgramStarter(TProgramStarter starter);
 // Opens a file, a folder or a web address with the desktop's handler for it.
 bool OpenDocument(const std::string& pathOrUrl);
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kMinRowHeight = 22;
 constexpr int kRowPadding = 8;
-constexpr int kMaxFontPixels = 1000;
 constexpr int kMarkSize = 16;
 // The quotation's text keeps clear of the screen saver mark at the cell's right.
 constexpr QMargins kTextInset(4, 2, 18, 2);
@@ -69,12 +68,7 @@ bool VisitRow(const TQuoteModel& model, int row, int column, TCellRecord& record
 
 }  // namespace
 
-QString DisplayText(const std::string& stored) {
-  QString text = QString::fromStdString(stored);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text;
-}
+QString DisplayText(const std::string& stored) { return TextWithLineBreaks(stored); }
 
 QString YearText(int64_t year) {
   if (year == 0) return {};
@@ -116,39 +110,9 @@ void WriteGridFont(kivo::TDataSet& table, const TGridFont& font) {
   table.FieldByName("SGFontItalic").SetAsBoolean(font.Italic);
 }
 
-QFont QuoteFont(const TGridFont& stored) {
-  QFont font(stored.Name.empty() ? QStringLiteral("Verdana") : QString::fromStdString(stored.Name));
-  font.setBold(stored.Bold);
-  font.setUnderline(stored.Under);
-  font.setStrikeOut(stored.Strike);
-  font.setItalic(stored.Italic);
-  int pixels = 11;
-  if (stored.Size < 0) {
-    pixels = int(std::min<int64_t>(-stored.Size, kMaxFontPixels));
-  } else if (stored.Size > 0) {
-    // A positive size is the height of the whole character cell, ascent and descent together;
-    // the font's own proportions say which character height gives that cell.
-    const int cell = int(std::min<int64_t>(stored.Size, kMaxFontPixels));
-    font.setPixelSize(cell);
-    pixels = std::max(1, int(std::lround(double(cell) * cell / std::max(1, QFontMetrics(font).height()))));
-  }
-  font.setPixelSize(pixels);
-  return font;
-}
+QFont QuoteFont(const TGridFont& stored) { return ScreenFont(stored); }
 
-TGridFont GridFontOf(const QFont& font, const QColor& color) {
-  TGridFont stored;
-  stored.Name = font.family().toStdString();
-  stored.Color = FromQColor(color);
-  // Point sizes become pixels as the desktop's 96 dots per inch make them.
-  const int pixels = font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 96 / 72));
-  stored.Size = -std::max(1, pixels);
-  stored.Bold = font.bold();
-  stored.Under = font.underline();
-  stored.Strike = font.strikeOut();
-  stored.Italic = font.italic();
-  return stored;
-}
+TGridFont GridFontOf(const QFont& font, const QColor& color) { return StoredFontOf(font, color); }
 
 int TextLineHeight(const QFont& font) { return QFontMetrics(font).lineSpacing(); }
 

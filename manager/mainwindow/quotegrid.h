@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "library/colors.h"
+#include "ui/storedfont.h"
 
 namespace kivo {
 class TDataSet;
@@ -36,20 +37,8 @@ QString RatingText(int64_t rating);
 // "ByQTextNameDesc", "ByYear", ... ; "" for a column that does not sort.
 std::string IndexForSort(int column, bool ascending);
 
-// The font a quotation is shown in, as its record keeps it (the SG fields). Size is the stored
-// height: negative for the character height in pixels, positive for the cell height, 0 for the
-// default.
-struct TGridFont {
-  std::string Name;  // "" stands for Verdana
-  TColor Color = clBlack;
-  int64_t Size = -11;
-  bool Bold = false;
-  bool Under = false;
-  bool Strike = false;
-  bool Italic = false;
-
-  bool operator==(const TGridFont&) const = default;
-};
+// The font a quotation is shown in, as its record keeps it (the SG fields).
+using TGridFont = TStoredFont;
 
 // The SG fields of the cursor's current record, and the other way round into the record being
 // edited.

@@ -193,6 +193,13 @@ TEST_F(QuoteCommandsTest, EmptyingTheBinErasesItAfterYes) {
 
 TEST_F(QuoteCommandsTest, LaunchingAMissingScreenSaverSaysSo) {
   TMainForm& f = Start();
+  std::vector<std::string> started;
+  bool found = false;
+  SetProgramStarter([&](const std::string& program, const std::vector<std::string>& args) {
+    started.push_back(program + " " + args.at(0));
+    return found;
+  });
+  const std::unique_ptr<void, void (*)(void*)> restore(&started, [](void*) { SetProgramStarter({}); });
   f.Actions.LaunchScrSaver->trigger();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].Kind, mkWarning);
@@ -201,6 +208,14 @@ TEST_F(QuoteCommandsTest, LaunchingAMissingScreenSaverSaysSo) {
             "The Aphora Screen Saver has been deleted or moved by user\rPlease re-install Aphora. Reinstalling Aphora will "
             "only install the ScreenSaver and not overwrite Aphora.");
   EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Screen saver missing.htm");
+
+  // The screen saver beside the program: the show, and its own settings dialog.
+  found = true;
+  f.Actions.LaunchScrSaver->trigger();
+  f.Actions.ScrSaverManager->trigger();
+  EXPECT_EQ(messages.size(), 1u);
+  const std::string saver = ProgramDirectory() + "AphoraSS.scr";
+  EXPECT_EQ(started, (std::vector<std::string>{saver + " /s", saver + " /s", saver + " /c"}));
 }
 
 TEST_F(QuoteCommandsTest, LinesPerRowFollowsBothMenus) {

@@ -1,0 +1,78 @@
+// The display's rules that need no window.
+#include "saver/motion.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+namespace aphora {
+
+TRandom ClockSeededRandom() {
+  auto generator = std::make_shared<std::mt19937>(
+      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  return [generator](int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(*generator); };
+}
+
+void TMotion::Start(int screenW, int screenH, int32_t movement, int pictureW, int pictureH, const TRandom& random) {
+  ScreenW = screenW;
+  ScreenH = screenH;
+  BoxW = BoxH = kBoxSize;
+  if (screenW >= 962) {
+    PosX = random(screenW / 2 - 481) + 1;
+  } else {
+    BoxW = pictureW;
+    PosX = random(screenW - pictureW - 1) + 1;
+  }
+  if (screenH >= 481) {
+    PosY = random(screenH - 481) + 1;
+  } else {
+    BoxH = pictureH;
+    PosY = random(screenH - pictureH - 1) + 1;
+  }
+  StepX = StepY = movement != 0 ? movement / 10000.0 : 0.0;
+  if (random(2) == 0) StepX = -StepX;
+  if (random(2) == 0) StepY = -StepY;
+}
+
+void TMotion::MoveStep() {
+  if (PosX + StepX <= 0 || PosX + BoxW + StepX >= ScreenW) StepX = -StepX;
+  if (PosY + StepY <= 0 || PosY + BoxH + StepY >= ScreenH) StepY = -StepY;
+  PosX += StepX;
+  PosY += StepY;
+}
+
+int64_t TStepClock::Steps(double elapsedSeconds) {
+  pending_ += std::clamp(elapsedSeconds, 0.0, 1.0) * kStepsPerSecond;
+  const double whole = std::floor(pending_);
+  pending_ -= whole;
+  return int64_t(whole);
+}
+
+bool TMouseRule::Moved(int x, int y, int32_t& mouseSkip) {
+  if (mouseSkip > 0) {
+    --mouseSkip;
+    return false;
+  }
+  if (LastMouseX == -1 && LastMouseY == -1) {
+    LastMouseX = x;
+    LastMouseY = y;
+    return false;
+  }
+  if (std::abs(x - LastMouseX) > 2 && std::abs(y - LastMouseY) > 2) {
+    LastMouseX = x;
+    LastMouseY = y;
+    return true;
+  }
+  return false;
+}
+
+int64_t TakeRecNo(int64_t& nextRecNo, int64_t recordCount) {
+  if (recordCount < 1) return 0;
+  if (nextRecNo < 1 || recordCount < nextRecNo) nextRecNo = 1;
+  return nextRecNo++;
+}
+
+}  // namespace aphora
