@@ -134,6 +134,7 @@ class TMainForm : public QMainWindow {
   void TBItem60Click();  // printer set-up
   void TBItem52Click();  // the maker's web site
   void TBItem46Click();  // support e-mail
+  void TBItem45Click();  // search
   void N11Click(int lines);
   void vstQuotesHeaderClick(int column);
   void Sortbyascending1Click();
