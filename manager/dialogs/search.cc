@@ -1,3 +1,5 @@
+// The search window: the criteria, the hand-over from the walk's worker thread, the results and what
+// the user does with them.
 #include "manager/dialogs/search.h"
 
 #include <QCheckBox>
@@ -285,6 +287,8 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   });
 
   FormCreate();
+  // The text box is what the user fills first.
+  edSearch->setFocus();
 }
 
 TfSearch::~TfSearch() { StopWalk(); }
