@@ -38,9 +38,11 @@ class TFooterBand : public QWidget {
     Buttons->setSpacing(8);
   }
 
-  QColor Shade() const { return ToQColor(ShadeColor(clBtnFace, -9)); }
+  QColor Shade() const { return ToQColor(ShadeColor(clBtnFace, Delta)); }
 
   QHBoxLayout* Buttons;
+  // How much darker than the button face the band is: -9 for most dialogs, -7 for some.
+  int Delta = -9;
 
  protected:
   void paintEvent(QPaintEvent*) override {

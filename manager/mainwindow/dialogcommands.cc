@@ -2,8 +2,10 @@
 // printing, settings and the about box.
 #include <QRandomGenerator>
 
+#include "manager/dialogs/about.h"
 #include "manager/dialogs/randomquote.h"
 #include "manager/dialogs/search.h"
+#include "manager/dialogs/settings.h"
 #include "manager/mainwindow/mainform.h"
 #include "manager/mainwindow/quotegrid.h"
 
@@ -37,6 +39,16 @@ void TMainForm::TBItem16Click() {
   if (!PickRandomQuote(text)) return;
   TfRandomQuote dialog(this, HelpFile, CurrentAuthorName, [this](std::string& picked) { return PickRandomQuote(picked); });
   dialog.ShowQuote(text);
+  dialog.exec();
+}
+
+void TMainForm::Settings1Click() {
+  TfSettings dialog(this, HelpFile, Settings);
+  dialog.exec();
+}
+
+void TMainForm::About1Click() {
+  TfAbout dialog(this, HelpFile, kMakerWebSite, kSupportMail);
   dialog.exec();
 }
 

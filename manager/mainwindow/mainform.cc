@@ -307,6 +307,8 @@ void TMainForm::CreateActions() {
   on(a.ToolbarSupport, &TMainForm::TBItem46Click);
   for (QAction* action : {a.SearchQuote, a.Search}) on(action, &TMainForm::TBItem45Click);
   on(a.RandomQuote, &TMainForm::TBItem16Click);
+  on(a.SettingsDialog, &TMainForm::Settings1Click);
+  on(a.About, &TMainForm::About1Click);
   on(a.TrayShow, &TMainForm::RestoreFromTray);
   connect(a.TrayMinimize, &QAction::triggered, this, [this] { showMinimized(); });
   for (QAction* action : {a.HelpOnAphora, a.ToolbarHelp, a.MakeADifference, a.TrayHelp}) help(action, "Welcome.htm");

@@ -136,6 +136,8 @@ class TMainForm : public QMainWindow {
   void TBItem46Click();  // support e-mail
   void TBItem45Click();  // search
   void TBItem16Click();  // random quotation
+  void Settings1Click();
+  void About1Click();
   // Picks a random row of the grid, makes it the only selected and the focused row, and gives its
   // quotation; false, leaving `text` alone, when the open table has fewer than two records.
   bool PickRandomQuote(std::string& text);

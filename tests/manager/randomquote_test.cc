@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <set>
 
+#include "tests/manager/dialog_test_util.h"
 #include "tests/manager/manager_fixture.h"
 
 namespace aphora::test {
@@ -77,6 +78,7 @@ TEST_F(RandomQuoteTest, ShowsThePickedQuotationAndSelectsItsRowAtEveryF12) {
     EXPECT_EQ(d.RzLabel1->font().pixelSize(), 20);
     EXPECT_EQ(d.MMButton1->text(), "Another quote");
     EXPECT_EQ(d.Button2->text(), "Close");
+    ExpectHelpPage([&] { QTest::mouseClick(d.MMButton4, Qt::LeftButton); }, "Introduction/Intoduction.htm");
     EXPECT_EQ(d.RzLabel1->toPlainText(), Shown("Byron", SelectedText()));
     std::set<std::string> picked;
     for (int i = 0; i < 40; ++i) {

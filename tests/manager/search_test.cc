@@ -98,6 +98,8 @@ TEST_F(SearchWindowTest, OpensOnTheCategoriesFolderIdle) {
   QStringList items;
   for (QAction* a : w.vstQuotesGetPopupMenu()->actions()) items << (a->isSeparator() ? "-" : a->text());
   EXPECT_EQ(items, QStringList({"Go to Author", "Copy quote to clipboard", "-", "Help"}));
+  ExpectHelpPage([&] { QTest::mouseClick(w.MMButton4, Qt::LeftButton); }, "Using Aphora\\Search.htm");
+  ExpectHelpPage([&] { w.vstQuotesGetPopupMenu()->actions().back()->trigger(); }, "Using Aphora\\Search.htm");
 }
 
 TEST_F(SearchWindowTest, ListsQuotationsWithTheirYearsAndRatingsAndShowsTheFirst) {
