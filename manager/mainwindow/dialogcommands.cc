@@ -1,8 +1,10 @@
 // The main window's commands that open the other windows: search, random quote, print preview and
 // printing, settings and the about box.
+#include <QEventLoop>
 #include <QRandomGenerator>
 
 #include "manager/dialogs/about.h"
+#include "manager/dialogs/preview.h"
 #include "manager/dialogs/randomquote.h"
 #include "manager/dialogs/search.h"
 #include "manager/dialogs/settings.h"
@@ -51,5 +53,31 @@ void TMainForm::About1Click() {
   TfAbout dialog(this, HelpFile, kMakerWebSite, kSupportMail);
   dialog.exec();
 }
+
+void TMainForm::FillPrintList() {
+  if (!tt.Active() || !PreviewForm) return;
+  std::vector<std::string>& list = PreviewForm->Report().PrintList;
+  list.clear();
+  const int rows = vstQuotes->Model()->rowCount();
+  for (int row = 0; row < rows; ++row)
+    if (vstQuotes->Model()->GotoRow(row)) list.push_back(tt.FieldByName("QText").AsString());
+}
+
+void TMainForm::PrintPrev1Click() {
+  setEnabled(false);
+  delete PreviewForm;
+  PreviewForm = new TfPreview(HelpFile, CurrentAuthorName);
+  // Closing the window destroys it, which also ends the wait below.
+  PreviewForm->setAttribute(Qt::WA_DeleteOnClose);
+  FillPrintList();
+  PreviewForm->Refresh();
+  QEventLoop preview;
+  connect(PreviewForm, &QObject::destroyed, &preview, &QEventLoop::quit);
+  PreviewForm->show();
+  preview.exec();
+  setEnabled(true);
+}
+
+void TMainForm::Print1Click() { PrintPrev1Click(); }
 
 }  // namespace aphora
