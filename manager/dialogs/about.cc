@@ -108,8 +108,7 @@ TfAbout::TfAbout(QWidget* parent, std::string helpFile, std::string webSite, std
   content->addWidget(new TPictureStrip(this, 72, QIcon()));
   content->addLayout(body, 1);
 
-  auto* footer = new TFooterBand(this);
-  footer->Delta = -7;
+  auto* footer = new TFooterBand(this, -7);
   SpeedButton1 = NewFooterButton(footer, QStringLiteral("Aphora website"));
   SpeedButton2 = NewFooterButton(footer, QStringLiteral("Send an e-mail"));
   SpeedButton3 = NewFooterButton(footer, QStringLiteral("Close this screen"));

@@ -55,8 +55,7 @@ TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& opt
   content->addLayout(controls, 1);
 
   // Help at the left, then Defaults, Apply and Cancel at the right.
-  auto* footer = new TFooterBand(this);
-  footer->Delta = -7;
+  auto* footer = new TFooterBand(this, -7);
   MMButton4 = NewHelpButton(footer);
   BitBtn2 = NewFooterButton(footer, QStringLiteral("Defaults"));
   BitBtn1 = NewFooterButton(footer, QStringLiteral("Apply"));
