@@ -75,6 +75,13 @@ TPictureSource SourceOf(TPicture picture) {
     case TPicture::EmptyBin: return {"trash-empty", kCommandMark};
     case TPicture::Export: return {"document-export", kCommandMark};
     case TPicture::About: return {"help-about", kCommandMark};
+    case TPicture::FirstPage: return {"go-first", kCommandMark};
+    case TPicture::PreviousPage: return {"go-previous", kCommandMark};
+    case TPicture::NextPage: return {"go-next", kCommandMark};
+    case TPicture::LastPage: return {"go-last", kCommandMark};
+    case TPicture::ZoomIn: return {"zoom-in", kCommandMark};
+    case TPicture::ZoomFit: return {"zoom-fit-best", kCommandMark};
+    case TPicture::ZoomOut: return {"zoom-out", kCommandMark};
     case TPicture::SortAscending: return {"view-sort-ascending", kCommandMark};
     case TPicture::SortDescending: return {"view-sort-descending", kCommandMark};
     case TPicture::Program: return {"", ":/pictures/program.svg"};

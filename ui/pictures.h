@@ -19,7 +19,8 @@ enum class TPicture {
   ScreenSaver, ScreenSaverManager, ScreenSaverOrganizer, ScreenSaverSettings, ShowPanes,
   Help, OtherProducts, Support, Add, Edit, Delete, Copy, Font, LightRowColor, DarkRowColor,
   RandomQuote, ChooseAuthor, DropDown, Exit, Refresh, ExpandAll, CollapseAll, SelectAll,
-  EmptyBin, Export, About, SortAscending, SortDescending,
+  EmptyBin, Export, About, FirstPage, PreviousPage, NextPage, LastPage, ZoomIn, ZoomFit, ZoomOut,
+  SortAscending, SortDescending,
   // the program's own
   Program, Tray, Logo,
 };

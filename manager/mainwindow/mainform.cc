@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <filesystem>
 
+#include "manager/dialogs/preview.h"
 #include "platform/autostart.h"
 #include "library/messages.h"
 #include "ui/pictures.h"
@@ -307,6 +308,12 @@ void TMainForm::CreateActions() {
   on(a.ScrSaverOrganizer, &TMainForm::Screensaversettings1Click);
   on(a.ToolbarOtherProducts, &TMainForm::TBItem52Click);
   on(a.ToolbarSupport, &TMainForm::TBItem46Click);
+  for (QAction* action : {a.SearchQuote, a.Search}) on(action, &TMainForm::TBItem45Click);
+  on(a.RandomQuote, &TMainForm::TBItem16Click);
+  on(a.SettingsDialog, &TMainForm::Settings1Click);
+  on(a.About, &TMainForm::About1Click);
+  for (QAction* action : {a.PrintPreview, a.ToolbarPrintPreview}) on(action, &TMainForm::PrintPrev1Click);
+  for (QAction* action : {a.Print, a.ToolbarPrint}) on(action, &TMainForm::Print1Click);
   on(a.TrayShow, &TMainForm::RestoreFromTray);
   connect(a.TrayMinimize, &QAction::triggered, this, [this] { showMinimized(); });
   for (QAction* action : {a.HelpOnAphora, a.ToolbarHelp, a.MakeADifference, a.TrayHelp}) help(action, "Welcome.htm");
@@ -636,6 +643,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   StoreWindowState();
   SaveSettings(Settings, ProgramFolder, ProgramFile(), *registry_, *autostart_);
   CloseAuthor(true);
+  delete PreviewForm;
   CoolTrayIcon1->hide();
   event->accept();
   QMainWindow::closeEvent(event);

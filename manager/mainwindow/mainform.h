@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <memory>
@@ -31,6 +32,7 @@ namespace aphora {
 
 class TMainForm;
 class TQuoteGrid;
+class TfPreview;
 
 inline constexpr const char* kMakerWebSite = "https://www.kivo-software.com/aphora/";
 inline constexpr const char* kSupportMail = "mailto:support@kivo-software.com?subject=Aphora";
@@ -136,6 +138,19 @@ class TMainForm : public QMainWindow {
   void TBItem60Click();  // printer set-up
   void TBItem52Click();  // the maker's web site
   void TBItem46Click();  // support e-mail
+  void TBItem45Click();  // search
+  void TBItem16Click();  // random quotation
+  void Settings1Click();
+  void About1Click();
+  void PrintPrev1Click();  // print preview and print: both open the preview
+  void Print1Click();
+  // Hands the texts of all grid rows, in grid order, to the preview window's report.
+  void FillPrintList();
+  // The print preview window while it exists.
+  QPointer<TfPreview> PreviewForm;
+  // Picks a random row of the grid, makes it the only selected and the focused row, and gives its
+  // quotation; false, leaving `text` alone, when the open table has fewer than two records.
+  bool PickRandomQuote(std::string& text);
   void N11Click(int lines);
   void vstQuotesHeaderClick(int column);
   void Sortbyascending1Click();

@@ -7,10 +7,14 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "library/messages.h"
+#include "platform/helpwindow.h"
 
 namespace aphora::test {
 
@@ -45,6 +49,20 @@ inline void ShowActive(QWidget& window) {
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// Does what opens a help page (a help button's click) and checks that the help window shows the
+// page of `topic`, and that the page is there.
+inline void ExpectHelpPage(const std::function<void()>& open, std::string topic) {
+  THelpWindow* help = THelpWindow::Instance();
+  help->Browser()->setSource(QUrl());
+  open();
+  std::replace(topic.begin(), topic.end(), '\\', '/');
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_FALSE(help->Browser()->ShowingMissingPage()) << topic;
+  EXPECT_TRUE(help->Browser()->source().toLocalFile().endsWith("/" + QString::fromStdString(topic)))
+      << help->Browser()->source().toString().toStdString() << " for " << topic;
+  help->close();
 }
 
 }  // namespace aphora::test

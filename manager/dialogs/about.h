@@ -1,0 +1,51 @@
+// The about box, TfAbout: the program's name and version, the maker's web site and e-mail, the
+// donation panel that opens the welcome page, and a word against unauthorised copies.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace aphora {
+
+// "Aphora  v.1.00" for version 1.0: the minor number in two digits.
+QString AboutVersionText(int major, int minor);
+// The same for the version the program was built as.
+QString AboutVersionText();
+
+class TfAbout : public QDialog {
+ public:
+  TfAbout(QWidget* parent, std::string helpFile, std::string webSite, std::string mail);
+
+  void FormCreate();
+  void Label4Click();         // the web site line
+  void Label5Click();         // the donation panel
+  void SpeedButton1Click();   // "Aphora website"
+  void SpeedButton2Click();   // "Send an e-mail"
+  void SpeedButton3Click();   // "Close this screen"
+
+  QLabel* Version;
+  QLabel* Label4;
+  QWidget* Label5;
+  QPushButton* SpeedButton1;
+  QPushButton* SpeedButton2;
+  QPushButton* SpeedButton3;
+
+  // Opens an address with the desktop's handler; tests put a recorder in its place.
+  std::function<bool(const std::string&)> Open;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::string helpFile_;
+  std::string webSite_;
+  std::string mail_;
+};
+
+}  // namespace aphora

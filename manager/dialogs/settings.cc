@@ -1,0 +1,112 @@
+// The settings dialog: its five controls, Defaults, Apply and Cancel.
+#include "manager/dialogs/settings.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include "library/messages.h"
+#include "platform/program.h"
+#include "ui/dialoglook.h"
+#include "ui/pictures.h"
+
+namespace aphora {
+
+TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& options)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      helpFile_(std::move(helpFile)),
+      options_(options) {
+  setWindowTitle(QStringLiteral("Aphora - Settings"));
+  setFont(DialogFont());
+
+  auto* logo = new QLabel(this);
+  logo->setPixmap(Picture(TPicture::Logo).pixmap(QSize(144, 48)));
+  logo->setAlignment(Qt::AlignCenter);
+  logo->setAutoFillBackground(true);
+  QPalette white = logo->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  logo->setPalette(white);
+  logo->setMinimumHeight(64);
+
+  chbAutoGo = new QCheckBox(QStringLiteral("Load on startup"), this);
+  rbLoadmin = new QRadioButton(QStringLiteral("Load minimized"), this);
+  rbLoadNormal = new QRadioButton(QStringLiteral("Load normal"), this);
+  chbSysTray = new QCheckBox(QStringLiteral("Always minimize to system tray"), this);
+  chbClose = new QCheckBox(QStringLiteral("Show mouse tooltip hints"), this);
+
+  auto* controls = new QVBoxLayout;
+  controls->setContentsMargins(28, 14, 28, 16);
+  controls->setSpacing(8);
+  controls->addWidget(chbAutoGo);
+  auto* how = new QVBoxLayout;
+  how->setContentsMargins(20, 0, 0, 0);
+  how->setSpacing(4);
+  how->addWidget(rbLoadmin);
+  how->addWidget(rbLoadNormal);
+  controls->addLayout(how);
+  controls->addWidget(chbSysTray);
+  controls->addWidget(chbClose);
+
+  auto* content = new QVBoxLayout;
+  content->setContentsMargins(0, 0, 0, 0);
+  content->setSpacing(0);
+  content->addWidget(logo);
+  content->addLayout(controls, 1);
+
+  // Help at the left, then Defaults, Apply and Cancel at the right.
+  auto* footer = new TFooterBand(this, -7);
+  MMButton4 = NewHelpButton(footer);
+  BitBtn2 = NewFooterButton(footer, QStringLiteral("Defaults"));
+  BitBtn1 = NewFooterButton(footer, QStringLiteral("Apply"));
+  BitBtn3 = NewFooterButton(footer, QStringLiteral("Cancel"));
+  footer->Buttons->addWidget(MMButton4);
+  footer->Buttons->addStretch(1);
+  for (QPushButton* button : {BitBtn2, BitBtn1, BitBtn3}) footer->Buttons->addWidget(button);
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  root->addLayout(content, 1);
+  root->addWidget(footer);
+  setFixedSize(360, 290);
+
+  connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+  connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
+  FormCreate();
+}
+
+void TfSettings::FormCreate() {
+  chbAutoGo->setChecked(options_.RunAtStartup);
+  (options_.LoadMinimised ? rbLoadmin : rbLoadNormal)->setChecked(true);
+  chbSysTray->setChecked(options_.MinimiseToTray);
+  chbClose->setChecked(ApplicationShowHint());
+  BackupDataOnClose = options_.BackupDataOnClose;
+  BackupDataLocation = options_.BackupDataLocation;
+}
+
+void TfSettings::BitBtn2Click() {
+  chbAutoGo->setChecked(false);
+  rbLoadNormal->setChecked(true);
+  chbSysTray->setChecked(false);
+  chbClose->setChecked(true);
+  BackupDataOnClose = false;
+}
+
+void TfSettings::BitBtn1Click() {
+  options_.LoadMinimised = rbLoadmin->isChecked();
+  options_.RunAtStartup = chbAutoGo->isChecked();
+  options_.ShowHint = chbClose->isChecked();
+  SetApplicationShowHint(options_.ShowHint);
+  options_.MinimiseToTray = chbSysTray->isChecked();
+  options_.BackupDataOnClose = BackupDataOnClose;
+  if (BackupDataOnClose) options_.BackupDataLocation = BackupDataLocation;
+  accept();
+}
+
+void TfSettings::BitBtn3Click() { reject(); }
+
+void TfSettings::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Settings.htm"); }
+
+}  // namespace aphora

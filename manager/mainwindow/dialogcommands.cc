@@ -1,0 +1,83 @@
+// The main window's commands that open the other windows: search, random quote, print preview and
+// printing, settings and the about box.
+#include <QEventLoop>
+#include <QRandomGenerator>
+
+#include "manager/dialogs/about.h"
+#include "manager/dialogs/preview.h"
+#include "manager/dialogs/randomquote.h"
+#include "manager/dialogs/search.h"
+#include "manager/dialogs/settings.h"
+#include "manager/mainwindow/mainform.h"
+#include "manager/mainwindow/quotegrid.h"
+
+namespace aphora {
+
+void TMainForm::TBItem45Click() {
+  TfSearch dialog(this, ProgramFolder, HelpFile, [this](const std::string& path) { GoToAuthorFile(path); });
+  dialog.exec();
+}
+
+bool TMainForm::PickRandomQuote(std::string& text) {
+  if (!tt.Active()) return false;
+  const int64_t count = tt.RecordCount();
+  if (count <= 1) return false;
+  // The system's generator, seeded once from the system's entropy when the program first draws:
+  // no two runs show the same quotations first.
+  const int row = int(QRandomGenerator::global()->bounded(qint64(count)));
+  if (row >= vstQuotes->Model()->rowCount() || !vstQuotes->Model()->GotoRow(row)) return false;
+  text = tt.FieldByName("QText").AsString();
+  vstQuotes->setUpdatesEnabled(false);
+  vstQuotes->selectionModel()->setCurrentIndex(vstQuotes->Model()->index(row, qcText),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  vstQuotes->scrollTo(vstQuotes->Model()->index(row, qcText));
+  vstQuotes->setUpdatesEnabled(true);
+  return true;
+}
+
+void TMainForm::TBItem16Click() {
+  if (!tt.Active() || tt.RecordCount() <= 1) return;
+  std::string text;
+  if (!PickRandomQuote(text)) return;
+  TfRandomQuote dialog(this, HelpFile, CurrentAuthorName, [this](std::string& picked) { return PickRandomQuote(picked); });
+  dialog.ShowQuote(text);
+  dialog.exec();
+}
+
+void TMainForm::Settings1Click() {
+  TfSettings dialog(this, HelpFile, Settings);
+  dialog.exec();
+}
+
+void TMainForm::About1Click() {
+  TfAbout dialog(this, HelpFile, kMakerWebSite, kSupportMail);
+  dialog.exec();
+}
+
+void TMainForm::FillPrintList() {
+  if (!tt.Active() || !PreviewForm) return;
+  std::vector<std::string>& list = PreviewForm->Report().PrintList;
+  list.clear();
+  const int rows = vstQuotes->Model()->rowCount();
+  for (int row = 0; row < rows; ++row)
+    if (vstQuotes->Model()->GotoRow(row)) list.push_back(tt.FieldByName("QText").AsString());
+}
+
+void TMainForm::PrintPrev1Click() {
+  setEnabled(false);
+  delete PreviewForm;
+  PreviewForm = new TfPreview(HelpFile, CurrentAuthorName);
+  // Closing the window destroys it, which also ends the wait below.
+  PreviewForm->setAttribute(Qt::WA_DeleteOnClose);
+  FillPrintList();
+  PreviewForm->Refresh();
+  QEventLoop preview;
+  connect(PreviewForm, &QObject::destroyed, &preview, &QEventLoop::quit);
+  PreviewForm->show();
+  preview.exec();
+  setEnabled(true);
+}
+
+void TMainForm::Print1Click() { PrintPrev1Click(); }
+
+}  // namespace aphora
