@@ -26,8 +26,10 @@ TCategKind CategKindOf(const std::string& folderName);
 std::string DataFolder(const std::string& programFolder);        // "Aphora/"
 std::string CategoriesFolder(const std::string& programFolder);  // "Aphora/Categories/"
 std::string BinFolder(const std::string& programFolder);         // "Aphora/Deleted/"
-// Creates the three folders with any missing parents; false when one cannot be made.
-bool CreateLibraryFolders(const std::string& programFolder);
+// Creates the three folders with any missing parents; false when one cannot be made, with that
+// folder and the reason (no permission, a file in the way) in `failedFolder` and `reason`.
+bool CreateLibraryFolders(const std::string& programFolder, std::string* failedFolder = nullptr,
+                          std::string* reason = nullptr);
 
 // The tree path of a node: the names from the top level down to the node, each followed by "/".
 std::string TreePath(const std::vector<std::string>& names);

@@ -197,8 +197,10 @@ std::vector<TRegKey> LoadKeys(const std::string& fileName) {
 std::string DefaultRegistryFile() {
   const char* path = std::getenv("APHORA_REGISTRY");
   if (path && *path) return path;
-  return ConfigHome() + "Aphora/registry.reg";
+  return UserRegistryFile();
 }
+
+std::string UserRegistryFile() { return ConfigHome() + "Aphora/registry.reg"; }
 
 TRegistry::TRegistry(std::string fileName) : fileName_(std::move(fileName)) {}
 

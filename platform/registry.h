@@ -21,8 +21,10 @@
 
 namespace aphora {
 
-// APHORA_REGISTRY when set, else <config home>/Aphora/registry.reg.
+// APHORA_REGISTRY when set, else UserRegistryFile().
 std::string DefaultRegistryFile();
+// <config home>/Aphora/registry.reg: the file a program started without APHORA_REGISTRY uses.
+std::string UserRegistryFile();
 
 struct TRegValue {
   std::string Name;

@@ -159,7 +159,12 @@ TMainForm::TMainForm(TRegistry* registry, TAutostart* autostart) : registry_(reg
   LoadSettings(Settings, ProgramFolder, *registry_);
   ApplySettings();
 
-  CreateLibraryFolders(ProgramFolder);
+  // Without its folders the library cannot work; saying which folder and why lets the user mend it
+  // (or point APHORA_HOME elsewhere).
+  std::string failedFolder, reason;
+  if (!CreateLibraryFolders(ProgramFolder, &failedFolder, &reason))
+    ShowAppMessage(mkError, "The library folder \"" + failedFolder + "\" could not be made.\r" + reason, HelpFile,
+                   "Application Dialog Messages\\Library folder missing.htm");
   RebuildCategoryTree();
   ShowHint({});
 }

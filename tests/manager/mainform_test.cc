@@ -47,6 +47,31 @@ TEST_F(MainFormTest, FirstStartMakesTheLibraryAndOpensAtTheDesignedPlace) {
   EXPECT_FALSE(reg.ValueExists("Top"));
 }
 
+TEST_F(MainFormTest, SaysWhichLibraryFolderCannotBeMadeAndWhy) {
+  // A file where a folder of the library should be: the program says so instead of starting on
+  // a library it cannot use.
+  const struct {
+    std::string file;
+    std::string folder;
+  } cases[] = {
+      {"home/Aphora", Home() + "Aphora/"},
+      {"home/Aphora/Categories", Categories()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(Home());
+    folder.MakeFile(c.file, "not a folder");
+    messages.clear();
+    Start();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Kind, mkError);
+    EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Library folder missing.htm");
+    EXPECT_EQ(messages[0].Text.rfind("The library folder \"" + c.folder + "\" could not be made.\r", 0), 0u)
+        << messages[0].Text;
+    EXPECT_GT(messages[0].Text.size(), c.folder.size() + 40);  // the reason follows
+  }
+}
+
 TEST_F(MainFormTest, StatusCountsSayNoneOneOrTheNumber) {
   struct Case {
     int categories;
