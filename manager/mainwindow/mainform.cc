@@ -467,6 +467,13 @@ QWidget* TMainForm::CreateCategoriesPane() {
   vstCateg->setModel(categModel);
   connect(vstCateg->selectionModel(), &QItemSelectionModel::currentChanged, this, &TMainForm::vstCategFocusChanging);
   connect(vstCateg->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMainForm::CategSelectionChanged);
+  // A click on the node that is already selected changes no selection, yet it must make that
+  // node current when it is not (after a delete, nothing is current).
+  connect(vstCateg, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    QStandardItem* node = NodeAt(index);
+    if (node != nullptr && NodeKind(node) != ckDataRoot && node == FocusedNode() && NodeFolder(node) != CurrentCategPath)
+      categReport_->start();
+  });
   Panel4 = Pane(Heading("CATEGORIES", toolbar), {vstCateg});
   return Panel4;
 }

@@ -26,17 +26,6 @@ bool FileExists(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
-// Keeps the author list's own reports quiet while the window changes its rows or selection.
-class TListUpdate {
- public:
-  explicit TListUpdate(QWidget* list) : list_(list) { list_->setProperty("updating", true); }
-  ~TListUpdate() { list_->setProperty("updating", false); }
-  TListUpdate(const TListUpdate&) = delete;
-  TListUpdate& operator=(const TListUpdate&) = delete;
-
- private:
-  QWidget* list_;
-};
 
 }  // namespace
 

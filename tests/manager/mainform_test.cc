@@ -231,6 +231,39 @@ TEST_F(MainFormTest, DeleteMovesTheCategoryIntoTheBinOnlyAfterYes) {
   EXPECT_TRUE(f.Actions.EmptyBin->isEnabled());
 }
 
+// Deleting the category of the open author leaves nothing open; the deleted category, now in the
+// bin, is both highlighted and focused, and a click on any node makes it current. A second
+// category of the same name lands in the bin under a new name, and its node bears that name.
+TEST_F(MainFormTest, DeleteWhileAnAuthorIsOpenLeavesNothingOpenAndTheNodeCurrent) {
+  MakeAuthor("Poets", "Byron", {{"She walks in beauty"}});
+  MakeAuthor("Painters", "Turner", {{"Light is therefore colour"}});
+  folder.MakeFolder("home/Aphora/Deleted/Poets");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  f.SelectAuthor("Byron", false);
+  ASSERT_TRUE(f.tt.Active());
+  f.Actions.DeleteCategory->trigger();
+  QTest::qWait(120);  // any delayed selection report has come by now
+  EXPECT_FALSE(f.tt.Active());
+  EXPECT_EQ(f.vstQuotes->Model()->rowCount(), 0);
+  EXPECT_EQ(f.authorModel->rowCount(), 0);
+  EXPECT_FALSE(f.Actions.Export->isEnabled());
+  // The folder landed as "Poets (2)" beside the earlier "Poets".
+  EXPECT_TRUE(fs::is_regular_file(Bin() + "Poets (2)/Byron.aphdb"));
+  QStandardItem* moved = Node("Aphora/Deleted/Poets (2)/");
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(f.FocusedNode(), moved);
+  const QModelIndexList selected = f.vstCateg->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0], moved->index());
+  // A click on the node makes it current and lists the deleted category's authors.
+  ClickNode("Aphora/Deleted/Poets (2)/");
+  EXPECT_EQ(f.CurrentCategPath, Bin() + "Poets (2)/");
+  EXPECT_EQ(AuthorRows(), std::vector<std::string>{"Byron"});
+  ClickNode("Aphora/Categories/Painters/");
+  EXPECT_EQ(f.CurrentCategPath, Categories() + "Painters/");
+}
+
 TEST_F(MainFormTest, DeleteWithTheBinMissingMakesItAgainAndRebuilds) {
   folder.MakeFolder("home/Aphora/Categories/Poets");
   TMainForm& f = Start();
