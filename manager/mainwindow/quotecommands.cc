@@ -446,7 +446,11 @@ void TMainForm::TBItem58Click() {
   const int64_t year = tt.FieldByName("Year").AsInteger();
   dialog.edQDate->setText(QString::number(year < 0 ? -year : year));
   dialog.cbBI->setChecked(year < 0);
-  dialog.udRate->SetPosition(static_cast<int>(tt.FieldByName("Rating").AsInteger()));
+  // The rating is shown as stored, also beyond the arrows' range (a typed 999), and is saved
+  // unchanged unless the user changes its text.
+  const int64_t rating = tt.FieldByName("Rating").AsInteger();
+  dialog.seRate->setText(QString::number(rating));
+  const QString shownRating = dialog.seRate->text();
   dialog.ScrSaver = tt.FieldByName("OnScrSaver").AsBoolean();
   dialog.Edit1->setText(QString::fromStdString(CurrentCateg));
   dialog.Changed = false;
@@ -457,6 +461,7 @@ void TMainForm::TBItem58Click() {
               throw kivo::EDatabaseError("The quote is no longer in the file: another program may have deleted it.");
             tt.Edit();
             StoreEditorFields(tt, dialog);
+            if (dialog.seRate->text() == shownRating) tt.FieldByName("Rating").SetAsInteger(rating);
             tt.FieldByName("OnScrSaver").SetAsBoolean(dialog.ScrSaver);
             tt.Post();
           },

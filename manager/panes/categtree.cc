@@ -358,6 +358,14 @@ void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
                    HelpFile, "Application Dialog Messages\\Category name is invalid.htm");
     return;
   }
+  // These names make a folder the data root, the Categories folder or the bin at the next
+  // rebuild, which would leave its authors out of reach.
+  if (CategKindOf(name) != ckCategory) {
+    ShowAppMessage(mkError,
+                   "The category name cannot be \"Aphora\", \"Categories\" or \"Deleted\". Please enter a different name.",
+                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm");
+    return;
+  }
   std::error_code ec;
   if (fs::exists(fs::symlink_status(newFolder, ec))) return;
   fs::rename(WithoutSeparator(NodeFolder(node)), newFolder, ec);

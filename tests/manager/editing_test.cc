@@ -187,6 +187,35 @@ TEST_F(EditingTest, EditChangesTextYearAndRatingAndKeepsTheRest) {
   EXPECT_EQ(rows[1].QText, "Zz last");
 }
 
+TEST_F(EditingTest, EditKeepsARatingTheUserDidNotTouch) {
+  // A typed rating up to 999 is stored as typed; the arrows' range of 0 to 100 must not clamp it
+  // when only the text is edited. A rating changed in the box is stored as typed.
+  const struct {
+    int stored;
+    std::string typed;
+    int64_t saved;
+  } cases[] = {{999, "", 999}, {250, "", 250}, {999, "75", 75}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    fs::remove_all(Categories() + "Poets");
+    MakeAuthor("Poets", "Byron", {{"She walks in beauty", 1814, c.stored}});
+    TMainForm& f = Start();
+    ClickNode("Aphora/Categories/Poets/");
+    ClickAuthor(0);
+    f.vstQuotes->selectRow(0);
+    WhenShown<TQuoteForm>([&](TQuoteForm& d) {
+      EXPECT_EQ(d.seRate->text(), QString::number(c.stored));
+      TypeQuote(d, "", "She walks in beauty, like the night", "1814", false, c.typed);
+    });
+    f.Actions.EditQuote->trigger();
+    f.CloseAuthor(true);
+    const auto rows = Stored(Categories() + "Poets/Byron.aphdb");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].QText, "She walks in beauty, like the night");
+    EXPECT_EQ(rows[0].Rating, c.saved);
+  }
+}
+
 TEST_F(EditingTest, RenameAnAuthorRenamesTheFileAndReopensIt) {
   MakeAuthor("Poets", "Byron", {{"She walks in beauty"}});
   MakeAuthor("Poets", "Keats");

@@ -191,7 +191,8 @@ TEST_F(MainFormTest, RenameKeepsTheOldNameWhenTheNewOneCannotBeUsed) {
     const char* name;
     bool says;
   };
-  for (const Case& c : {Case{"Painters", false}, Case{"", false}, Case{"a/b", true}, Case{"..", true}, Case{".", true}}) {
+  for (const Case& c : {Case{"Painters", false}, Case{"", false}, Case{"a/b", true}, Case{"..", true}, Case{".", true},
+                        Case{"Aphora", true}, Case{"Categories", true}, Case{"Deleted", true}}) {
     messages.clear();
     f.vstCategNewText(f.FocusedNode(), c.name);
     EXPECT_TRUE(fs::is_directory(Categories() + "Poets")) << c.name;
@@ -200,6 +201,7 @@ TEST_F(MainFormTest, RenameKeepsTheOldNameWhenTheNewOneCannotBeUsed) {
   }
   EXPECT_TRUE(fs::is_directory(Categories() + "Painters"));
   EXPECT_FALSE(fs::exists(Categories() + "a"));
+  for (const char* reserved : {"Aphora", "Categories", "Deleted"}) EXPECT_FALSE(fs::exists(Categories() + reserved));
 }
 
 TEST_F(MainFormTest, DeleteMovesTheCategoryIntoTheBinOnlyAfterYes) {
