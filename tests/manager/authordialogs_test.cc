@@ -140,7 +140,13 @@ TEST_F(AuthorDialogTest, ChooserGivesTheFocusedAuthor) {
   TfChooseAuthor chooser(nullptr, Help(), Categ());
   ShowActive(chooser);
 
-  // OK with no focused row does nothing.
+  // OK with no focused row does nothing, also when the list has taken the keyboard focus (and
+  // made its first row current on its own) before any row was chosen.
+  chooser.vstAuthors->setFocus();
+  QApplication::processEvents();
+  QTest::mouseClick(chooser.bSaveQ, Qt::LeftButton);
+  EXPECT_TRUE(chooser.isVisible());
+  EXPECT_EQ(chooser.ChosenName(), "");
   chooser.vstAuthors->setCurrentItem(nullptr);
   QTest::mouseClick(chooser.bSaveQ, Qt::LeftButton);
   EXPECT_TRUE(chooser.isVisible());
