@@ -20,8 +20,9 @@ class TAphoraApplication : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
+      auto* widget = qobject_cast<QWidget*>(receiver);
       aphora::ShowAppMessage(aphora::mkError, error.what(), aphora::HelpFolder(),
-                             "Application Dialog Messages\\Messages.htm");
+                             "Application Dialog Messages\\Messages.htm", widget ? widget->window() : nullptr);
     }
     return false;
   }

@@ -164,7 +164,7 @@ TMainForm::TMainForm(TRegistry* registry, TAutostart* autostart) : registry_(reg
   std::string failedFolder, reason;
   if (!CreateLibraryFolders(ProgramFolder, &failedFolder, &reason))
     ShowAppMessage(mkError, "The library folder \"" + failedFolder + "\" could not be made.\r" + reason, HelpFile,
-                   "Application Dialog Messages\\Library folder missing.htm");
+                   "Application Dialog Messages\\Library folder missing.htm", this);
   RebuildCategoryTree();
   ShowHint({});
 }

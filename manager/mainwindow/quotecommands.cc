@@ -133,7 +133,7 @@ void TMainForm::ReloadGrid() {
 bool TMainForm::RefuseReadOnlyAuthor() {
   if (!tt.Active() || !tt.ReadOnly()) return false;
   ShowAppMessage(mkWarning, "The author file \"" + tt.DatabaseName() + "\" is read-only: its quotes cannot be changed.",
-                 HelpFile, "Application Dialog Messages\\Author file is read-only.htm");
+                 HelpFile, "Application Dialog Messages\\Author file is read-only.htm", this);
   return true;
 }
 
@@ -167,7 +167,7 @@ bool TMainForm::ChangeQuotes(const std::function<void()>& change, const std::str
     QGuiApplication::clipboard()->setText(QString::fromStdString(typedText));
     text += "\rThe text you typed has been put on the clipboard.";
   }
-  ShowAppMessage(mkError, text, HelpFile, "Application Dialog Messages\\Quote not saved.htm");
+  ShowAppMessage(mkError, text, HelpFile, "Application Dialog Messages\\Quote not saved.htm", this);
   return false;
 }
 
@@ -278,7 +278,7 @@ void TMainForm::TBItem59Click() {
   if (!tt.Active() || rows.empty() || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
   if (RefuseReadOnlyAuthor()) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the selected quote(s).", HelpFile,
-                     "Application Dialog Messages\\Deleting quote.htm") != mrYes)
+                     "Application Dialog Messages\\Deleting quote.htm", this) != mrYes)
     return;
   std::vector<int64_t> records;
   const int64_t count = tt.RecordCount();
@@ -330,14 +330,14 @@ bool TMainForm::ExportQuotes(const std::string& path) {
   if (out) return true;
   // A half-written export is not a finished one: say so rather than leave the user believing it.
   ShowAppMessage(mkError, "The quotes could not be written to \"" + path + "\".\rThe file may be incomplete.", HelpFile,
-                 "Application Dialog Messages\\Export failed.htm");
+                 "Application Dialog Messages\\Export failed.htm", this);
   return false;
 }
 
 void TMainForm::Em2Click() {
   if (binNode_ == nullptr) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to empty the deleted items bin?", HelpFile,
-                     "Application Dialog Messages\\Empty deleted items bin.htm") != mrYes)
+                     "Application Dialog Messages\\Empty deleted items bin.htm", this) != mrYes)
     return;
   TBusyCursor busy;
   CloseAuthor(true);
@@ -356,7 +356,7 @@ void TMainForm::LaunchQAscreensaver1Click() {
   ShowAppMessage(mkWarning,
                  "The Aphora Screen Saver has been deleted or moved by user\rPlease re-install Aphora. Reinstalling "
                  "Aphora will only install the ScreenSaver and not overwrite Aphora.",
-                 HelpFile, "Application Dialog Messages\\Screen saver missing.htm");
+                 HelpFile, "Application Dialog Messages\\Screen saver missing.htm", this);
 }
 
 void TMainForm::TBItem60Click() {

@@ -179,7 +179,7 @@ void TMainForm::deleteselectedauthor1Click() {
   QStandardItem* node = FocusedNode();
   if (node == nullptr || FocusedAuthor() == nullptr) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the selected author(s) ", HelpFile,
-                     "Application Dialog Messages\\Deleting author.htm") != mrYes)
+                     "Application Dialog Messages\\Deleting author.htm", this) != mrYes)
     return;
   CloseAuthor(true);
   TBusyCursor busy;

@@ -355,7 +355,7 @@ void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
   const std::string newFolder = ChildPath(parentFolder, name);
   if (newFolder.empty()) {
     ShowAppMessage(mkError, "The category name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.",
-                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm");
+                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm", this);
     return;
   }
   // These names make a folder the data root, the Categories folder or the bin at the next
@@ -363,7 +363,7 @@ void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
   if (CategKindOf(name) != ckCategory) {
     ShowAppMessage(mkError,
                    "The category name cannot be \"Aphora\", \"Categories\" or \"Deleted\". Please enter a different name.",
-                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm");
+                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm", this);
     return;
   }
   std::error_code ec;
@@ -383,7 +383,7 @@ void TMainForm::TBItem5Click() {
   QStandardItem* node = FocusedNode();
   if (node == nullptr || NodeKind(node) != ckCategory) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the category, " + node->text().toStdString(),
-                     HelpFile, "Application Dialog Messages\\Deleting category.htm") != mrYes)
+                     HelpFile, "Application Dialog Messages\\Deleting category.htm", this) != mrYes)
     return;
   CloseAuthor(false);
   CurrentCateg.clear();

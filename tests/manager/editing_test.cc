@@ -326,6 +326,7 @@ TEST_F(EditingTest, EditingCommandsSayTheAuthorFileIsReadOnly) {
     EXPECT_EQ(messages[0].Kind, mkWarning);
     EXPECT_EQ(messages[0].Text, "The author file \"" + file + "\" is read-only: its quotes cannot be changed.");
     EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Author file is read-only.htm");
+    EXPECT_EQ(messages[0].Parent, &f) << "modal to the main window";
   }
   messages.clear();
   WhenShown<TQuoteForm>([this](TQuoteForm& d) { TypeQuote(d, "Byron", "C third", "", false, ""); });
