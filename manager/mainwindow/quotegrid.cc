@@ -424,6 +424,10 @@ void TQuoteGrid::ApplyRowHeights() {
   pendingHeights_.clear();
   QHeaderView* rows = verticalHeader();
   bool changed = false;
+  // The row the user went to (Ctrl+End, say) was placed in view with the heights rows have before
+  // they are painted; it stays in view with the heights its painting gives.
+  const QModelIndex current = currentIndex();
+  const bool currentInView = current.isValid() && viewport()->rect().contains(visualRect(current));
   {
     const QSignalBlocker quiet(rows);
     rows->setUpdatesEnabled(false);
@@ -436,6 +440,7 @@ void TQuoteGrid::ApplyRowHeights() {
   }
   if (!changed) return;
   updateGeometries();
+  if (currentInView && !viewport()->rect().contains(visualRect(current))) scrollTo(current);
   viewport()->update();
 }
 

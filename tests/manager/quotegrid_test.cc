@@ -365,6 +365,25 @@ TEST_F(QuoteGridTest, SelectsWholeRowsByClicks) {
   EXPECT_EQ(grid.SelectedRows().size(), 8u);
 }
 
+TEST_F(QuoteGridTest, CtrlEndShowsTheLastRowWholeOnceItsHeightIsKnown) {
+  // Rows are placed at their unpainted height first; painting makes these ones taller, which
+  // must not push the last row out of view.
+  std::vector<TQuote> quotes;
+  for (int i = 0; i < 100; ++i)
+    quotes.push_back({"Quotation " + std::to_string(1000 + i) + "\nsecond line\nthird line\nfourth line"});
+  Add(quotes);
+  Open();
+  Settle();
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  Settle();
+  ASSERT_EQ(grid.currentIndex().row(), 99);
+  EXPECT_GT(grid.rowHeight(99), TQuoteGrid::kUnpaintedRowHeight);
+  const QRect last = grid.visualRect(grid.currentIndex());
+  EXPECT_TRUE(grid.viewport()->rect().contains(last)) << last.top() << ".." << last.bottom() << " in "
+                                                      << grid.viewport()->height();
+}
+
 TEST_F(QuoteGridTest, HeaderClicksLeaveTheSortArrowToTheWindow) {
   Add({{"Alpha"}});
   Open();
