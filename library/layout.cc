@@ -113,6 +113,8 @@ std::string NewCategoryName(const std::string& parentFolder) {
 
 std::string AuthorFileName(const std::string& authorName) { return authorName + kAuthorFileExt; }
 
+bool AuthorNameFits(const std::string& authorName) { return AuthorFileName(authorName).size() <= kMaxFileNameBytes; }
+
 bool IsAuthorFileName(const std::string& fileName) {
   const std::string ext = kAuthorFileExt;
   return fileName.size() > ext.size() && fileName.compare(fileName.size() - ext.size(), ext.size(), ext) == 0;

@@ -50,6 +50,10 @@ std::string ChildPath(const std::string& folder, const std::string& name);
 std::string NewCategoryName(const std::string& parentFolder);
 
 std::string AuthorFileName(const std::string& authorName);  // name + ".aphdb"
+// The longest file name the file systems take, in bytes.
+inline constexpr size_t kMaxFileNameBytes = 255;
+// The author's file name (name + ".aphdb") fits in a file name.
+bool AuthorNameFits(const std::string& authorName);
 bool IsAuthorFileName(const std::string& fileName);          // ends with ".aphdb", has a name before it
 std::string AuthorNameOf(const std::string& fileName);       // without ".aphdb"
 // The authors whose files lie directly in `folder`, in the file system's order. Only plain files

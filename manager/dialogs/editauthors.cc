@@ -70,6 +70,11 @@ void TfEditAuthors::BitBtn1Click() {
     ShowAppMessage(mkError, kInvalidAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
     return;
   }
+  // The file system takes no longer file name; the file could not be made.
+  if (!AuthorNameFits(name)) {
+    ShowAppMessage(mkError, kLongAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
+    return;
+  }
   if (AuthorFileExists(categPath_, name)) {
     ShowAppMessage(mkError, "This author already exists, please enter a different name.", helpFile_,
                    "Application Dialog Messages\\Author exists.htm", this);

@@ -236,6 +236,11 @@ void TQuoteForm::bSaveQClick() {
     ShowAppMessage(mkError, kInvalidAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
     return;
   }
+  // The file system takes no longer file name; the file could not be made.
+  if (!AuthorNameFits(name)) {
+    ShowAppMessage(mkError, kLongAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
+    return;
+  }
   if (AuthorFileExists(categPath_, name)) {
     done(mrYes);
     return;

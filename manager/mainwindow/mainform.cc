@@ -709,7 +709,12 @@ void TMainForm::UpdateCommandState() {
 
   const QString author = QString::fromStdString(CurrentAuthorName).toHtmlEscaped();
   Label4->setText(" Quotations by <b>" + author + "</b>");
-  vstCateg->setStatusTip(QString::fromStdString(CurrentCategPath));
+  // The hint panel follows the tree's hint while it shows it (the mouse is over the tree), not
+  // only when the mouse enters the tree again.
+  const QString oldTip = vstCateg->statusTip();
+  const QString newTip = QString::fromStdString(CurrentCategPath);
+  vstCateg->setStatusTip(newTip);
+  if (!oldTip.isEmpty() && oldTip != newTip && sb[5]->text() == " " + oldTip) ShowHint(newTip);
 }
 
 void TMainForm::ShowMainToolbarClick() {

@@ -414,6 +414,7 @@ TEST_F(MainFormTest, MaximisedCloseKeepsTheEarlierBounds) {
 
 TEST_F(MainFormTest, HintsShowInTheLastStatusPanel) {
   folder.MakeFolder("home/Aphora/Categories/Poets");
+  folder.MakeFolder("home/Aphora/Categories/Painters");
   TMainForm& f = Start();
   struct Case {
     const char* tip;
@@ -428,6 +429,12 @@ TEST_F(MainFormTest, HintsShowInTheLastStatusPanel) {
   ClickNode("Aphora/Categories/Poets/");
   EXPECT_EQ(f.vstCateg->statusTip().toStdString(), Categories() + "Poets/");
   EXPECT_TRUE(f.vstCateg->toolTip().isEmpty());
+  // While the mouse stays over the tree its hint shows, and follows the category chosen there.
+  QStatusTipEvent hover(f.vstCateg->statusTip());
+  QApplication::sendEvent(&f, &hover);
+  EXPECT_EQ(Status(5), " " + Categories() + "Poets/");
+  ClickNode("Aphora/Categories/Painters/");
+  EXPECT_EQ(Status(5), " " + Categories() + "Painters/");
 }
 
 TEST_F(MainFormTest, MinimisingWithTheTraySwitchHidesTheWindowAndTheTrayBringsItBack) {
