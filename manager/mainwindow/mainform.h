@@ -353,8 +353,6 @@ class TMainForm : public QMainWindow {
   bool shownOnce_ = false;
   bool revertingFocus_ = false;
   std::unique_ptr<QPrinter> printer_;  // made when first set up; printing uses it later
-  QFont lastFont_{"Verdana"};
-  QColor lastFontColor_{Qt::black};
   int sortColumn_ = 1;
   bool sortAscending_ = true;
 };

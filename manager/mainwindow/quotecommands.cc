@@ -249,11 +249,17 @@ void TMainForm::TBItem39Click() {
 void TMainForm::TBItem38Click() {
   if (!tt.Active() || vstQuotes->SelectedRows().empty() || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
   if (RefuseReadOnlyAuthor()) return;
-  TFontColorDialog dialog(this, lastFont_, lastFontColor_);
+  // The dialog opens at the font of the focused quotation (else the first selected one), so that
+  // OK without a change keeps it.
+  const int focused = vstQuotes->FocusedRow();
+  const std::vector<int> selected = vstQuotes->SelectedRows();
+  TGridFont current;
+  if (vstQuotes->Model()->GotoRow(focused >= 0 ? focused : selected.front()) ||
+      vstQuotes->Model()->GotoRow(selected.front()))
+    current = ReadGridFont(tt);
+  TFontColorDialog dialog(this, FontDialogFont(current), ToQColor(current.Color));
   if (dialog.exec() != QDialog::Accepted) return;
-  lastFont_ = dialog.SelectedFont();
-  lastFontColor_ = dialog.SelectedColor();
-  SetQuoteFont(vstQuotes->SelectedRows(), lastFont_, lastFontColor_);
+  SetQuoteFont(vstQuotes->SelectedRows(), dialog.SelectedFont(), dialog.SelectedColor());
 }
 
 void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, const QColor& color) {

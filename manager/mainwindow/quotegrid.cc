@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
@@ -139,7 +140,9 @@ QFont QuoteFont(const TGridFont& stored) {
 
 TGridFont GridFontOf(const QFont& font, const QColor& color) {
   TGridFont stored;
-  stored.Name = font.family().toStdString();
+  QString family = font.family();
+  family.remove(QRegularExpression(QStringLiteral("\\s*\\[[^\\]]*\\]$")));
+  stored.Name = family.toStdString();
   stored.Color = FromQColor(color);
   // Point sizes become pixels as the desktop's 96 dots per inch make them.
   const int pixels = font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 96 / 72));
@@ -149,6 +152,12 @@ TGridFont GridFontOf(const QFont& font, const QColor& color) {
   stored.Strike = font.strikeOut();
   stored.Italic = font.italic();
   return stored;
+}
+
+QFont FontDialogFont(const TGridFont& stored) {
+  QFont font = QuoteFont(stored);
+  font.setPointSizeF(font.pixelSize() * 72.0 / 96);
+  return font;
 }
 
 int TextLineHeight(const QFont& font) { return QFontMetrics(font).lineSpacing(); }

@@ -105,6 +105,17 @@ TEST(QuoteGridFont, StoresTheFontChosenInTheDialog) {
   QFont points("Verdana");
   points.setPointSize(9);  // 12 pixels at 96 dots per inch
   EXPECT_EQ(GridFontOf(points, Qt::black).Size, -12);
+
+  // The font list may name a face with its foundry; the record keeps the plain face name.
+  EXPECT_EQ(GridFontOf(QFont("P052 [urw]"), Qt::black).Name, "P052");
+  EXPECT_EQ(GridFontOf(QFont("Nimbus Sans [URW]"), Qt::black).Name, "Nimbus Sans");
+
+  // The dialog is opened in points at the stored font, and OK without a change stores it again.
+  for (const TGridFont& font : {Font("Verdana", -11), Font("DejaVu Serif", -15), Font("DejaVu Sans", -40)}) {
+    const QFont dialog = FontDialogFont(font);
+    EXPECT_DOUBLE_EQ(dialog.pointSizeF(), -font.Size * 72.0 / 96) << font.Name;
+    EXPECT_EQ(GridFontOf(dialog, Qt::black), font) << font.Name;
+  }
 }
 
 TEST(QuoteGridLayout, FitsOrCutsTheText) {
