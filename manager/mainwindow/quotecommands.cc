@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -263,14 +264,27 @@ void TMainForm::TBItem38Click() {
 }
 
 void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, const QColor& color) {
+  const TGridFont stored = GridFontOf(font, color);
+  // One update for all rows: each post would otherwise read the whole table again. A long run
+  // shows its progress and can be stopped; the rows done so far keep their new font.
+  QProgressDialog progress("Changing the font of the selected quotes...", "Cancel", 0, int(rows.size()), this);
+  progress.setWindowTitle("Kivo - Aphora");
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
   ChangeQuotes([&] {
-    for (int row : rows) {
-      if (!vstQuotes->Model()->GotoRow(row)) continue;
+    TTableUpdate update(tt);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i % 256 == 0) {
+        progress.setValue(int(i));
+        if (progress.wasCanceled()) break;
+      }
+      if (!vstQuotes->Model()->GotoRow(rows[i])) continue;
       tt.Edit();
-      WriteGridFont(tt, GridFontOf(font, color));
+      WriteGridFont(tt, stored);
       tt.Post();
     }
   });
+  progress.reset();
   vstQuotes->viewport()->update();
 }
 
