@@ -63,14 +63,17 @@ std::string CategoriesFolder(const std::string& programFolder) { return DataFold
 
 std::string BinFolder(const std::string& programFolder) { return DataFolder(programFolder) + kDeletedName + "/"; }
 
-bool CreateLibraryFolders(const std::string& programFolder) {
-  bool ok = true;
+bool CreateLibraryFolders(const std::string& programFolder, std::string* failedFolder, std::string* reason) {
   for (const std::string& folder : {DataFolder(programFolder), CategoriesFolder(programFolder), BinFolder(programFolder)}) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    ok = ok && fs::is_directory(folder, ec);
+    std::error_code statError;
+    if (fs::is_directory(folder, statError)) continue;
+    if (failedFolder) *failedFolder = folder;
+    if (reason) *reason = ec ? ec.message() : "A file of that name is in the way.";
+    return false;
   }
-  return ok;
+  return true;
 }
 
 std::string TreePath(const std::vector<std::string>& names) {
@@ -109,6 +112,8 @@ std::string NewCategoryName(const std::string& parentFolder) {
 }
 
 std::string AuthorFileName(const std::string& authorName) { return authorName + kAuthorFileExt; }
+
+bool AuthorNameFits(const std::string& authorName) { return AuthorFileName(authorName).size() <= kMaxFileNameBytes; }
 
 bool IsAuthorFileName(const std::string& fileName) {
   const std::string ext = kAuthorFileExt;

@@ -26,8 +26,10 @@ TCategKind CategKindOf(const std::string& folderName);
 std::string DataFolder(const std::string& programFolder);        // "Aphora/"
 std::string CategoriesFolder(const std::string& programFolder);  // "Aphora/Categories/"
 std::string BinFolder(const std::string& programFolder);         // "Aphora/Deleted/"
-// Creates the three folders with any missing parents; false when one cannot be made.
-bool CreateLibraryFolders(const std::string& programFolder);
+// Creates the three folders with any missing parents; false when one cannot be made, with that
+// folder and the reason (no permission, a file in the way) in `failedFolder` and `reason`.
+bool CreateLibraryFolders(const std::string& programFolder, std::string* failedFolder = nullptr,
+                          std::string* reason = nullptr);
 
 // The tree path of a node: the names from the top level down to the node, each followed by "/".
 std::string TreePath(const std::vector<std::string>& names);
@@ -48,6 +50,10 @@ std::string ChildPath(const std::string& folder, const std::string& name);
 std::string NewCategoryName(const std::string& parentFolder);
 
 std::string AuthorFileName(const std::string& authorName);  // name + ".aphdb"
+// The longest file name the file systems take, in bytes.
+inline constexpr size_t kMaxFileNameBytes = 255;
+// The author's file name (name + ".aphdb") fits in a file name.
+bool AuthorNameFits(const std::string& authorName);
 bool IsAuthorFileName(const std::string& fileName);          // ends with ".aphdb", has a name before it
 std::string AuthorNameOf(const std::string& fileName);       // without ".aphdb"
 // The authors whose files lie directly in `folder`, in the file system's order. Only plain files

@@ -64,11 +64,11 @@ TModalResult Show(const TAppMessage& message) {
   if (Responder()) return Responder()(message);
   // Modal to the window that asks, not to the whole program, so that the help window opened from
   // the dialog can still be read and scrolled.
-  QWidget* owner = QApplication::activeWindow();
+  QWidget* owner = message.Parent ? message.Parent->window() : QApplication::activeWindow();
   if (dynamic_cast<THelpWindow*>(owner)) owner = nullptr;
   TDynaMess dialog(owner);
   dialog.Prepare(message);
-  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
   return dialog.exec() == mrYes ? mrYes : mrNo;
 }
 
@@ -80,12 +80,14 @@ TMessageResponder SetMessageResponder(TMessageResponder responder) {
   return previous;
 }
 
-TModalResult ShowAppMessage(TMessageKind kind, const std::string& text, const std::string& helpFile, const std::string& topic) {
-  return Show({kind, text, helpFile, topic, false});
+TModalResult ShowAppMessage(TMessageKind kind, const std::string& text, const std::string& helpFile, const std::string& topic,
+                            QWidget* parent) {
+  return Show({kind, text, helpFile, topic, false, parent});
 }
 
-TModalResult AskAppQuestion(TMessageKind kind, const std::string& text, const std::string& helpFile, const std::string& topic) {
-  return Show({kind, text, helpFile, topic, true});
+TModalResult AskAppQuestion(TMessageKind kind, const std::string& text, const std::string& helpFile, const std::string& topic,
+                            QWidget* parent) {
+  return Show({kind, text, helpFile, topic, true, parent});
 }
 
 bool ShowHelpTopic(const std::string& helpFile, const std::string& topic) {

@@ -28,6 +28,7 @@ struct TAppMessage {
   std::string HelpFile;  // the help folder
   std::string Topic;     // a page path relative to it, backslashes as separators
   bool Question = false;  // AskAppQuestion rather than ShowAppMessage
+  QWidget* Parent = nullptr;  // the window that raised it, which the dialog blocks while it shows
 };
 
 using TMessageResponder = std::function<TModalResult(const TAppMessage&)>;
@@ -35,8 +36,13 @@ using TMessageResponder = std::function<TModalResult(const TAppMessage&)>;
 // Installs a responder (an empty one restores the dialog) and returns the one before.
 TMessageResponder SetMessageResponder(TMessageResponder responder);
 
-TModalResult ShowAppMessage(TMessageKind kind, const std::string& text, const std::string& helpFile, const std::string& topic);
-TModalResult AskAppQuestion(TMessageKind kind, const std::string& text, const std::string& helpFile, const std::string& topic);
+// `parent` is the window (or dialog) that raises the message: the dialog is modal to it. Without
+// one the active window is taken, and when there is none (a file dialog has just closed) the
+// dialog blocks the whole program, so that a message is never left behind a window.
+TModalResult ShowAppMessage(TMessageKind kind, const std::string& text, const std::string& helpFile, const std::string& topic,
+                            QWidget* parent = nullptr);
+TModalResult AskAppQuestion(TMessageKind kind, const std::string& text, const std::string& helpFile, const std::string& topic,
+                            QWidget* parent = nullptr);
 
 // Opens the page `topic` of the help folder `helpFile` in the help window; returns true.
 bool ShowHelpTopic(const std::string& helpFile, const std::string& topic);

@@ -67,9 +67,19 @@ bool LoadSettings(TMainSettings& s, const std::string& programFolder, TRegistry&
   return written;
 }
 
+static std::vector<std::pair<std::string, std::string>> AutostartEnvironment(const std::string& programFolder,
+                                                                             const TRegistry& reg) {
+  std::vector<std::pair<std::string, std::string>> environment;
+  if (programFolder != DefaultProgramFolder()) environment.emplace_back("APHORA_HOME", programFolder);
+  if (reg.FileName() != UserRegistryFile()) environment.emplace_back("APHORA_REGISTRY", reg.FileName());
+  return environment;
+}
+
 bool SaveSettings(const TMainSettings& s, const std::string& programFolder, const std::string& programFile,
                   TRegistry& reg, TAutostart& autostart) {
-  const bool entry = s.RunAtStartup ? autostart.WriteEntry(kRunValueName, programFile) : autostart.DeleteEntry(kRunValueName);
+  const bool entry = s.RunAtStartup
+                         ? autostart.WriteEntry(kRunValueName, programFile, AutostartEnvironment(programFolder, reg))
+                         : autostart.DeleteEntry(kRunValueName);
 
   if (!reg.OpenKey(kMainKey, true)) return false;
   if (s.Maximized) {

@@ -58,7 +58,9 @@ struct TMainSettings {
 // or "DataLocation" could not be written.
 bool LoadSettings(TMainSettings& settings, const std::string& programFolder, TRegistry& registry);
 // Keeps or removes the autostart entry after RunAtStartup, then writes every value. False when
-// the entry or the key could not be written.
+// the entry or the key could not be written. The entry sets APHORA_HOME and APHORA_REGISTRY for
+// the program it starts when the library or the registry file are not the ones a program started
+// at login finds by itself.
 bool SaveSettings(const TMainSettings& settings, const std::string& programFolder, const std::string& programFile,
                   TRegistry& registry, TAutostart& autostart);
 

@@ -44,14 +44,22 @@ std::string DesktopExecArgument(const std::string& programFile) {
   return value;
 }
 
-bool TAutostart::WriteEntry(const std::string& name, const std::string& programFile) {
+bool TAutostart::WriteEntry(const std::string& name, const std::string& programFile,
+                            const std::vector<std::pair<std::string, std::string>>& environment) {
   const std::string file = EntryFile(name);
   if (file.empty() || programFile.empty()) return false;
+  // The desktop entry has no key for the environment, so `env` sets it and starts the program.
+  std::string exec;
+  if (!environment.empty()) {
+    exec = "env ";
+    for (const auto& [variable, value] : environment) exec += DesktopExecArgument(variable + "=" + value) + " ";
+  }
+  exec += DesktopExecArgument(programFile);
   const std::string text =
       "[Desktop Entry]\n"
       "Type=Application\n"
       "Name=" + name + "\n"
-      "Exec=" + DesktopExecArgument(programFile) + "\n"
+      "Exec=" + exec + "\n"
       "Terminal=false\n"
       "X-GNOME-Autostart-enabled=true\n";
   return WriteFileAtomically(file, text);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace aphora {
 
@@ -15,7 +17,10 @@ class TAutostart {
 
   // The entry file of a value name; empty when the name could not be a file name.
   std::string EntryFile(const std::string& name) const;
-  bool WriteEntry(const std::string& name, const std::string& programFile);
+  // `environment` (name, value) is set for the program when it starts, so that a program started
+  // at login finds the same library and settings as the one that wrote the entry.
+  bool WriteEntry(const std::string& name, const std::string& programFile,
+                  const std::vector<std::pair<std::string, std::string>>& environment = {});
   // An absent entry is no error.
   bool DeleteEntry(const std::string& name);
   bool EntryExists(const std::string& name) const;

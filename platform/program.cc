@@ -61,7 +61,14 @@ std::string ProgramDirectory() {
 
 std::string ProgramFolder() {
   const std::string home = Environment("APHORA_HOME");
-  return home.empty() ? ProgramDirectory() : WithSeparator(home);
+  return home.empty() ? DefaultProgramFolder() : WithSeparator(home);
+}
+
+std::string DefaultProgramFolder() {
+  // The base directory specification says a relative XDG_DATA_HOME is invalid and is ignored.
+  const std::string data = Environment("XDG_DATA_HOME");
+  if (!data.empty() && data[0] == '/') return WithSeparator(data) + "Aphora/";
+  return WithSeparator(Environment("HOME")) + ".local/share/Aphora/";
 }
 
 std::string HelpFolder() { return ProgramDirectory() + "help/"; }

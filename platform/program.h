@@ -1,6 +1,7 @@
-// Where the program lives and how it starts other programs and documents. The library folder can be
-// moved elsewhere with APHORA_HOME (tests always do), while the help pages and the screen saver stay
-// beside the program file.
+// Where the program and the user's library live, and how the program starts other programs and
+// documents. The library is the user's data, so it lives in the user's data folder (or wherever
+// APHORA_HOME points; tests always set it), while the help pages and the screen saver stay beside
+// the program file.
 #pragma once
 
 #include <functional>
@@ -13,8 +14,12 @@ namespace aphora {
 std::string ProgramFile();
 // The folder that holds the program file, ending with "/".
 std::string ProgramDirectory();
-// The base of every library path, ending with "/": APHORA_HOME when set, else ProgramDirectory().
+// The base of every library path, ending with "/": APHORA_HOME when set, else DefaultProgramFolder().
 std::string ProgramFolder();
+// The library's home when APHORA_HOME is not set: XDG_DATA_HOME + "Aphora/" when that is an
+// absolute path, else ~/.local/share/Aphora/. Never the program's own folder: the program file is
+// called "Aphora" too, so the data root could not be made beside it.
+std::string DefaultProgramFolder();
 // The folder of the help pages, beside the program file, ending with "/".
 std::string HelpFolder();
 // The user's configuration folder (XDG_CONFIG_HOME, else ~/.config), ending with "/".

@@ -87,14 +87,15 @@ bool ParseDword(const std::string& digits, int32_t& value) {
 
 TRegKey* FindKey(std::vector<TRegKey>& keys, const std::string& path) {
   for (auto& k : keys)
-    if (SameName(k.Path, path)) return &k;
+    if (!k.Foreign && SameName(k.Path, path)) return &k;
   return nullptr;
 }
 
 bool HasKey(const std::vector<TRegKey>& keys, const std::string& path) {
   const std::string prefix = path + "\\";
   for (const auto& k : keys)
-    if (SameName(k.Path, path) || (k.Path.size() > prefix.size() && SameName(k.Path.substr(0, prefix.size()), prefix)))
+    if (!k.Foreign &&
+        (SameName(k.Path, path) || (k.Path.size() > prefix.size() && SameName(k.Path.substr(0, prefix.size()), prefix))))
       return true;
   return false;
 }
@@ -115,64 +116,102 @@ bool RemoveValue(TRegKey& key, const std::string& name) {
   return true;
 }
 
-// The file's keys, or nothing when its text is damaged.
-std::optional<std::vector<TRegKey>> ParseRegistryText(const std::string& text) {
-  std::vector<TRegKey> keys;
-  TRegKey* key = nullptr;
-  bool header = false;
-  size_t start = 0;
-  while (start < text.size()) {
+// The file's keys. A line that is not understood is kept, whole, with the section it lies in
+// (before any section: with the file's head), never read as damage: one line written by another
+// program or by hand must not make the whole file read as empty and lose its keys on the next write.
+struct TRegFile {
+  std::vector<std::string> Head;  // lines between the header and the first section
+  std::vector<TRegKey> Keys;
+};
+
+TRegFile ParseRegistryText(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == ';') continue;
-    if (!header) {
-      if (line != kHeader) return std::nullopt;
+    lines.push_back(std::move(line));
+  }
+  TRegFile file;
+  TRegKey* key = nullptr;
+  bool header = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line = lines[i];
+    if (line.empty()) continue;
+    if (!header && line == kHeader) {
       header = true;
       continue;
     }
+    header = true;
+    // A value of another type may go on over several lines, each but the last ending with "\".
+    const auto continued = [&] {
+      while (!line.empty() && line.back() == '\\' && i + 1 < lines.size()) line += "\n" + lines[++i];
+    };
     if (line[0] == '[') {
       const std::string root = kRoot;
-      if (line.back() != ']' || line.size() < root.size() + 2) return std::nullopt;
-      const std::string full = line.substr(1, line.size() - 2);
-      if (!SameName(full.substr(0, root.size()), root)) return std::nullopt;
-      const std::string path = NormalKey(full.substr(root.size()));
-      if (path.empty()) return std::nullopt;
-      key = FindKey(keys, path);
+      std::string path;
+      if (line.back() == ']' && line.size() >= root.size() + 2) {
+        const std::string full = line.substr(1, line.size() - 2);
+        if (SameName(full.substr(0, root.size()), root)) path = NormalKey(full.substr(root.size()));
+      }
+      if (path.empty() || path.find_first_of("[]") != std::string::npos) {
+        file.Keys.push_back({line, {}, {}, true});
+        key = &file.Keys.back();
+        continue;
+      }
+      key = FindKey(file.Keys, path);
       if (!key) {
-        keys.push_back({path, {}});
-        key = &keys.back();
+        file.Keys.push_back({path, {}, {}, false});
+        key = &file.Keys.back();
       }
       continue;
     }
-    if (!key) return std::nullopt;
+    std::vector<std::string>& keep = key ? key->Lines : file.Head;
     size_t pos = 0;
     TRegValue value;
-    if (!Unquote(line, pos, value.Name) || pos >= line.size() || line[pos] != '=') return std::nullopt;
+    if (!key || line[0] == ';' || !Unquote(line, pos, value.Name) || pos >= line.size() || line[pos] != '=') {
+      continued();
+      keep.push_back(line);
+      continue;
+    }
     ++pos;
+    const std::string rest = line.substr(pos);
+    const std::string dword = "dword:";
+    size_t end = pos;
+    bool understood = false;
     if (pos < line.size() && line[pos] == '"') {
       value.IsString = true;
-      if (!Unquote(line, pos, value.Text) || pos != line.size()) return std::nullopt;
-    } else {
-      const std::string dword = "dword:";
-      if (line.compare(pos, dword.size(), dword) != 0) return std::nullopt;
-      if (!ParseDword(line.substr(pos + dword.size()), value.Integer)) return std::nullopt;
+      understood = Unquote(line, end, value.Text) && end == line.size();
+    } else if (rest.compare(0, dword.size(), dword) == 0) {
+      understood = ParseDword(rest.substr(dword.size()), value.Integer);
     }
-    SetValue(*key, std::move(value));
+    if (!understood) {
+      continued();
+      if (line.size() == pos) {
+        key->Lines.push_back(line);
+        continue;
+      }
+      value = TRegValue{value.Name, false, 0, {}, line.substr(pos)};
+    }
+    if (!key->Foreign) SetValue(*key, std::move(value));
+    else key->Lines.push_back(line);
   }
-  if (!header && !text.empty()) return std::nullopt;
-  return keys;
+  return file;
 }
 
-std::string FormatRegistryText(const std::vector<TRegKey>& keys) {
+std::string FormatRegistryText(const TRegFile& file) {
   std::string out = std::string(kHeader) + "\n";
-  for (const auto& key : keys) {
-    out += "\n[" + std::string(kRoot) + key.Path + "]\n";
+  for (const auto& line : file.Head) out += line + "\n";
+  for (const auto& key : file.Keys) {
+    out += key.Foreign ? "\n" + key.Path + "\n" : "\n[" + std::string(kRoot) + key.Path + "]\n";
+    for (const auto& line : key.Lines) out += line + "\n";
     for (const auto& v : key.Values) {
       out += Quote(v.Name) + "=";
-      if (v.IsString) {
+      if (!v.Raw.empty()) {
+        out += v.Raw;
+      } else if (v.IsString) {
         out += Quote(v.Text);
       } else {
         char digits[9];
@@ -186,10 +225,19 @@ std::string FormatRegistryText(const std::vector<TRegKey>& keys) {
   return out;
 }
 
-std::vector<TRegKey> LoadKeys(const std::string& fileName) {
+// The file as it is now; nothing when it exists but cannot be read, so that a write never
+// replaces a file whose contents were not seen. A missing file reads as empty.
+std::optional<TRegFile> LoadFile(const std::string& fileName) {
   std::string text;
-  if (!ReadWholeFile(fileName, text, kMaxFileSize)) return {};
-  return ParseRegistryText(text).value_or(std::vector<TRegKey>{});
+  if (ReadWholeFile(fileName, text, kMaxFileSize)) return ParseRegistryText(text);
+  std::error_code ec;
+  if (!std::filesystem::exists(fileName, ec) && !ec) return TRegFile{};
+  return std::nullopt;
+}
+
+std::vector<TRegKey> LoadKeys(const std::string& fileName) {
+  auto file = LoadFile(fileName);
+  return file ? std::move(file->Keys) : std::vector<TRegKey>{};
 }
 
 }  // namespace
@@ -197,8 +245,10 @@ std::vector<TRegKey> LoadKeys(const std::string& fileName) {
 std::string DefaultRegistryFile() {
   const char* path = std::getenv("APHORA_REGISTRY");
   if (path && *path) return path;
-  return ConfigHome() + "Aphora/registry.reg";
+  return UserRegistryFile();
 }
+
+std::string UserRegistryFile() { return ConfigHome() + "Aphora/registry.reg"; }
 
 TRegistry::TRegistry(std::string fileName) : fileName_(std::move(fileName)) {}
 
@@ -213,14 +263,20 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   if (!HasKey(keys, path)) {
     if (!canCreate) return false;
     TFileLock lock(fileName_);
-    keys = LoadKeys(fileName_);
+    std::optional<TRegFile> file = LoadFile(fileName_);
+    if (!file) {
+      lastError_ = "the registry file cannot be read";
+      return false;
+    }
+    keys = file->Keys;
     if (!HasKey(keys, path)) {
-      keys.push_back({path, {}});
-      if (!WriteFileAtomically(fileName_, FormatRegistryText(keys), &lastError_)) return false;
+      file->Keys.push_back({path, {}, {}, false});
+      keys = file->Keys;
+      if (!WriteFileAtomically(fileName_, FormatRegistryText(*file), &lastError_)) return false;
     }
   }
   const TRegKey* found = FindKey(keys, path);
-  current_ = found ? *found : TRegKey{path, {}};
+  current_ = found ? *found : TRegKey{path, {}, {}, false};
   open_ = true;
   return true;
 }
@@ -236,17 +292,21 @@ bool TRegistry::CloseKey() {
     lastError_ = "the registry file cannot be locked";
     return false;
   }
-  std::vector<TRegKey> keys = LoadKeys(fileName_);
-  TRegKey* key = FindKey(keys, current_.Path);
+  std::optional<TRegFile> file = LoadFile(fileName_);
+  if (!file) {
+    lastError_ = "the registry file cannot be read";
+    return false;
+  }
+  TRegKey* key = FindKey(file->Keys, current_.Path);
   if (!key) {
-    keys.push_back({current_.Path, {}});
-    key = &keys.back();
+    file->Keys.push_back({current_.Path, {}, {}, false});
+    key = &file->Keys.back();
   }
   for (auto& change : changes) {
     if (change.Delete) RemoveValue(*key, change.Value.Name);
     else SetValue(*key, std::move(change.Value));
   }
-  return WriteFileAtomically(fileName_, FormatRegistryText(keys), &lastError_);
+  return WriteFileAtomically(fileName_, FormatRegistryText(*file), &lastError_);
 }
 
 bool TRegistry::KeyExists(const std::string& key) const { return HasKey(LoadKeys(fileName_), NormalKey(key)); }
@@ -262,7 +322,7 @@ bool TRegistry::ValueExists(const std::string& name) const { return Find(name) !
 
 std::optional<int32_t> TRegistry::ReadInteger(const std::string& name) const {
   const TRegValue* v = Find(name);
-  if (!v || v->IsString) return std::nullopt;
+  if (!v || v->IsString || !v->Raw.empty()) return std::nullopt;
   return v->Integer;
 }
 
@@ -274,7 +334,7 @@ std::optional<bool> TRegistry::ReadBool(const std::string& name) const {
 
 std::optional<std::string> TRegistry::ReadString(const std::string& name) const {
   const TRegValue* v = Find(name);
-  if (!v || !v->IsString) return std::nullopt;
+  if (!v || !v->IsString || !v->Raw.empty()) return std::nullopt;
   return v->Text;
 }
 
@@ -284,16 +344,16 @@ void TRegistry::Set(TRegValue value) {
   changes_.push_back({false, std::move(value)});
 }
 
-void TRegistry::WriteInteger(const std::string& name, int32_t value) { Set({name, false, value, {}}); }
+void TRegistry::WriteInteger(const std::string& name, int32_t value) { Set({name, false, value, {}, {}}); }
 
 void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
 
-void TRegistry::WriteString(const std::string& name, const std::string& value) { Set({name, true, 0, value}); }
+void TRegistry::WriteString(const std::string& name, const std::string& value) { Set({name, true, 0, value, {}}); }
 
 bool TRegistry::DeleteValue(const std::string& name) {
   if (!open_) return false;
   // Recorded even when this key's snapshot lacks the value: another program may have added it since.
-  changes_.push_back({true, {name, false, 0, {}}});
+  changes_.push_back({true, {name, false, 0, {}, {}}});
   return RemoveValue(current_, name);
 }
 

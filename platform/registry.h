@@ -10,7 +10,9 @@
 // The manager and the screen saver share the file. Every OpenKey reads it afresh; changes made
 // through an open key are kept in memory and written when the key is closed, merged into the file's
 // current contents under an advisory lock and renamed into place, so another program's values
-// survive and a reader never sees half a change. A file that cannot be parsed reads as empty.
+// survive and a reader never sees half a change. Lines the reader does not understand (values of
+// other types, sections of other roots, text by hand) are kept as they are, and everything else in
+// the file is still read, so no program's values are ever dropped by another's write.
 // Key and value names are compared without regard to ASCII letter case, as the registry does.
 #pragma once
 
@@ -21,19 +23,24 @@
 
 namespace aphora {
 
-// APHORA_REGISTRY when set, else <config home>/Aphora/registry.reg.
+// APHORA_REGISTRY when set, else UserRegistryFile().
 std::string DefaultRegistryFile();
+// <config home>/Aphora/registry.reg: the file a program started without APHORA_REGISTRY uses.
+std::string UserRegistryFile();
 
 struct TRegValue {
   std::string Name;
   bool IsString = false;
   int32_t Integer = 0;
   std::string Text;
+  std::string Raw;  // a value of another type: its text after "=", kept as written
 };
 
 struct TRegKey {
   std::string Path;  // below HKEY_CURRENT_USER, parts separated by backslashes
   std::vector<TRegValue> Values;
+  std::vector<std::string> Lines;  // lines of the section that are no value, kept as they are
+  bool Foreign = false;            // a section of another root: Path holds its whole header line
 };
 
 class TRegistry {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QWidget>
 #include <exception>
 
 #include "library/messages.h"
@@ -19,7 +20,9 @@ class TAphoraApplication : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-      ShowAppMessage(mkError, error.what(), HelpFolder(), "Application Dialog Messages\\Messages.htm");
+      auto* widget = qobject_cast<QWidget*>(receiver);
+      ShowAppMessage(mkError, error.what(), HelpFolder(), "Application Dialog Messages\\Messages.htm",
+                     widget ? widget->window() : nullptr);
     }
     return false;
   }

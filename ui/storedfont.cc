@@ -1,6 +1,7 @@
 // Stored fonts to screen fonts and back.
 #include "ui/storedfont.h"
 
+#include <QRegularExpression>
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,10 @@ QFont ScreenFont(const TStoredFont& stored) {
 
 TStoredFont StoredFontOf(const QFont& font, const QColor& color) {
   TStoredFont stored;
-  stored.Name = font.family().toStdString();
+  // The font dialog names fonts with their foundry ("P052 [urw]"); files keep the plain face name.
+  QString family = font.family();
+  family.remove(QRegularExpression(QStringLiteral("\\s*\\[[^\\]]*\\]$")));
+  stored.Name = family.toStdString();
   stored.Color = FromQColor(color);
   // Point sizes become pixels as the desktop's 96 dots per inch make them.
   const int pixels = font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 96 / 72));

@@ -149,7 +149,7 @@ void TfCFG::ApplyFont(const QFont& font, const QColor& color) {
 }
 
 void TfCFG::BitBtn4Click() {
-  TFontColorDialog dialog(this, QuoteFont(StoredFont(settings_)), ToQColor(settings_.SsFontColor));
+  TFontColorDialog dialog(this, FontDialogFont(StoredFont(settings_)), ToQColor(settings_.SsFontColor));
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyFont(dialog.SelectedFont(), dialog.SelectedColor());
 }
@@ -161,7 +161,7 @@ void TfCFG::BitBtn1Click() {
   written.DataLocation = programFolder_;
   if (!SaveSaverSettings(written, *registry_, true)) {
     // The dialog stays open, so the choice is not lost and the user can try again or cancel.
-    ShowAppMessage(mkError, "The screen saver settings could not be saved.\r" + registry_->LastError(), helpFile_, kTopic);
+    ShowAppMessage(mkError, "The screen saver settings could not be saved.\r" + registry_->LastError(), helpFile_, kTopic, this);
     return;
   }
   accept();

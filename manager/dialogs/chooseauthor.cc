@@ -88,8 +88,10 @@ void TfChooseAuthor::FormShow() { CentreOnScreen(this); }
 
 void TfChooseAuthor::bSaveQClick() {
   chosenName_.clear();
+  // The list makes its first row current when it takes the keyboard focus, without the user
+  // choosing it: only a row the user clicked, typed or stepped to (and so selected) counts.
   const QTreeWidgetItem* focused = vstAuthors->currentItem();
-  if (!focused) return;
+  if (!focused || !focused->isSelected()) return;
   chosenName_ = focused->text(0).toStdString();
   accept();
 }

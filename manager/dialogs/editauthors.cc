@@ -62,17 +62,22 @@ void TfEditAuthors::BitBtn1Click() {
   const std::string name = edAuthor->text().toStdString();
   if (IsBlankText(name)) {
     ShowAppMessage(mkError, "The authors name cannot be blank. Please enter a name.", helpFile_,
-                   "Application Dialog Messages\\Author name is missing.htm");
+                   "Application Dialog Messages\\Author name is missing.htm", this);
     return;
   }
   // The name becomes a file name in the category's folder, so it must be one name, not a path.
   if (!IsValidName(name)) {
-    ShowAppMessage(mkError, kInvalidAuthorNameText, helpFile_, kInvalidAuthorNameTopic);
+    ShowAppMessage(mkError, kInvalidAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
+    return;
+  }
+  // The file system takes no longer file name; the file could not be made.
+  if (!AuthorNameFits(name)) {
+    ShowAppMessage(mkError, kLongAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
     return;
   }
   if (AuthorFileExists(categPath_, name)) {
     ShowAppMessage(mkError, "This author already exists, please enter a different name.", helpFile_,
-                   "Application Dialog Messages\\Author exists.htm");
+                   "Application Dialog Messages\\Author exists.htm", this);
     return;
   }
   done(mrYes);

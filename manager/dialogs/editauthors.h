@@ -15,6 +15,7 @@ namespace aphora {
 inline constexpr const char* kInvalidAuthorNameText =
     "The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.";
 inline constexpr const char* kInvalidAuthorNameTopic = "Application Dialog Messages\\Author name is invalid.htm";
+inline constexpr const char* kLongAuthorNameText = "The authors name is too long. Please enter a shorter name.";
 
 class TfEditAuthors : public QDialog {
  public:

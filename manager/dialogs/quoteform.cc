@@ -228,12 +228,17 @@ void TQuoteForm::bSaveQClick() {
   if (edQName->text().isEmpty()) edQName->setText(QStringLiteral("Unknown"));
   if (IsBlankText(mQuote->toPlainText().toStdString()) &&
       AskAppQuestion(mkWarning, "Are you sure you want to enter a blank quote?", helpFile_,
-                     "Application Dialog Messages\\Blank quote.htm") != mrYes)
+                     "Application Dialog Messages\\Blank quote.htm", this) != mrYes)
     return;
   const std::string name = edQName->text().toStdString();
   // The name becomes the author's file name, so it must be one name, not a path.
   if (!IsValidName(name)) {
-    ShowAppMessage(mkError, kInvalidAuthorNameText, helpFile_, kInvalidAuthorNameTopic);
+    ShowAppMessage(mkError, kInvalidAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
+    return;
+  }
+  // The file system takes no longer file name; the file could not be made.
+  if (!AuthorNameFits(name)) {
+    ShowAppMessage(mkError, kLongAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
     return;
   }
   if (AuthorFileExists(categPath_, name)) {
@@ -242,12 +247,12 @@ void TQuoteForm::bSaveQClick() {
   }
   if (AskAppQuestion(mkConfirmation,
                      "The author, " + name + ", appears to be a new author.\r\rWould you like to create this new author?",
-                     helpFile_, "Application Dialog Messages\\New author.htm") == mrYes)
+                     helpFile_, "Application Dialog Messages\\New author.htm", this) == mrYes)
     done(mrYes);
 }
 
 void TQuoteForm::CancelAsking(const char* question) {
-  if (Changed && AskAppQuestion(mkConfirmation, question, helpFile_, kCancelTopic) != mrYes) return;
+  if (Changed && AskAppQuestion(mkConfirmation, question, helpFile_, kCancelTopic, this) != mrYes) return;
   done(mrNo);
 }
 

@@ -160,7 +160,12 @@ TMainForm::TMainForm(TRegistry* registry, TAutostart* autostart) : registry_(reg
   LoadSettings(Settings, ProgramFolder, *registry_);
   ApplySettings();
 
-  CreateLibraryFolders(ProgramFolder);
+  // Without its folders the library cannot work; saying which folder and why lets the user mend it
+  // (or point APHORA_HOME elsewhere).
+  std::string failedFolder, reason;
+  if (!CreateLibraryFolders(ProgramFolder, &failedFolder, &reason))
+    ShowAppMessage(mkError, "The library folder \"" + failedFolder + "\" could not be made.\r" + reason, HelpFile,
+                   "Application Dialog Messages\\Library folder missing.htm", this);
   RebuildCategoryTree();
   ShowHint({});
 }
@@ -471,6 +476,13 @@ QWidget* TMainForm::CreateCategoriesPane() {
   vstCateg->setModel(categModel);
   connect(vstCateg->selectionModel(), &QItemSelectionModel::currentChanged, this, &TMainForm::vstCategFocusChanging);
   connect(vstCateg->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMainForm::CategSelectionChanged);
+  // A click on the node that is already selected changes no selection, yet it must make that
+  // node current when it is not (after a delete, nothing is current).
+  connect(vstCateg, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    QStandardItem* node = NodeAt(index);
+    if (node != nullptr && NodeKind(node) != ckDataRoot && node == FocusedNode() && NodeFolder(node) != CurrentCategPath)
+      categReport_->start();
+  });
   Panel4 = Pane(Heading("CATEGORIES", toolbar), {vstCateg});
   return Panel4;
 }
@@ -707,7 +719,12 @@ void TMainForm::UpdateCommandState() {
 
   const QString author = QString::fromStdString(CurrentAuthorName).toHtmlEscaped();
   Label4->setText(" Quotations by <b>" + author + "</b>");
-  vstCateg->setStatusTip(QString::fromStdString(CurrentCategPath));
+  // The hint panel follows the tree's hint while it shows it (the mouse is over the tree), not
+  // only when the mouse enters the tree again.
+  const QString oldTip = vstCateg->statusTip();
+  const QString newTip = QString::fromStdString(CurrentCategPath);
+  vstCateg->setStatusTip(newTip);
+  if (!oldTip.isEmpty() && oldTip != newTip && sb[5]->text() == " " + oldTip) ShowHint(newTip);
 }
 
 void TMainForm::ShowMainToolbarClick() {

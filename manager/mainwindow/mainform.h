@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -348,6 +349,14 @@ class TMainForm : public QMainWindow {
 
   // Quote grid internals.
   void ReloadGrid();
+  // Runs `change` (an Append or Edit, the fields, the Post) on the open author. When it fails the
+  // table is left browsing again, so that painting, Edit, Copy and the next quotation work, the
+  // grid is read again from the file and the user is told why; `typedText`, when not empty, is put
+  // on the clipboard so that what the user typed is not lost. False when the change failed.
+  bool ChangeQuotes(const std::function<void()>& change, const std::string& typedText = {});
+  // The open author's file is read-only: says so, and true. Editing commands ask first, so that
+  // no one types a quotation that cannot be stored.
+  bool RefuseReadOnlyAuthor();
   void SetSortState(int column, bool ascending);
   void UpdateRowComboText();
 
@@ -361,8 +370,6 @@ class TMainForm : public QMainWindow {
   bool shownOnce_ = false;
   bool revertingFocus_ = false;
   std::unique_ptr<QPrinter> printer_;  // made when first set up; printing uses it later
-  QFont lastFont_{"Verdana"};
-  QColor lastFontColor_{Qt::black};
   int sortColumn_ = 1;
   bool sortAscending_ = true;
 };

@@ -9,10 +9,13 @@
 #include <QHeaderView>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +36,24 @@ namespace aphora {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Holds the table's update counter raised, so that a run of changes re-reads the table once.
+class TTableUpdate {
+ public:
+  explicit TTableUpdate(kivo::TKivoTable& table) : table_(table) { table_.BeginUpdate(); }
+  ~TTableUpdate() {
+    try {
+      table_.EndUpdate();
+    } catch (const std::exception&) {
+      // The change that failed already says why; the table is read again afterwards.
+    }
+  }
+  TTableUpdate(const TTableUpdate&) = delete;
+  TTableUpdate& operator=(const TTableUpdate&) = delete;
+
+ private:
+  kivo::TKivoTable& table_;
+};
 
 const char* const kHyphenLine = "----------------------------------------------------------------------";
 
@@ -57,6 +78,8 @@ void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fil
   try {
     tt.SetDatabaseName(path);
     tt.SetTableName(kQuoteTable);
+    // A file the user may not write is still shown; the editing commands then say why they refuse.
+    tt.SetReadOnly(::access(path.c_str(), W_OK) != 0);
     tt.Open();
     tt.SetIndexName(IndexForSort(sortColumn_, sortAscending_));
   } catch (const std::exception&) {
@@ -70,6 +93,47 @@ void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fil
 void TMainForm::ReloadGrid() {
   vstQuotes->Model()->ResetRows();
   vstQuotes->SetSortIndicator(sortColumn_, sortAscending_);
+}
+
+bool TMainForm::RefuseReadOnlyAuthor() {
+  if (!tt.Active() || !tt.ReadOnly()) return false;
+  ShowAppMessage(mkWarning, "The author file \"" + tt.DatabaseName() + "\" is read-only: its quotes cannot be changed.",
+                 HelpFile, "Application Dialog Messages\\Author file is read-only.htm", this);
+  return true;
+}
+
+bool TMainForm::ChangeQuotes(const std::function<void()>& change, const std::string& typedText) {
+  std::string reason;
+  try {
+    change();
+    return true;
+  } catch (const std::exception& error) {
+    reason = error.what();
+  }
+  // A record left in edit state would keep every later command and painting from working.
+  if (tt.Active() && (tt.State() == kivo::dsEdit || tt.State() == kivo::dsInsert)) {
+    try {
+      tt.Cancel();
+    } catch (const std::exception&) {
+      tt.Close();
+    }
+  }
+  // Another program may have changed the file: show what it holds now.
+  QuoteCount = 0;
+  try {
+    if (tt.Active()) QuoteCount = static_cast<int>(tt.RecordCount());
+  } catch (const std::exception&) {
+    tt.Close();
+  }
+  ReloadGrid();
+  UpdateCommandState();
+  std::string text = "The quote could not be saved.\r" + reason;
+  if (!typedText.empty()) {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(typedText));
+    text += "\rThe text you typed has been put on the clipboard.";
+  }
+  ShowAppMessage(mkError, text, HelpFile, "Application Dialog Messages\\Quote not saved.htm", this);
+  return false;
 }
 
 void TMainForm::N11Click(int lines) {
@@ -149,20 +213,42 @@ void TMainForm::TBItem39Click() {
 
 void TMainForm::TBItem38Click() {
   if (!tt.Active() || vstQuotes->SelectedRows().empty() || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
-  TFontColorDialog dialog(this, lastFont_, lastFontColor_);
+  if (RefuseReadOnlyAuthor()) return;
+  // The dialog opens at the font of the focused quotation (else the first selected one), so that
+  // OK without a change keeps it.
+  const int focused = vstQuotes->FocusedRow();
+  const std::vector<int> selected = vstQuotes->SelectedRows();
+  TGridFont current;
+  if (vstQuotes->Model()->GotoRow(focused >= 0 ? focused : selected.front()) ||
+      vstQuotes->Model()->GotoRow(selected.front()))
+    current = ReadGridFont(tt);
+  TFontColorDialog dialog(this, FontDialogFont(current), ToQColor(current.Color));
   if (dialog.exec() != QDialog::Accepted) return;
-  lastFont_ = dialog.SelectedFont();
-  lastFontColor_ = dialog.SelectedColor();
-  SetQuoteFont(vstQuotes->SelectedRows(), lastFont_, lastFontColor_);
+  SetQuoteFont(vstQuotes->SelectedRows(), dialog.SelectedFont(), dialog.SelectedColor());
 }
 
 void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, const QColor& color) {
-  for (int row : rows) {
-    if (!vstQuotes->Model()->GotoRow(row)) continue;
-    tt.Edit();
-    WriteGridFont(tt, GridFontOf(font, color));
-    tt.Post();
-  }
+  const TGridFont stored = GridFontOf(font, color);
+  // One update for all rows: each post would otherwise read the whole table again. A long run
+  // shows its progress and can be stopped; the rows done so far keep their new font.
+  QProgressDialog progress("Changing the font of the selected quotes...", "Cancel", 0, int(rows.size()), this);
+  progress.setWindowTitle("Kivo - Aphora");
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  ChangeQuotes([&] {
+    TTableUpdate update(tt);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (i % 256 == 0) {
+        progress.setValue(int(i));
+        if (progress.wasCanceled()) break;
+      }
+      if (!vstQuotes->Model()->GotoRow(rows[i])) continue;
+      tt.Edit();
+      WriteGridFont(tt, stored);
+      tt.Post();
+    }
+  });
+  progress.reset();
   vstQuotes->viewport()->update();
 }
 
@@ -174,8 +260,9 @@ void TMainForm::SelectAll1Click() {
 void TMainForm::TBItem59Click() {
   const std::vector<int> rows = vstQuotes->SelectedRows();
   if (!tt.Active() || rows.empty() || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
+  if (RefuseReadOnlyAuthor()) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the selected quote(s).", HelpFile,
-                     "Application Dialog Messages\\Deleting quote.htm") != mrYes)
+                     "Application Dialog Messages\\Deleting quote.htm", this) != mrYes)
     return;
   std::vector<int64_t> records;
   const int64_t count = tt.RecordCount();
@@ -183,19 +270,14 @@ void TMainForm::TBItem59Click() {
     if (row + 1 <= count) records.push_back(row + 1);
   // Highest first, so that deleting one record does not move the others.
   std::sort(records.rbegin(), records.rend());
-  tt.BeginUpdate();
-  try {
-    for (int64_t record : records) {
-      tt.SetRecNo(record);
-      tt.Delete();
-    }
-  } catch (...) {
-    tt.EndUpdate();
-    QuoteCount = static_cast<int>(tt.RecordCount());
-    ReloadGrid();
-    throw;
-  }
-  tt.EndUpdate();
+  if (!ChangeQuotes([&] {
+        TTableUpdate update(tt);
+        for (int64_t record : records) {
+          tt.SetRecNo(record);
+          tt.Delete();
+        }
+      }))
+    return;
   QuoteCount = static_cast<int>(tt.RecordCount());
   ReloadGrid();
   UpdateCommandState();
@@ -232,14 +314,14 @@ bool TMainForm::ExportQuotes(const std::string& path) {
   if (out) return true;
   // A half-written export is not a finished one: say so rather than leave the user believing it.
   ShowAppMessage(mkError, "The quotes could not be written to \"" + path + "\".\rThe file may be incomplete.", HelpFile,
-                 "Application Dialog Messages\\Export failed.htm");
+                 "Application Dialog Messages\\Export failed.htm", this);
   return false;
 }
 
 void TMainForm::Em2Click() {
   if (binNode_ == nullptr) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to empty the deleted items bin?", HelpFile,
-                     "Application Dialog Messages\\Empty deleted items bin.htm") != mrYes)
+                     "Application Dialog Messages\\Empty deleted items bin.htm", this) != mrYes)
     return;
   TBusyCursor busy;
   CloseAuthor(true);
@@ -258,7 +340,7 @@ void TMainForm::LaunchQAscreensaver1Click() {
   ShowAppMessage(mkWarning,
                  "The Aphora Screen Saver has been deleted or moved by user\rPlease re-install Aphora. Reinstalling "
                  "Aphora will only install the ScreenSaver and not overwrite Aphora.",
-                 HelpFile, "Application Dialog Messages\\Screen saver missing.htm");
+                 HelpFile, "Application Dialog Messages\\Screen saver missing.htm", this);
 }
 
 void TMainForm::TBItem60Click() {
@@ -331,13 +413,22 @@ void TMainForm::TBItem57Click() {
   }
   // The quotation goes only into the file of the name in the dialog, once that file is open.
   if (tt.Active() && QString::fromStdString(CurrentAuthorName).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0) {
-    tt.Append();
-    StoreEditorFields(tt, dialog);
-    tt.FieldByName("OnScrSaver").SetAsBoolean(false);
-    TGridFont font;
-    font.Name = "Verdana";
-    WriteGridFont(tt, font);
-    tt.Post();
+    if (tt.ReadOnly()) {
+      RefuseReadOnlyAuthor();
+      QGuiApplication::clipboard()->setText(QString::fromStdString(dialog.QuoteText()));
+    } else if (!ChangeQuotes(
+                   [&] {
+                     tt.Append();
+                     StoreEditorFields(tt, dialog);
+                     tt.FieldByName("OnScrSaver").SetAsBoolean(false);
+                     TGridFont font;
+                     font.Name = "Verdana";
+                     WriteGridFont(tt, font);
+                     tt.Post();
+                   },
+                   dialog.QuoteText())) {
+      return;
+    }
   }
   QuoteCount = tt.Active() ? static_cast<int>(tt.RecordCount()) : 0;
   ReloadGrid();
@@ -348,7 +439,10 @@ void TMainForm::TBItem58Click() {
   const int row = vstQuotes->FocusedRow();
   if (!tt.Active() || row < 0 || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
   if (!vstQuotes->Model()->GotoRow(row)) return;
-  const int64_t record = row + 1;
+  if (RefuseReadOnlyAuthor()) return;
+  // The quotation is found again by its number when saving: another program may have added or
+  // deleted records while the editor was open, which moves the rows.
+  const int64_t id = tt.FieldByName("ID").AsInteger();
   TQuoteForm dialog(this, HelpFile, CurrentCategPath);
   dialog.edQName->setText(QString::fromStdString(CurrentAuthorName));
   dialog.edQName->setEnabled(false);
@@ -357,17 +451,27 @@ void TMainForm::TBItem58Click() {
   const int64_t year = tt.FieldByName("Year").AsInteger();
   dialog.edQDate->setText(QString::number(year < 0 ? -year : year));
   dialog.cbBI->setChecked(year < 0);
-  dialog.udRate->SetPosition(static_cast<int>(tt.FieldByName("Rating").AsInteger()));
+  // The rating is shown as stored, also beyond the arrows' range (a typed 999), and is saved
+  // unchanged unless the user changes its text.
+  const int64_t rating = tt.FieldByName("Rating").AsInteger();
+  dialog.seRate->setText(QString::number(rating));
+  const QString shownRating = dialog.seRate->text();
   dialog.ScrSaver = tt.FieldByName("OnScrSaver").AsBoolean();
   dialog.Edit1->setText(QString::fromStdString(CurrentCateg));
   dialog.Changed = false;
   if (dialog.exec() != mrYes || !tt.Active()) return;
-  if (record > tt.RecordCount()) return;
-  tt.SetRecNo(record);
-  tt.Edit();
-  StoreEditorFields(tt, dialog);
-  tt.FieldByName("OnScrSaver").SetAsBoolean(dialog.ScrSaver);
-  tt.Post();
+  if (!ChangeQuotes(
+          [&] {
+            if (!tt.Locate("ID", kivo::Variant(id), 0))
+              throw kivo::EDatabaseError("The quote is no longer in the file: another program may have deleted it.");
+            tt.Edit();
+            StoreEditorFields(tt, dialog);
+            if (dialog.seRate->text() == shownRating) tt.FieldByName("Rating").SetAsInteger(rating);
+            tt.FieldByName("OnScrSaver").SetAsBoolean(dialog.ScrSaver);
+            tt.Post();
+          },
+          dialog.QuoteText()))
+    return;
   // A changed text or year can move the quotation in the current order.
   ReloadGrid();
   UpdateCommandState();

@@ -114,6 +114,12 @@ QFont QuoteFont(const TGridFont& stored) { return ScreenFont(stored); }
 
 TGridFont GridFontOf(const QFont& font, const QColor& color) { return StoredFontOf(font, color); }
 
+QFont FontDialogFont(const TGridFont& stored) {
+  QFont font = QuoteFont(stored);
+  font.setPointSizeF(font.pixelSize() * 72.0 / 96);
+  return font;
+}
+
 int TextLineHeight(const QFont& font) { return QFontMetrics(font).lineSpacing(); }
 
 TQuoteTextLayout LayoutQuoteText(const QFont& font, const QString& text, const QRect& cell, int lines) {
@@ -393,6 +399,10 @@ void TQuoteGrid::ApplyRowHeights() {
   pendingHeights_.clear();
   QHeaderView* rows = verticalHeader();
   bool changed = false;
+  // The row the user went to (Ctrl+End, say) was placed in view with the heights rows have before
+  // they are painted; it stays in view with the heights its painting gives.
+  const QModelIndex current = currentIndex();
+  const bool currentInView = current.isValid() && viewport()->rect().contains(visualRect(current));
   {
     const QSignalBlocker quiet(rows);
     rows->setUpdatesEnabled(false);
@@ -405,6 +415,7 @@ void TQuoteGrid::ApplyRowHeights() {
   }
   if (!changed) return;
   updateGeometries();
+  if (currentInView && !viewport()->rect().contains(visualRect(current))) scrollTo(current);
   viewport()->update();
 }
 

@@ -47,8 +47,12 @@ void WriteGridFont(kivo::TDataSet& table, const TGridFont& font);
 // The screen font for a stored grid font; TGridFont{} gives the grid's default font, Verdana with
 // 11-pixel characters.
 QFont QuoteFont(const TGridFont& font);
-// What a font chosen in the font dialog stores: its character height in pixels as a negative size.
+// What a font chosen in the font dialog stores: its plain face name (without the foundry the font
+// list may add, as in "P052 [urw]") and its character height in pixels as a negative size.
 TGridFont GridFontOf(const QFont& font, const QColor& color);
+// The stored font as the font dialog takes it: sized in points, which is all the dialog shows, so
+// that OK without a change stores the same font again.
+QFont FontDialogFont(const TGridFont& font);
 
 // Where the text of a quotation goes in its cell and how high its row wants to be.
 struct TQuoteTextLayout {

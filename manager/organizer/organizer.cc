@@ -295,7 +295,7 @@ void TfAphoraScreenSaverManager::OpenStore() {
     ShowAppMessage(mkError,
                    "The screen saver's quotes cannot be used: " + failure +
                        "\rQuotes cannot be added to or removed from the screen saver until the file is mended or removed.",
-                   helpFile_, kStoreTopic);
+                   helpFile_, kStoreTopic, this);
 }
 
 void TfAphoraScreenSaverManager::BuildCategoryTree() {
@@ -554,7 +554,7 @@ void TfAphoraScreenSaverManager::MMButton11Click() {
     if (ss.Active() && ss.State() != kivo::dsBrowse) ss.Cancel();
     vstSSQuotes->Model()->ResetRows();
     ShowAppMessage(mkError, std::string("The quote could not be added to the screen saver.\r") + error.what(), helpFile_,
-                   kStoreTopic);
+                   kStoreTopic, this);
   }
   vstQuotes->viewport()->update();
   UpdateLowerCount();
@@ -590,7 +590,7 @@ TfAphoraScreenSaverManager::TFlagOutcome TfAphoraScreenSaverManager::ClearFlag(c
 void TfAphoraScreenSaverManager::MMButton2Click() {
   if (!ss.Active() || ss.RecordCount() == 0) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to remove the selected quote(s) from the screen saver?",
-                     helpFile_, kRemoveTopic) != mrYes)
+                     helpFile_, kRemoveTopic, this) != mrYes)
     return;
   std::vector<std::string> damaged;
   std::string failure;
@@ -638,7 +638,7 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
   UpdateLowerCount();
   if (!failure.empty())
     ShowAppMessage(mkError, "The selected quote(s) could not all be removed from the screen saver.\r" + failure, helpFile_,
-                   kStoreTopic);
+                   kStoreTopic, this);
   if (!damaged.empty()) {
     std::sort(damaged.begin(), damaged.end());
     damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
@@ -647,7 +647,7 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
     ShowAppMessage(mkWarning,
                    "The quote(s) were removed from the screen saver, but their screen saver mark could not be cleared "
                    "because the author file is damaged:" + files,
-                   helpFile_, kMarkTopic);
+                   helpFile_, kMarkTopic, this);
   }
 }
 

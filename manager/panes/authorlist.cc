@@ -26,17 +26,6 @@ bool FileExists(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
-// Keeps the author list's own reports quiet while the window changes its rows or selection.
-class TListUpdate {
- public:
-  explicit TListUpdate(QWidget* list) : list_(list) { list_->setProperty("updating", true); }
-  ~TListUpdate() { list_->setProperty("updating", false); }
-  TListUpdate(const TListUpdate&) = delete;
-  TListUpdate& operator=(const TListUpdate&) = delete;
-
- private:
-  QWidget* list_;
-};
 
 }  // namespace
 
@@ -190,7 +179,7 @@ void TMainForm::deleteselectedauthor1Click() {
   QStandardItem* node = FocusedNode();
   if (node == nullptr || FocusedAuthor() == nullptr) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the selected author(s) ", HelpFile,
-                     "Application Dialog Messages\\Deleting author.htm") != mrYes)
+                     "Application Dialog Messages\\Deleting author.htm", this) != mrYes)
     return;
   CloseAuthor(true);
   TBusyCursor busy;

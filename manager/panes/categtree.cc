@@ -70,9 +70,12 @@ class TCategDelegate : public QStyledItemDelegate {
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, view_);
     const int nameWidth = opt.fontMetrics.horizontalAdvance(opt.text);
     QRect countRect = textRect.adjusted(nameWidth + 8, 0, 0, 0);
+    // The highlight-text colour only ever on the highlight: a focused node that is not selected
+    // (the bin after a delete, say) lies on the window's own background.
     const bool focused = view_->currentIndex() == index;
+    const bool highlighted = (opt.state & QStyle::State_Selected) && view_->hasFocus();
     QColor color(0, 0, 128);
-    if (focused) color = view_->hasFocus() ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::WindowText);
+    if (focused) color = highlighted ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::WindowText);
     painter->save();
     painter->setPen(color);
     painter->drawText(countRect, Qt::AlignLeft | Qt::AlignVCenter, "(" + QString::number(count) + ")");
@@ -355,7 +358,15 @@ void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
   const std::string newFolder = ChildPath(parentFolder, name);
   if (newFolder.empty()) {
     ShowAppMessage(mkError, "The category name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.",
-                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm");
+                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm", this);
+    return;
+  }
+  // These names make a folder the data root, the Categories folder or the bin at the next
+  // rebuild, which would leave its authors out of reach.
+  if (CategKindOf(name) != ckCategory) {
+    ShowAppMessage(mkError,
+                   "The category name cannot be \"Aphora\", \"Categories\" or \"Deleted\". Please enter a different name.",
+                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm", this);
     return;
   }
   std::error_code ec;
@@ -375,7 +386,7 @@ void TMainForm::TBItem5Click() {
   QStandardItem* node = FocusedNode();
   if (node == nullptr || NodeKind(node) != ckCategory) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the category, " + node->text().toStdString(),
-                     HelpFile, "Application Dialog Messages\\Deleting category.htm") != mrYes)
+                     HelpFile, "Application Dialog Messages\\Deleting category.htm", this) != mrYes)
     return;
   CloseAuthor(false);
   CurrentCateg.clear();
@@ -389,23 +400,38 @@ void TMainForm::TBItem5Click() {
   }
   TBusyCursor busy;
   CloseAuthor(true);
-  if (!MovePath(WithoutSeparator(NodeFolder(node)), WithoutSeparator(bin))) return;
+  std::string landed;
+  if (!MovePath(WithoutSeparator(NodeFolder(node)), WithoutSeparator(bin), &landed)) return;
   UpdateCommandState();
   if (rebuild) {
     RebuildCategoryTree();
     ExpandFirstTopLevel();
   } else {
     ++categUpdating_;
+    // A name taken in the bin gives the folder a new one ("Poets (2)"): the node follows it, so
+    // that restoring it moves the right folder.
+    const QString landedName = QString::fromStdString(fs::path(landed).filename().string());
+    if (!landed.empty() && landedName != node->text()) {
+      node->setText(landedName.left(80));
+      node->setData(AsciiSortKey(node->text()), crSortKey);
+    }
     MoveNode(node, binNode_);
     SortTree();
     RecountCategories();
-    // The focus stays on the deleted category, now in the bin, where it takes no commands.
-    vstCateg->selectionModel()->setCurrentIndex(node->index(), QItemSelectionModel::NoUpdate);
+    // The deleted category, now in the bin where it takes no commands, keeps both the highlight
+    // and the focus; nothing is open until a node is chosen again.
+    node->setData(QString(), crLastAuthor);
+    SelectNode(node);
     --categUpdating_;
   }
+  categReport_->stop();
   AuthorCount = 0;
   QuoteCount = 0;
-  authorModel->removeRows(0, authorModel->rowCount());
+  {
+    // Removing the open author's row deselects it, which must not open it again from the bin.
+    TListUpdate quiet(vstAuthors);
+    authorModel->removeRows(0, authorModel->rowCount());
+  }
   UpdateCommandState();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QGuiApplication>
+#include <QWidget>
 #include <QString>
 #include <string>
 
@@ -37,6 +38,18 @@ class TBusyCursor {
   ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
   TBusyCursor(const TBusyCursor&) = delete;
   TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+// Keeps the author list's own reports quiet while the window changes its rows or selection.
+class TListUpdate {
+ public:
+  explicit TListUpdate(QWidget* list) : list_(list) { list_->setProperty("updating", true); }
+  ~TListUpdate() { list_->setProperty("updating", false); }
+  TListUpdate(const TListUpdate&) = delete;
+  TListUpdate& operator=(const TListUpdate&) = delete;
+
+ private:
+  QWidget* list_;
 };
 
 }  // namespace aphora

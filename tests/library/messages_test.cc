@@ -132,6 +132,32 @@ TEST_F(ModalMessageTest, ReturnsTheButtonClicked) {
   EXPECT_EQ(AskAppQuestion(mkConfirmation, "Sure?", Help(), "Welcome.htm"), mrNo);
 }
 
+// A message blocks the window that raised it, or, when no window is active (a file dialog has
+// just closed), the whole program: it is never left behind a window that still takes clicks.
+TEST_F(ModalMessageTest, IsModalToItsParentOrToTheWholeProgram) {
+  QWidget window;
+  window.show();
+  QWidget* inner = new QWidget(&window);
+  QApplication::setActiveWindow(nullptr);
+  const struct {
+    QWidget* parent;
+    QWidget* owner;
+    Qt::WindowModality modality;
+  } cases[] = {{inner, &window, Qt::WindowModal}, {nullptr, nullptr, Qt::ApplicationModal}};
+  for (const auto& c : cases) {
+    QWidget* owner = reinterpret_cast<QWidget*>(1);
+    Qt::WindowModality modality = Qt::NonModal;
+    WhenShown([&](TDynaMess& d) {
+      owner = d.parentWidget();
+      modality = d.windowModality();
+      QTest::mouseClick(d.Button2, Qt::LeftButton);
+    });
+    EXPECT_EQ(ShowAppMessage(mkError, "The quotes could not be written.", Help(), "Welcome.htm", c.parent), mrYes);
+    EXPECT_EQ(owner, c.owner);
+    EXPECT_EQ(modality, c.modality);
+  }
+}
+
 TEST_F(ModalMessageTest, HelpOpensThePageAndLeavesTheDialogOpen) {
   bool stillOpen = false;
   WhenShown([&](TDynaMess& d) {

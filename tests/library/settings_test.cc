@@ -111,12 +111,32 @@ TEST_F(SettingsTest, ClosingMaximisedKeepsTheEarlierBounds) {
 }
 
 TEST_F(SettingsTest, RunAtStartupKeepsOrRemovesTheAutostartEntry) {
+  const std::string home = f.Path();
+  test::TScopedEnv homeVar("HOME", home);
+  test::TScopedEnv data("XDG_DATA_HOME", std::nullopt);
+  test::TScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
   TMainSettings s;
   ASSERT_TRUE(Save(s));  // an absent entry is no error
   EXPECT_FALSE(autostart.EntryExists("Aphora"));
   s.RunAtStartup = true;
-  ASSERT_TRUE(Save(s));
-  EXPECT_NE(f.Read("autostart/Aphora.desktop").find("Exec=\"/opt/aphora/Aphora\"\n"), std::string::npos);
+  // The program started at login must find the same library and settings as the one that wrote
+  // the entry, so what it would not find by itself is handed to it.
+  const std::string userFolder = home + ".local/share/Aphora/";
+  const std::string userRegistry = home + ".config/Aphora/registry.reg";
+  const struct {
+    std::string folder;
+    std::string registry;
+    std::string exec;
+  } cases[] = {
+      {userFolder, userRegistry, R"(Exec="/opt/aphora/Aphora")"},
+      {"/srv/my quotes/", userRegistry, R"(Exec=env "APHORA_HOME=/srv/my quotes/" "/opt/aphora/Aphora")"},
+      {userFolder, RegistryFile(), "Exec=env \"APHORA_REGISTRY=" + RegistryFile() + "\" \"/opt/aphora/Aphora\""},
+  };
+  for (const auto& c : cases) {
+    TRegistry reg(c.registry);
+    ASSERT_TRUE(SaveSettings(s, c.folder, "/opt/aphora/Aphora", reg, autostart));
+    EXPECT_NE(f.Read("autostart/Aphora.desktop").find(c.exec + "\n"), std::string::npos) << c.folder << " " << c.registry;
+  }
   s.RunAtStartup = false;
   ASSERT_TRUE(Save(s));
   EXPECT_FALSE(autostart.EntryExists("Aphora"));

@@ -44,6 +44,9 @@ class AuthorDialogTest : public ::testing::Test {
 };
 
 TEST_F(AuthorDialogTest, EditorSavesOnlyAFreeSingleName) {
+  // With ".aphdb", 249 letters make the longest file name the file systems take.
+  const std::string kLongestName(249, 'a');
+  const std::string kLongName(250, 'b');
   const struct {
     const char* typed;
     const char* topic;  // of the error shown; null when the name is accepted
@@ -55,6 +58,8 @@ TEST_F(AuthorDialogTest, EditorSavesOnlyAFreeSingleName) {
       {"Marcus/Aurelius", "Application Dialog Messages\\Author name is invalid.htm"},
       {".", "Application Dialog Messages\\Author name is invalid.htm"},
       {"..", "Application Dialog Messages\\Author name is invalid.htm"},
+      {kLongName.c_str(), "Application Dialog Messages\\Author name is invalid.htm"},  // no file takes it
+      {kLongestName.c_str(), nullptr},
       {"Seneca", nullptr},
       {"Plato the Younger", nullptr},
   };
@@ -83,14 +88,15 @@ TEST_F(AuthorDialogTest, EditorSavesOnlyAFreeSingleName) {
   const std::vector<std::string> texts = {
       "The authors name cannot be blank. Please enter a name.",
       "This author already exists, please enter a different name.",
-      "The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name."};
+      "The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.",
+      "The authors name is too long. Please enter a shorter name."};
   TfEditAuthors editor(nullptr, Help(), Categ());
   messages_.Asked.clear();
-  for (const char* typed : {"", "plato", "a/b"}) {
-    editor.edAuthor->setText(typed);
+  for (const std::string& typed : {std::string(), std::string("plato"), std::string("a/b"), kLongName}) {
+    editor.edAuthor->setText(QString::fromStdString(typed));
     editor.BitBtn1Click();
   }
-  ASSERT_EQ(messages_.Asked.size(), 3u);
+  ASSERT_EQ(messages_.Asked.size(), 4u);
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(messages_.Asked[i].Text, texts[i]);
 }
 
@@ -140,7 +146,13 @@ TEST_F(AuthorDialogTest, ChooserGivesTheFocusedAuthor) {
   TfChooseAuthor chooser(nullptr, Help(), Categ());
   ShowActive(chooser);
 
-  // OK with no focused row does nothing.
+  // OK with no focused row does nothing, also when the list has taken the keyboard focus (and
+  // made its first row current on its own) before any row was chosen.
+  chooser.vstAuthors->setFocus();
+  QApplication::processEvents();
+  QTest::mouseClick(chooser.bSaveQ, Qt::LeftButton);
+  EXPECT_TRUE(chooser.isVisible());
+  EXPECT_EQ(chooser.ChosenName(), "");
   chooser.vstAuthors->setCurrentItem(nullptr);
   QTest::mouseClick(chooser.bSaveQ, Qt::LeftButton);
   EXPECT_TRUE(chooser.isVisible());

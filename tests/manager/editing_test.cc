@@ -2,6 +2,8 @@
 // dialogs: the test fills the modal dialog when it opens and presses its button.
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -185,6 +187,35 @@ TEST_F(EditingTest, EditChangesTextYearAndRatingAndKeepsTheRest) {
   EXPECT_EQ(rows[1].QText, "Zz last");
 }
 
+TEST_F(EditingTest, EditKeepsARatingTheUserDidNotTouch) {
+  // A typed rating up to 999 is stored as typed; the arrows' range of 0 to 100 must not clamp it
+  // when only the text is edited. A rating changed in the box is stored as typed.
+  const struct {
+    int stored;
+    std::string typed;
+    int64_t saved;
+  } cases[] = {{999, "", 999}, {250, "", 250}, {999, "75", 75}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    fs::remove_all(Categories() + "Poets");
+    MakeAuthor("Poets", "Byron", {{"She walks in beauty", 1814, c.stored}});
+    TMainForm& f = Start();
+    ClickNode("Aphora/Categories/Poets/");
+    ClickAuthor(0);
+    f.vstQuotes->selectRow(0);
+    WhenShown<TQuoteForm>([&](TQuoteForm& d) {
+      EXPECT_EQ(d.seRate->text(), QString::number(c.stored));
+      TypeQuote(d, "", "She walks in beauty, like the night", "1814", false, c.typed);
+    });
+    f.Actions.EditQuote->trigger();
+    f.CloseAuthor(true);
+    const auto rows = Stored(Categories() + "Poets/Byron.aphdb");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].QText, "She walks in beauty, like the night");
+    EXPECT_EQ(rows[0].Rating, c.saved);
+  }
+}
+
 TEST_F(EditingTest, RenameAnAuthorRenamesTheFileAndReopensIt) {
   MakeAuthor("Poets", "Byron", {{"She walks in beauty"}});
   MakeAuthor("Poets", "Keats");
@@ -203,6 +234,109 @@ TEST_F(EditingTest, RenameAnAuthorRenamesTheFileAndReopensIt) {
   EXPECT_EQ(AuthorRows(), (std::vector<std::string>{"Keats", "Lord Byron"}));
   EXPECT_EQ(f.CurrentAuthorName, "Lord Byron");
   EXPECT_EQ(f.QuoteCount, 1);
+}
+
+// Two copies of the program on one author: the other one deletes the quotation being edited. The
+// failed save must not leave the table in edit state (a blank grid, dead commands, and the next
+// quotation failing too), and what the user typed must not be lost.
+TEST_F(EditingTest, AFailedSaveLeavesTheGridWorkingAndTheTypedTextOnTheClipboard) {
+  MakeAuthor("Poets", "Byron", {{"A first", 0, 0}, {"B second", 0, 0}});
+  const std::string file = Categories() + "Poets/Byron.aphdb";
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  ClickAuthor(0);
+  f.vstQuotes->selectRow(0);
+  WhenShown<TQuoteForm>([&](TQuoteForm& d) {
+    kivo::TKivoTable other;
+    other.SetDatabaseName(file);
+    other.SetTableName(kQuoteTable);
+    other.Open();
+    other.First();
+    other.Delete();
+    other.Close();
+    TypeQuote(d, "", "A first, changed", "", false, "");
+  });
+  f.Actions.EditQuote->trigger();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, mkError);
+  EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Quote not saved.htm");
+  EXPECT_EQ(messages[0].Text.rfind("The quote could not be saved.\r", 0), 0u) << messages[0].Text;
+  EXPECT_NE(messages[0].Text.find("on the clipboard"), std::string::npos);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "A first, changed");
+  EXPECT_EQ(f.tt.State(), kivo::dsBrowse);
+  EXPECT_EQ(f.QuoteCount, 1);
+  EXPECT_EQ(f.vstQuotes->Model()->rowCount(), 1);
+
+  // The grid and the next quotation work again.
+  f.vstQuotes->selectRow(0);
+  f.Actions.CopyQuote->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "B second");
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) { TypeQuote(d, "Byron", "C third", "", false, ""); });
+  f.Actions.AddQuote->trigger();
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(f.QuoteCount, 2);
+  f.CloseAuthor(true);
+  const auto rows = Stored(file);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].QText, "B second");
+  EXPECT_EQ(rows[1].QText, "C third");
+}
+
+// An edited quotation is saved into itself even when another program's changes moved the rows.
+TEST_F(EditingTest, EditSavesIntoTheSameQuotationWhenOtherRecordsWereDeleted) {
+  MakeAuthor("Poets", "Byron", {{"A first", 0, 0}, {"B second", 0, 0}});
+  const std::string file = Categories() + "Poets/Byron.aphdb";
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  ClickAuthor(0);
+  f.vstQuotes->selectRow(1);
+  WhenShown<TQuoteForm>([&](TQuoteForm& d) {
+    kivo::TKivoTable other;
+    other.SetDatabaseName(file);
+    other.SetTableName(kQuoteTable);
+    other.Open();
+    other.First();
+    other.Delete();
+    other.Close();
+    TypeQuote(d, "", "B second, changed", "", false, "");
+  });
+  f.Actions.EditQuote->trigger();
+  EXPECT_TRUE(messages.empty());
+  f.CloseAuthor(true);
+  const auto rows = Stored(file);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].QText, "B second, changed");
+}
+
+// An author file the user may only read: the editing commands say so instead of failing.
+TEST_F(EditingTest, EditingCommandsSayTheAuthorFileIsReadOnly) {
+  MakeAuthor("Poets", "Byron", {{"A first", 0, 0}, {"B second", 0, 0}});
+  const std::string file = Categories() + "Poets/Byron.aphdb";
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  ClickAuthor(0);
+  ASSERT_TRUE(f.tt.Active());
+  // Stands for a file opened for reading only, which is how an unwritable file is opened.
+  f.tt.SetReadOnly(true);
+  f.vstQuotes->selectRow(0);
+  for (QAction* command : {f.Actions.EditQuote, f.Actions.DeleteQuote, f.Actions.QuoteFont}) {
+    messages.clear();
+    command->trigger();
+    ASSERT_EQ(messages.size(), 1u) << command->text().toStdString();
+    EXPECT_EQ(messages[0].Kind, mkWarning);
+    EXPECT_EQ(messages[0].Text, "The author file \"" + file + "\" is read-only: its quotes cannot be changed.");
+    EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Author file is read-only.htm");
+    EXPECT_EQ(messages[0].Parent, &f) << "modal to the main window";
+  }
+  messages.clear();
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) { TypeQuote(d, "Byron", "C third", "", false, ""); });
+  f.Actions.AddQuote->trigger();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, mkWarning);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "C third");
+  EXPECT_EQ(f.tt.State(), kivo::dsBrowse);
+  f.CloseAuthor(true);
+  EXPECT_EQ(Stored(file).size(), 2u);
 }
 
 }  // namespace

@@ -47,6 +47,31 @@ TEST_F(MainFormTest, FirstStartMakesTheLibraryAndOpensAtTheDesignedPlace) {
   EXPECT_FALSE(reg.ValueExists("Top"));
 }
 
+TEST_F(MainFormTest, SaysWhichLibraryFolderCannotBeMadeAndWhy) {
+  // A file where a folder of the library should be: the program says so instead of starting on
+  // a library it cannot use.
+  const struct {
+    std::string file;
+    std::string folder;
+  } cases[] = {
+      {"home/Aphora", Home() + "Aphora/"},
+      {"home/Aphora/Categories", Categories()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove_all(Home());
+    folder.MakeFile(c.file, "not a folder");
+    messages.clear();
+    Start();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Kind, mkError);
+    EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Library folder missing.htm");
+    EXPECT_EQ(messages[0].Text.rfind("The library folder \"" + c.folder + "\" could not be made.\r", 0), 0u)
+        << messages[0].Text;
+    EXPECT_GT(messages[0].Text.size(), c.folder.size() + 40);  // the reason follows
+  }
+}
+
 TEST_F(MainFormTest, StatusCountsSayNoneOneOrTheNumber) {
   struct Case {
     int categories;
@@ -166,7 +191,8 @@ TEST_F(MainFormTest, RenameKeepsTheOldNameWhenTheNewOneCannotBeUsed) {
     const char* name;
     bool says;
   };
-  for (const Case& c : {Case{"Painters", false}, Case{"", false}, Case{"a/b", true}, Case{"..", true}, Case{".", true}}) {
+  for (const Case& c : {Case{"Painters", false}, Case{"", false}, Case{"a/b", true}, Case{"..", true}, Case{".", true},
+                        Case{"Aphora", true}, Case{"Categories", true}, Case{"Deleted", true}}) {
     messages.clear();
     f.vstCategNewText(f.FocusedNode(), c.name);
     EXPECT_TRUE(fs::is_directory(Categories() + "Poets")) << c.name;
@@ -175,6 +201,7 @@ TEST_F(MainFormTest, RenameKeepsTheOldNameWhenTheNewOneCannotBeUsed) {
   }
   EXPECT_TRUE(fs::is_directory(Categories() + "Painters"));
   EXPECT_FALSE(fs::exists(Categories() + "a"));
+  for (const char* reserved : {"Aphora", "Categories", "Deleted"}) EXPECT_FALSE(fs::exists(Categories() + reserved));
 }
 
 TEST_F(MainFormTest, DeleteMovesTheCategoryIntoTheBinOnlyAfterYes) {
@@ -204,6 +231,39 @@ TEST_F(MainFormTest, DeleteMovesTheCategoryIntoTheBinOnlyAfterYes) {
   EXPECT_FALSE(f.CategoryFocused());
   EXPECT_FALSE(f.Actions.DeleteCategory->isEnabled());
   EXPECT_TRUE(f.Actions.EmptyBin->isEnabled());
+}
+
+// Deleting the category of the open author leaves nothing open; the deleted category, now in the
+// bin, is both highlighted and focused, and a click on any node makes it current. A second
+// category of the same name lands in the bin under a new name, and its node bears that name.
+TEST_F(MainFormTest, DeleteWhileAnAuthorIsOpenLeavesNothingOpenAndTheNodeCurrent) {
+  MakeAuthor("Poets", "Byron", {{"She walks in beauty"}});
+  MakeAuthor("Painters", "Turner", {{"Light is therefore colour"}});
+  folder.MakeFolder("home/Aphora/Deleted/Poets");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  f.SelectAuthor("Byron", false);
+  ASSERT_TRUE(f.tt.Active());
+  f.Actions.DeleteCategory->trigger();
+  QTest::qWait(120);  // any delayed selection report has come by now
+  EXPECT_FALSE(f.tt.Active());
+  EXPECT_EQ(f.vstQuotes->Model()->rowCount(), 0);
+  EXPECT_EQ(f.authorModel->rowCount(), 0);
+  EXPECT_FALSE(f.Actions.Export->isEnabled());
+  // The folder landed as "Poets (2)" beside the earlier "Poets".
+  EXPECT_TRUE(fs::is_regular_file(Bin() + "Poets (2)/Byron.aphdb"));
+  QStandardItem* moved = Node("Aphora/Deleted/Poets (2)/");
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(f.FocusedNode(), moved);
+  const QModelIndexList selected = f.vstCateg->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0], moved->index());
+  // A click on the node makes it current and lists the deleted category's authors.
+  ClickNode("Aphora/Deleted/Poets (2)/");
+  EXPECT_EQ(f.CurrentCategPath, Bin() + "Poets (2)/");
+  EXPECT_EQ(AuthorRows(), std::vector<std::string>{"Byron"});
+  ClickNode("Aphora/Categories/Painters/");
+  EXPECT_EQ(f.CurrentCategPath, Categories() + "Painters/");
 }
 
 TEST_F(MainFormTest, DeleteWithTheBinMissingMakesItAgainAndRebuilds) {
@@ -354,6 +414,7 @@ TEST_F(MainFormTest, MaximisedCloseKeepsTheEarlierBounds) {
 
 TEST_F(MainFormTest, HintsShowInTheLastStatusPanel) {
   folder.MakeFolder("home/Aphora/Categories/Poets");
+  folder.MakeFolder("home/Aphora/Categories/Painters");
   TMainForm& f = Start();
   struct Case {
     const char* tip;
@@ -368,6 +429,12 @@ TEST_F(MainFormTest, HintsShowInTheLastStatusPanel) {
   ClickNode("Aphora/Categories/Poets/");
   EXPECT_EQ(f.vstCateg->statusTip().toStdString(), Categories() + "Poets/");
   EXPECT_TRUE(f.vstCateg->toolTip().isEmpty());
+  // While the mouse stays over the tree its hint shows, and follows the category chosen there.
+  QStatusTipEvent hover(f.vstCateg->statusTip());
+  QApplication::sendEvent(&f, &hover);
+  EXPECT_EQ(Status(5), " " + Categories() + "Poets/");
+  ClickNode("Aphora/Categories/Painters/");
+  EXPECT_EQ(Status(5), " " + Categories() + "Painters/");
 }
 
 TEST_F(MainFormTest, MinimisingWithTheTraySwitchHidesTheWindowAndTheTrayBringsItBack) {

@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QClipboard>
+#include <QFontDialog>
+#include <QTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <filesystem>
@@ -169,6 +171,33 @@ TEST_F(QuoteCommandsTest, FontCommandStoresTheFontOfEverySelectedRow) {
     EXPECT_FALSE(t.FieldByName("SGFontUnder").AsBoolean());
     EXPECT_EQ(t.FieldByName("SGFontColor").AsInteger(), changed ? 0x332211 : 0);
   }
+}
+
+// The font dialog opens at the focused quotation's stored font; OK without a change keeps it.
+TEST_F(QuoteCommandsTest, FontDialogOpensAtTheQuotationsFontAndOkKeepsIt) {
+  TMainForm& f = StartWithFive();
+  SelectRows({1});
+  TGridFont stored;
+  stored.Name = "DejaVu Serif";
+  stored.Size = -15;
+  stored.Bold = true;
+  stored.Color = 0x332211;
+  f.SetQuoteFont({1}, QuoteFont(stored), ToQColor(stored.Color));
+  QFont shown;
+  QTimer::singleShot(50, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* fonts = dialog->findChild<QFontDialog*>();
+    ASSERT_NE(fonts, nullptr);
+    shown = fonts->currentFont();
+    dialog->accept();
+  });
+  f.Actions.QuoteFont->trigger();
+  EXPECT_EQ(shown.family(), "DejaVu Serif");
+  EXPECT_NEAR(shown.pointSizeF(), 15 * 72.0 / 96, 0.5);  // the dialog lists whole points
+  EXPECT_TRUE(shown.bold());
+  ASSERT_TRUE(f.vstQuotes->Model()->GotoRow(1));
+  EXPECT_EQ(ReadGridFont(f.tt), stored);
 }
 
 TEST_F(QuoteCommandsTest, EmptyingTheBinErasesItAfterYes) {

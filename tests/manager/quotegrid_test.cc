@@ -105,6 +105,17 @@ TEST(QuoteGridFont, StoresTheFontChosenInTheDialog) {
   QFont points("Verdana");
   points.setPointSize(9);  // 12 pixels at 96 dots per inch
   EXPECT_EQ(GridFontOf(points, Qt::black).Size, -12);
+
+  // The font list may name a face with its foundry; the record keeps the plain face name.
+  EXPECT_EQ(GridFontOf(QFont("P052 [urw]"), Qt::black).Name, "P052");
+  EXPECT_EQ(GridFontOf(QFont("Nimbus Sans [URW]"), Qt::black).Name, "Nimbus Sans");
+
+  // The dialog is opened in points at the stored font, and OK without a change stores it again.
+  for (const TGridFont& font : {Font("Verdana", -11), Font("DejaVu Serif", -15), Font("DejaVu Sans", -40)}) {
+    const QFont dialog = FontDialogFont(font);
+    EXPECT_DOUBLE_EQ(dialog.pointSizeF(), -font.Size * 72.0 / 96) << font.Name;
+    EXPECT_EQ(GridFontOf(dialog, Qt::black), font) << font.Name;
+  }
 }
 
 TEST(QuoteGridLayout, FitsOrCutsTheText) {
@@ -363,6 +374,25 @@ TEST_F(QuoteGridTest, SelectsWholeRowsByClicks) {
 
   grid.selectAll();
   EXPECT_EQ(grid.SelectedRows().size(), 8u);
+}
+
+TEST_F(QuoteGridTest, CtrlEndShowsTheLastRowWholeOnceItsHeightIsKnown) {
+  // Rows are placed at their unpainted height first; painting makes these ones taller, which
+  // must not push the last row out of view.
+  std::vector<TQuote> quotes;
+  for (int i = 0; i < 100; ++i)
+    quotes.push_back({"Quotation " + std::to_string(1000 + i) + "\nsecond line\nthird line\nfourth line"});
+  Add(quotes);
+  Open();
+  Settle();
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  Settle();
+  ASSERT_EQ(grid.currentIndex().row(), 99);
+  EXPECT_GT(grid.rowHeight(99), TQuoteGrid::kUnpaintedRowHeight);
+  const QRect last = grid.visualRect(grid.currentIndex());
+  EXPECT_TRUE(grid.viewport()->rect().contains(last)) << last.top() << ".." << last.bottom() << " in "
+                                                      << grid.viewport()->height();
 }
 
 TEST_F(QuoteGridTest, HeaderClicksLeaveTheSortArrowToTheWindow) {

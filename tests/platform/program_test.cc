@@ -21,19 +21,28 @@ TEST(Program, FindsItsOwnFile) {
   EXPECT_EQ(HelpFolder(), ProgramDirectory() + "help/");
 }
 
-TEST(Program, TakesTheLibraryFolderFromTheEnvironment) {
+TEST(Program, TakesTheLibraryFolderFromTheEnvironmentElseTheUsersDataFolder) {
+  // Never the program's own folder: a data root "Aphora" cannot lie beside a program file of
+  // that name, and an installed program's folder is not the user's.
+  TScopedEnv userHome("HOME", "/home/u");
   const struct {
     std::optional<std::string> home;
+    std::optional<std::string> dataHome;
     std::string folder;
   } cases[] = {
-      {"/srv/quotes", "/srv/quotes/"},
-      {"/srv/quotes/", "/srv/quotes/"},
-      {std::nullopt, ProgramDirectory()},
-      {"", ProgramDirectory()},
+      {"/srv/quotes", "/home/u/data", "/srv/quotes/"},
+      {"/srv/quotes/", std::nullopt, "/srv/quotes/"},
+      {std::nullopt, "/home/u/data", "/home/u/data/Aphora/"},
+      {"", "/home/u/data/", "/home/u/data/Aphora/"},
+      {std::nullopt, std::nullopt, "/home/u/.local/share/Aphora/"},
+      {std::nullopt, "", "/home/u/.local/share/Aphora/"},
+      {std::nullopt, "relative/data", "/home/u/.local/share/Aphora/"},
   };
   for (const auto& c : cases) {
     TScopedEnv home("APHORA_HOME", c.home);
-    EXPECT_EQ(ProgramFolder(), c.folder) << c.home.value_or("(unset)");
+    TScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+    EXPECT_EQ(ProgramFolder(), c.folder) << c.home.value_or("(unset)") << " " << c.dataHome.value_or("(unset)");
+    EXPECT_NE(ProgramFolder(), ProgramDirectory());
   }
 }
 

@@ -103,33 +103,65 @@ TEST_F(RegistryTest, DeletesValues) {
   EXPECT_EQ(reg.ReadString("Kept"), "y");
 }
 
-TEST_F(RegistryTest, ReadsADamagedFileAsEmptyAndReplacesItOnTheNextWrite) {
-  const std::string section = "REGEDIT4\n[HKEY_CURRENT_USER\\K]\n";
-  const std::string damaged[] = {
-      "garbage\n",
-      "REGEDIT4\n\"Orphan\"=dword:00000001\n",           // a value before any key
-      section + "\"A\"=dword:zz\n",                        // not hexadecimal
-      section + "\"A\"=dword:123456789\n",                 // more than 32 bits
-      section + "\"A\"=\"unterminated\n",
-      section + "\"A\"=\"bad \\q escape\"\n",
-      section + "\"A\"=hex:01,02\n",                       // a type the program never writes
-      section + "\"A\"=\"x\" trailing\n",
-      "REGEDIT4\n[HKEY_LOCAL_MACHINE\\K]\n",               // another root
-      "REGEDIT4\n[HKEY_CURRENT_USER\\K\n",
-      std::string("\0\1\2\3", 4),
+TEST_F(RegistryTest, KeepsLinesItDoesNotUnderstandAndReadsEverythingElse) {
+  // One line of a type the program never writes (or a section of another root, or text by hand)
+  // must not make the file read as empty: the next write would drop every other window's keys.
+  const std::string strange[] = {
+      "\"A\"=hex:01,02",
+      "\"A\"=hex:01,02,\\\n  03,04",  // a value going on over two lines
+      "\"A\"=dword:zz",
+      "\"A\"=dword:123456789",
+      "\"A\"=\"unterminated",
+      "\"A\"=\"bad \\q escape\"",
+      "\"A\"=\"x\" trailing",
+      "\"A\"=-",
+      "@=\"default\"",
+      "garbage",
   };
-  for (const std::string& text : damaged) {
-    SCOPED_TRACE(text);
-    folder.MakeFile("registry.reg", text);
+  for (const std::string& line : strange) {
+    SCOPED_TRACE(line);
+    folder.MakeFile("registry.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\K]\n" + line +
+                                        "\n\"B\"=dword:00000002\n\n[HKEY_LOCAL_MACHINE\\Run]\n\"C\"=\"c\"\n\n"
+                                        "[HKEY_CURRENT_USER\\Other]\n\"D\"=\"d\"\n");
     TRegistry reg(File());
-    EXPECT_FALSE(reg.OpenKey("K", false));
-    ASSERT_TRUE(reg.OpenKey("K", true));
-    EXPECT_FALSE(reg.ValueExists("A"));
-    reg.WriteInteger("A", 7);
+    ASSERT_TRUE(reg.OpenKey("K", false));
+    EXPECT_EQ(reg.ReadInteger("B"), 2);
+    EXPECT_EQ(reg.ReadInteger("A"), std::nullopt);
+    EXPECT_EQ(reg.ReadString("A"), std::nullopt);
+    reg.WriteInteger("E", 7);
+    ASSERT_TRUE(reg.CloseKey());
+    const std::string text = folder.Read("registry.reg");
+    EXPECT_NE(text.find(line + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\Run]\n\"C\"=\"c\"\n"), std::string::npos) << text;
+    ASSERT_TRUE(reg.OpenKey("Other", false));
+    EXPECT_EQ(reg.ReadString("D"), "d");
+    ASSERT_TRUE(reg.OpenKey("K", false));
+    EXPECT_EQ(reg.ReadInteger("E"), 7);
+    EXPECT_EQ(reg.ReadInteger("B"), 2);
+    // A value of another type is replaced when the program writes that name.
+    reg.WriteInteger("A", 9);
     ASSERT_TRUE(reg.CloseKey());
     ASSERT_TRUE(reg.OpenKey("K", false));
-    EXPECT_EQ(reg.ReadInteger("A"), 7);
+    EXPECT_EQ(reg.ReadInteger("A"), 9);
   }
+}
+
+TEST_F(RegistryTest, KeepsAFileWithoutTheHeaderAndAFileItCannotRead) {
+  folder.MakeFile("registry.reg", std::string("\0\1\2\3", 4) + "\n[HKEY_CURRENT_USER\\K]\n\"B\"=dword:00000002\n");
+  {
+    TRegistry reg(File());
+    ASSERT_TRUE(reg.OpenKey("K", true));
+    EXPECT_EQ(reg.ReadInteger("B"), 2);
+    reg.WriteInteger("A", 7);
+    ASSERT_TRUE(reg.CloseKey());
+    EXPECT_EQ(folder.Read("registry.reg").rfind("REGEDIT4\n" + std::string("\0\1\2\3", 4) + "\n", 0), 0u);
+  }
+  // A folder where the file should be cannot be read: nothing is written over it.
+  std::filesystem::remove(File());
+  folder.MakeFolder("registry.reg");
+  TRegistry reg(File());
+  EXPECT_FALSE(reg.OpenKey("K", true));
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
 }
 
 TEST_F(RegistryTest, AcceptsCommentsBlankLinesAndWindowsLineEnds) {
