@@ -351,8 +351,7 @@ void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
   const std::string parentFolder = NodeFolder(node->parent());
   const std::string newFolder = ChildPath(parentFolder, name);
   if (newFolder.empty()) {
-    ShowAppMessage(mkError, "The category name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.",
-                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm");
+    ShowAppMessage(mkError, kInvalidCategoryNameText, HelpFile, kInvalidCategoryNameTopic);
     return;
   }
   std::error_code ec;
