@@ -27,7 +27,9 @@ void FinishEntry(std::vector<std::string_view>& lines, std::vector<TFortuneEntry
   while (!lines.empty() && IsLineBlank(lines.back())) lines.pop_back();
   TFortuneEntry entry;
   if (!lines.empty()) {
-    entry.Author = AttributionName(lines.back());
+    const TAttribution attribution = ParseAttribution(lines.back());
+    entry.Author = attribution.Author;
+    entry.Year = attribution.Year;
     if (!entry.Author.empty()) lines.pop_back();
   }
   while (!lines.empty() && IsLineBlank(lines.back())) lines.pop_back();
@@ -41,19 +43,38 @@ void FinishEntry(std::vector<std::string_view>& lines, std::vector<TFortuneEntry
   if (!entry.Text.empty()) entries.push_back(std::move(entry));
 }
 
+// "1859", "44 BC", "1066 AD": at most four digits, not 0.
+int32_t YearOf(std::string_view text) {
+  bool bc = false;
+  for (const auto& [suffix, isBc] : {std::pair<std::string_view, bool>{" BC", true}, {" AD", false}})
+    if (text.size() > suffix.size() && text.substr(text.size() - suffix.size()) == suffix) {
+      text.remove_suffix(suffix.size());
+      bc = isBc;
+    }
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  const int32_t year = std::stoi(std::string(text));
+  return bc ? -year : year;
+}
+
 }  // namespace
 
-std::string AttributionName(std::string_view line) {
+TAttribution ParseAttribution(std::string_view line) {
   std::string_view rest = Trimmed(line);
   if (rest.substr(0, 2) == "--") rest.remove_prefix(2);
   else if (rest.substr(0, kEmDash.size()) == kEmDash) rest.remove_prefix(kEmDash.size());
-  else return "";
+  else return {};
   rest = Trimmed(rest);
   // "---" and longer runs of dashes are rules drawn in the text, not attributions.
-  if (rest.empty() || rest.front() == '-') return "";
+  if (rest.empty() || rest.front() == '-') return {};
+  TAttribution attribution;
   const size_t comma = rest.find(',');
-  if (comma != std::string_view::npos) rest = Trimmed(rest.substr(0, comma));
-  return std::string(rest);
+  if (comma != std::string_view::npos) {
+    attribution.Year = YearOf(Trimmed(rest.substr(comma + 1)));
+    rest = Trimmed(rest.substr(0, comma));
+  }
+  if (rest.empty()) return {};
+  attribution.Author = std::string(rest);
+  return attribution;
 }
 
 TFortuneFile ParseFortune(std::string_view bytes) {
@@ -85,7 +106,9 @@ std::string WriteFortune(const std::vector<TFortuneEntry>& entries) {
       if (end == std::string_view::npos) break;
       rest.remove_prefix(end + 1);
     }
-    out += "\t-- " + entry.Author + "\n%\n";
+    out += "\t-- " + entry.Author;
+    if (entry.Year != 0) out += ", " + std::to_string(entry.Year < 0 ? -int64_t(entry.Year) : entry.Year) + (entry.Year < 0 ? " BC" : "");
+    out += "\n%\n";
   }
   return out;
 }
@@ -122,6 +145,7 @@ TImportResult ImportFortune(const std::string& categoryFolder, const std::vector
       }
       TQuote quote;
       quote.Text = StoredLineBreaks(key);
+      quote.Year = entry->Year;
       added.push_back(std::move(quote));
     }
     AppendQuotes(path, added);
@@ -135,7 +159,7 @@ std::vector<TFortuneEntry> FortuneEntriesOf(const std::vector<TAuthorRef>& autho
   for (const TAuthorRef& author : authors)
     for (const TQuote& quote : ReadQuotes(author.Path)) {
       std::string text = QuoteTextKey(quote.Text);
-      if (!text.empty()) entries.push_back({std::move(text), author.Name});
+      if (!text.empty()) entries.push_back({std::move(text), author.Name, quote.Year});
     }
   return entries;
 }

@@ -1,9 +1,11 @@
 // The fortune format, in which Linux keeps its plain-text quotation files (read by `fortune`, screen
 // savers and login greeters): entries separated by lines holding only "%", an entry's last line
-// "-- Name" (or "— Name", with ", Work" after the name) naming its author. Reading it, writing it,
+// "-- Name" (or "— Name", with ", Work" after the name) naming its author. Where the part after the
+// comma is a year ("-- Cicero, 63 BC"), it is the quotation's year. Reading it, writing it,
 // and bringing it into the library and out of it, through the same author files the windows use.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,7 @@ namespace aphora {
 struct TFortuneEntry {
   std::string Text;    // lines separated by "\n", without the attribution line
   std::string Author;  // "" when the entry names none
+  int32_t Year = 0;    // negative for BC, 0 for none
   bool operator==(const TFortuneEntry&) const = default;
 };
 
@@ -23,11 +26,15 @@ struct TFortuneFile {
   bool ReadAsLatin1 = false;           // the bytes were not UTF-8
 };
 
-// The author named by an attribution line ("-- Name", "\t\t— Name, Work"), or "" when the line is
-// not one.
-std::string AttributionName(std::string_view line);
+struct TAttribution {
+  std::string Author;  // "" when the line is no attribution
+  int32_t Year = 0;
+};
+// The author an attribution line names ("-- Name", "\t\t— Name, Work", "-- Name, 44 BC").
+TAttribution ParseAttribution(std::string_view line);
 TFortuneFile ParseFortune(std::string_view bytes);
-// The fortune file of the quotations: each text, its attribution line, then "%". A line of a text
+// The fortune file of the quotations: each text, its attribution line (with the year when there
+// is one), then "%". A line of a text
 // that holds only "%" is written indented (" %"): the format has no other way to keep it.
 std::string WriteFortune(const std::vector<TFortuneEntry>& entries);
 

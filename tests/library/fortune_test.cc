@@ -49,20 +49,30 @@ TEST(Fortune, FilesGiveTheirQuotations) {
 }
 
 TEST(Fortune, AttributionLines) {
-  const std::map<std::string, std::string> cases = {
-      {"-- Seneca", "Seneca"},         {"\t-- Lao Tzu, Tao Te Ching", "Lao Tzu"},
-      {"  --Cicero  ", "Cicero"},     {"\xE2\x80\x94 Sappho", "Sappho"},
-      {"--", ""},                      {"-- ", ""},
-      {"---", ""},                     {"--- Not one", ""},
-      {"Socrates -- said", ""},        {"-- , Work only", ""},
+  const struct {
+    std::string line, author;
+    int32_t year;
+  } cases[] = {
+      {"-- Seneca", "Seneca", 0},           {"\t-- Lao Tzu, Tao Te Ching", "Lao Tzu", 0},
+      {"  --Cicero  ", "Cicero", 0},        {"\xE2\x80\x94 Sappho", "Sappho", 0},
+      {"-- Darwin, 1859", "Darwin", 1859},  {"-- Caesar, 49 BC", "Caesar", -49},
+      {"-- Bede, 731 AD", "Bede", 731},     {"-- Pliny, Letters, 79", "Pliny", 0},
+      {"-- Ovid, 12345", "Ovid", 0},        {"--", "", 0},
+      {"-- ", "", 0},                       {"---", "", 0},
+      {"--- Not one", "", 0},               {"Socrates -- said", "", 0},
+      {"-- , Work only", "", 0},
   };
-  for (const auto& [line, name] : cases) EXPECT_EQ(AttributionName(line), name) << line;
+  for (const auto& c : cases) {
+    const TAttribution attribution = ParseAttribution(c.line);
+    EXPECT_EQ(attribution.Author, c.author) << c.line;
+    EXPECT_EQ(attribution.Year, c.author.empty() ? 0 : c.year) << c.line;
+  }
 }
 
 TEST(Fortune, WrittenFilesReadBack) {
-  const Entries entries = {{"One line", "Seneca"}, {"Two\nlines", "Ovid"}, {"A line\n%\nof its own", "Pliny"}};
+  const Entries entries = {{"One line", "Seneca", 65}, {"Two\nlines", "Ovid", -8}, {"A line\n%\nof its own", "Pliny"}};
   const std::string text = WriteFortune(entries);
-  EXPECT_EQ(text.substr(0, 23), "One line\n\t-- Seneca\n%\nT");
+  EXPECT_EQ(text.substr(0, 50), "One line\n\t-- Seneca, 65\n%\nTwo\nlines\n\t-- Ovid, 8 BC");
   Entries expected = entries;
   expected[2].Text = "A line\n %\nof its own";  // the only way to keep a "%" line inside an entry
   EXPECT_EQ(ParseFortune(text).Entries, expected);

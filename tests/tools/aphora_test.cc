@@ -131,7 +131,7 @@ TEST_F(AphoraCommand, AddsTheQuotationOnStandardInput) {
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(Json::parse(r.out)["author"], "Caesar");  // the author there, letter case aside
   EXPECT_EQ(Aphora({"export-fortune"}).out,
-            "The die is cast.\nAlea iacta est.\n\t-- Caesar\n%\nVeni, vidi, vici.\n\t-- Caesar\n%\n");
+            "The die is cast.\nAlea iacta est.\n\t-- Caesar, 49 BC\n%\nVeni, vidi, vici.\n\t-- Caesar\n%\n");
   Json drawn;
   for (int i = 0; i < 40 && drawn["year"] != -49; ++i) drawn = Json::parse(Aphora({"random", "--json", "--author", "Caesar"}).out);
   EXPECT_EQ(drawn, (Json{{"text", "The die is cast.\nAlea iacta est."}, {"author", "Caesar"}, {"category", "Statesmen"},
