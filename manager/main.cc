@@ -1,11 +1,13 @@
 // The Aphora program: the splash while the main window is made, then the main window (or only
 // the tray icon, when the program starts minimised) until the main window closes.
 #include <QApplication>
+#include <QTimer>
 #include <exception>
 
 #include "manager/mainwindow/mainform.h"
 #include "library/messages.h"
 #include "platform/program.h"
+#include "manager/dialogs/firststart.h"
 #include "manager/dialogs/splash.h"
 
 namespace {
@@ -32,7 +34,8 @@ class TAphoraApplication : public QApplication {
 int main(int argc, char** argv) {
   TAphoraApplication app(argc, argv);
   QApplication::setApplicationName("Kivo Aphora");
-  QApplication::setDesktopFileName("Aphora");
+  // The name of the installed desktop entry, so that the desktop shows the window under its icon.
+  QApplication::setDesktopFileName("com.kivo_software.Aphora");
   // A hidden main window with only its tray icon is still running; its close ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -44,5 +47,10 @@ int main(int argc, char** argv) {
   aphora::TMainForm form;
   splash.close();
   if (!form.Settings.LoadMinimised) form.show();
+  // An empty library is offered, once, quotations to start with.
+  QTimer::singleShot(0, &form, [&form] {
+    if (form.isVisible() && aphora::OfferToFillLibrary(&form, form.ProgramFolder, form.HelpFile, aphora::DataDirectory() + "starter/"))
+      form.TBItem84Click();
+  });
   return app.exec();
 }
