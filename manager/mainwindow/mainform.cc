@@ -305,6 +305,8 @@ void TMainForm::CreateActions() {
   on(a.ScrSaverManager, &TMainForm::Screensavermanager1Click);
   on(a.ToolbarOtherProducts, &TMainForm::TBItem52Click);
   on(a.ToolbarSupport, &TMainForm::TBItem46Click);
+  for (QAction* action : {a.SearchQuote, a.Search}) on(action, &TMainForm::TBItem45Click);
+  on(a.RandomQuote, &TMainForm::TBItem16Click);
   on(a.TrayShow, &TMainForm::RestoreFromTray);
   connect(a.TrayMinimize, &QAction::triggered, this, [this] { showMinimized(); });
   for (QAction* action : {a.HelpOnAphora, a.ToolbarHelp, a.MakeADifference, a.TrayHelp}) help(action, "Welcome.htm");

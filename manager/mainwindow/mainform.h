@@ -134,6 +134,11 @@ class TMainForm : public QMainWindow {
   void TBItem60Click();  // printer set-up
   void TBItem52Click();  // the maker's web site
   void TBItem46Click();  // support e-mail
+  void TBItem45Click();  // search
+  void TBItem16Click();  // random quotation
+  // Picks a random row of the grid, makes it the only selected and the focused row, and gives its
+  // quotation; false, leaving `text` alone, when the open table has fewer than two records.
+  bool PickRandomQuote(std::string& text);
   void N11Click(int lines);
   void vstQuotesHeaderClick(int column);
   void Sortbyascending1Click();

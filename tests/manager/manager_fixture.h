@@ -23,16 +23,10 @@
 #include "platform/program.h"
 #include "manager/mainwindow/quotegrid.h"
 #include "platform/registry.h"
+#include "tests/library/author_files.h"
 #include "tests/platform/test_folder.h"
 
 namespace aphora::test {
-
-struct TQuote {
-  std::string Text;
-  int Year = 0;
-  int Rating = 0;
-  bool OnScrSaver = false;
-};
 
 class TManagerTest : public ::testing::Test {
  protected:
@@ -78,25 +72,7 @@ class TManagerTest : public ::testing::Test {
   void MakeAuthor(const std::string& category, const std::string& name, const std::vector<TQuote>& quotes = {}) {
     const std::string dir = Categories() + category + "/";
     folder.MakeFolder("home/Aphora/Categories/" + category);
-    kivo::TKivoDB db;
-    ASSERT_TRUE(CreateAuthorFile(db, dir, name + ".aphdb"));
-    if (quotes.empty()) return;
-    kivo::TKivoTable table;
-    table.SetDatabaseName(dir + name + ".aphdb");
-    table.SetTableName(kQuoteTable);
-    table.Open();
-    for (const TQuote& q : quotes) {
-      table.Append();
-      table.FieldByName("QTextName").SetAsString(q.Text.substr(0, 30));
-      table.FieldByName("QText").SetAsString(q.Text);
-      table.FieldByName("Year").SetAsInteger(q.Year);
-      table.FieldByName("Rating").SetAsInteger(q.Rating);
-      table.FieldByName("OnScrSaver").SetAsBoolean(q.OnScrSaver);
-      table.FieldByName("SGFontName").SetAsString("Verdana");
-      table.FieldByName("SGFontSize").SetAsInteger(-11);
-      table.Post();
-    }
-    table.Close();
+    MakeAuthorFile(dir, name, quotes);
   }
 
   // The quotation texts of an author file in record-number order of an index.

@@ -1,0 +1,561 @@
+// The search window: the criteria, the hand-over from the walk's worker thread, the results and what
+// the user does with them.
+#include "manager/dialogs/search.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+
+#include "library/layout.h"
+#include "library/messages.h"
+#include "manager/mainwindow/quotegrid.h"
+#include "platform/registry.h"
+#include "ui/dialoglook.h"
+#include "ui/pictures.h"
+
+namespace aphora {
+
+namespace {
+
+const char* const kRegistryKey = "Software\\Aphora v1.0\\Search";
+const char* const kHelpTopic = "Using Aphora\\Search.htm";
+const char* const kIdleCaption = "Aphora Search";
+constexpr int kTakeInterval = 50;        // ms between two hand-overs from the walk
+constexpr int kUnreadableShownFor = 1500;  // ms an unreadable file stays named in the status
+constexpr std::array<int, TSearchResults::kColumns> kColumnWidths = {100, 273, 65, 50};
+
+QLineEdit* NewBox(QWidget* parent) {
+  auto* box = new QLineEdit(parent);
+  box->setTextMargins(3, 0, 3, 0);
+  return box;
+}
+
+QToolButton* NewBarButton(QWidget* parent, const QString& caption, TPicture picture, const QString& hint) {
+  auto* button = new QToolButton(parent);
+  button->setText(caption);
+  button->setIcon(Picture(picture));
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setAutoRaise(true);
+  button->setToolTip(hint);
+  button->setEnabled(false);
+  return button;
+}
+
+QString ColumnValue(int column, const char* what) { return "vstCol" + QString::number(column) + what; }
+
+// A quotation's line breaks as one paragraph break each, whatever the file kept.
+QString MemoText(const std::string& text) {
+  QString s = QString::fromStdString(text);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QChar('\r'), QChar('\n'));
+  return s;
+}
+
+}  // namespace
+
+QString SearchYearText(int year) {
+  if (year == 0) return {};
+  return year < 0 ? QString::number(-int64_t(year)) + " BC" : QString::number(year);
+}
+
+void TSearchResults::Append(std::vector<TSearchHit>&& hits) {
+  if (hits.empty()) return;
+  beginInsertRows({}, Count(), Count() + int(hits.size()) - 1);
+  hits_.insert(hits_.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+  endInsertRows();
+}
+
+void TSearchResults::Clear() {
+  beginResetModel();
+  hits_.clear();
+  hits_.shrink_to_fit();
+  endResetModel();
+}
+
+int TSearchResults::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count(); }
+
+int TSearchResults::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant TSearchResults::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= Count() || role != Qt::DisplayRole) return {};
+  const TSearchHit& hit = Hit(index.row());
+  switch (index.column()) {
+    case colAuthor: return QString::fromStdString(hit.Author);
+    case colCategory: return QString::fromStdString(hit.Category);
+    case colYear: return hit.Kind == shQuote ? SearchYearText(hit.Year) : QString();
+    case colRating: return hit.Kind == shQuote ? RatingText(hit.Rating) : QString();
+    default: return {};
+  }
+}
+
+QVariant TSearchResults::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char* const captions[kColumns] = {"Author", "Category", "Year", "Rating"};
+  return section >= 0 && section < kColumns ? QString(captions[section]) : QVariant();
+}
+
+TSearchGrid::TSearchGrid(QWidget* parent) : QTableView(parent) {}
+
+void TSearchGrid::keyboardSearch(const QString& search) {
+  // Typed letters look for an author, whichever cell of the row was clicked.
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && current.column() != TSearchResults::colAuthor)
+    selectionModel()->setCurrentIndex(current.siblingAtColumn(TSearchResults::colAuthor), QItemSelectionModel::NoUpdate);
+  QTableView::keyboardSearch(search);
+}
+
+TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpFile, TGoToAuthorFile goToAuthorFile)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      programFolder_(std::move(programFolder)),
+      helpFile_(std::move(helpFile)),
+      goToAuthorFile_(std::move(goToAuthorFile)) {
+  hiddenWidths_ = kColumnWidths;
+  setWindowTitle(kIdleCaption);
+  setFont(DialogFont());
+  setSizeGripEnabled(true);
+  setMinimumSize(500, 440);
+  resize(640, 520);
+
+  Edit2 = NewBox(this);
+  SpeedButton1 = new QToolButton(this);
+  SpeedButton1->setAutoRaise(true);
+  SpeedButton1->setIcon(Picture(TPicture::FolderOpen));
+  SpeedButton1->setToolTip(QStringLiteral("Choose a categories"));
+  Edit1 = NewBox(this);
+  edSearch = NewBox(this);
+  chbCase = new QCheckBox(QStringLiteral("Case sensitive"), this);
+  chbMatch = new QCheckBox(QStringLiteral("Whole Words"), this);
+  bGo = NewFooterButton(this, QStringLiteral("Search"));
+  bNew = NewFooterButton(this, QStringLiteral("New search"));
+  bStop = NewFooterButton(this, QStringLiteral("Stop"));
+  bStop->setEnabled(false);
+  BitBtn1 = NewFooterButton(this, QStringLiteral("Close"));
+
+  auto* criteria = new QGridLayout;
+  criteria->setHorizontalSpacing(10);
+  criteria->setVerticalSpacing(6);
+  criteria->setColumnStretch(1, 1);
+  auto* scopeRow = new QHBoxLayout;
+  scopeRow->setSpacing(2);
+  scopeRow->addWidget(Edit2, 1);
+  scopeRow->addWidget(SpeedButton1);
+  const auto label = [this](const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text, this);
+    l->setBuddy(buddy);
+    return l;
+  };
+  criteria->addWidget(label(QStringLiteral("Search from category"), Edit2), 0, 0);
+  criteria->addLayout(scopeRow, 0, 1);
+  criteria->addWidget(label(QStringLiteral("Author name"), Edit1), 1, 0);
+  criteria->addWidget(Edit1, 1, 1);
+  criteria->addWidget(label(QStringLiteral("Quotes containing text"), edSearch), 2, 0);
+  criteria->addWidget(edSearch, 2, 1);
+  auto* ticks = new QHBoxLayout;
+  ticks->setSpacing(18);
+  ticks->addWidget(chbCase);
+  ticks->addWidget(chbMatch);
+  ticks->addStretch(1);
+  criteria->addLayout(ticks, 3, 1);
+
+  auto* buttons = new QVBoxLayout;
+  buttons->setSpacing(6);
+  for (QPushButton* button : {bGo, bNew, bStop, BitBtn1}) buttons->addWidget(button);
+  buttons->addStretch(1);
+
+  auto* criteriaRow = new QHBoxLayout;
+  criteriaRow->setContentsMargins(0, 0, 0, 0);
+  criteriaRow->setSpacing(0);
+  criteriaRow->addWidget(new TPictureStrip(this, 72, Picture(TPicture::Search)));
+  auto* criteriaBody = new QHBoxLayout;
+  criteriaBody->setContentsMargins(14, 12, 12, 12);
+  criteriaBody->setSpacing(14);
+  criteriaBody->addLayout(criteria, 1);
+  criteriaBody->addLayout(buttons);
+  criteriaRow->addLayout(criteriaBody, 1);
+
+  // The results bar: its caption, the two result buttons and the help button.
+  auto* bar = new TFooterBand(this);
+  auto* barCaption = new QLabel(QStringLiteral(" Search Results"), bar);
+  QFont bold = barCaption->font();
+  bold.setBold(true);
+  barCaption->setFont(bold);
+  MMButton1 = NewBarButton(bar, QStringLiteral("Go to author"), TPicture::Author,
+                           QStringLiteral("Goes to the selected author in that category"));
+  MMButton2 = NewBarButton(bar, QStringLiteral("Copy quote"), TPicture::Copy,
+                           QStringLiteral("Copies the select quote to the clipboard"));
+  MMButton4 = NewHelpButton(bar);
+  bar->Buttons->addWidget(barCaption);
+  bar->Buttons->addStretch(1);
+  bar->Buttons->addWidget(MMButton1);
+  bar->Buttons->addWidget(MMButton2);
+  bar->Buttons->addWidget(MMButton4);
+
+  results_ = new TSearchResults(this);
+  vstQuotes = new TSearchGrid(this);
+  vstQuotes->setModel(results_);
+  vstQuotes->setSelectionBehavior(QAbstractItemView::SelectRows);
+  vstQuotes->setSelectionMode(QAbstractItemView::SingleSelection);
+  vstQuotes->setShowGrid(true);
+  vstQuotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  vstQuotes->setWordWrap(false);
+  vstQuotes->setContextMenuPolicy(Qt::CustomContextMenu);
+  vstQuotes->verticalHeader()->hide();
+  vstQuotes->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  vstQuotes->verticalHeader()->setDefaultSectionSize(vstQuotes->fontMetrics().height() + 6);
+  QHeaderView* header = vstQuotes->horizontalHeader();
+  header->setSectionsMovable(true);
+  header->setSectionsClickable(false);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setStretchLastSection(false);
+  header->setHighlightSections(false);
+  for (int c = 0; c < TSearchResults::kColumns; ++c) header->resizeSection(c, kColumnWidths[size_t(c)]);
+
+  QuotePanel = new QWidget(this);
+  auto* quoteLayout = new QVBoxLayout(QuotePanel);
+  quoteLayout->setContentsMargins(6, 4, 6, 4);
+  quoteLayout->setSpacing(2);
+  Memo1 = new QPlainTextEdit(QuotePanel);
+  Memo1->setReadOnly(true);
+  Memo1->document()->setDocumentMargin(3);
+  Memo1->setFixedHeight(84);
+  quoteLayout->addWidget(label(QStringLiteral("Quote text"), Memo1));
+  quoteLayout->addWidget(Memo1);
+  QuotePanel->hide();
+
+  auto* status = new QHBoxLayout;
+  status->setContentsMargins(2, 2, 2, 2);
+  status->setSpacing(2);
+  StatusState = new QLabel(this);
+  StatusDocument = new QLabel(this);
+  for (QLabel* panel : {StatusState, StatusDocument}) panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  StatusState->setMinimumWidth(150);
+  StatusDocument->setMinimumWidth(1);
+  status->addWidget(StatusState);
+  status->addWidget(StatusDocument, 1);
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  root->addLayout(criteriaRow);
+  root->addWidget(bar);
+  root->addWidget(vstQuotes, 1);
+  root->addWidget(QuotePanel);
+  root->addLayout(status);
+
+  PopupMenu = new QMenu(this);
+  QAction* goTo = PopupMenu->addAction(Picture(TPicture::Author), QStringLiteral("Go to Author"));
+  QAction* copy = PopupMenu->addAction(Picture(TPicture::Copy), QStringLiteral("Copy quote to clipboard"));
+  PopupMenu->addSeparator();
+  QAction* help = PopupMenu->addAction(Picture(TPicture::Help), QStringLiteral("Help"));
+  connect(goTo, &QAction::triggered, this, [this] { MMButton1Click(); });
+  connect(copy, &QAction::triggered, this, [this] { MMButton2Click(); });
+  connect(help, &QAction::triggered, this, [this] { MMButton4Click(); });
+
+  takeTimer_ = new QTimer(this);
+  takeTimer_->setInterval(kTakeInterval);
+  connect(takeTimer_, &QTimer::timeout, this, [this] { TakeFromWalk(); });
+
+  connect(bGo, &QPushButton::clicked, this, [this] { bGoClick(); });
+  // Enter in a box starts the search, as the Search button does.
+  for (QLineEdit* box : {Edit2, Edit1, edSearch}) connect(box, &QLineEdit::returnPressed, this, [this] { bGoClick(); });
+  connect(bNew, &QPushButton::clicked, this, [this] { bNewClick(); });
+  connect(bStop, &QPushButton::clicked, this, [this] { bStopClick(); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(MMButton1, &QToolButton::clicked, this, [this] { MMButton1Click(); });
+  connect(MMButton2, &QToolButton::clicked, this, [this] { MMButton2Click(); });
+  connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
+  connect(vstQuotes, &QAbstractItemView::doubleClicked, this, [this] { vstQuotesDblClick(); });
+  connect(vstQuotes->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { vstQuotesFocusChanged(); });
+  connect(vstQuotes, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (QMenu* menu = vstQuotesGetPopupMenu()) menu->popup(vstQuotes->viewport()->mapToGlobal(at));
+  });
+
+  FormCreate();
+  // The text box is what the user fills first.
+  edSearch->setFocus();
+}
+
+TfSearch::~TfSearch() { StopWalk(); }
+
+void TfSearch::FormCreate() {
+  std::string categories = CategoriesFolder(programFolder_);
+  categories.pop_back();
+  Edit2->setText(QString::fromStdString(categories));
+  Memo1->clear();
+
+  TRegistry registry;
+  if (!registry.OpenKey(kRegistryKey, false)) return;
+  const bool maximized = registry.ReadBool("Maximized").value_or(false);
+  if (!maximized) {
+    if (const auto top = registry.ReadInteger("Top")) move(x(), *top);
+    if (const auto left = registry.ReadInteger("Left")) move(*left, y());
+    if (const auto w = registry.ReadInteger("Width"); w && *w > 0) resize(*w, height());
+    if (const auto h = registry.ReadInteger("Height"); h && *h > 0) resize(width(), *h);
+  }
+  if (const auto v = registry.ReadBool("chbCase")) chbCase->setChecked(*v);
+  if (const auto v = registry.ReadBool("chbMatch")) chbMatch->setChecked(*v);
+  if (const auto v = registry.ReadString("LastSearchPath")) Edit2->setText(QString::fromStdString(*v));
+  QHeaderView* header = vstQuotes->horizontalHeader();
+  for (int c = 0; c < TSearchResults::kColumns; ++c)
+    if (const auto w = registry.ReadInteger(ColumnValue(c, "Width").toStdString()); w && *w > 0) header->resizeSection(c, *w);
+  // Positions are taken only as a whole order of the four columns.
+  std::array<int, TSearchResults::kColumns> positions{};
+  bool whole = true;
+  for (int c = 0; c < TSearchResults::kColumns; ++c) {
+    const auto p = registry.ReadInteger(ColumnValue(c, "Position").toStdString());
+    whole = whole && p.has_value();
+    positions[size_t(c)] = p.value_or(c);
+  }
+  if (whole && std::is_permutation(positions.begin(), positions.end(), std::array<int, 4>{0, 1, 2, 3}.begin())) {
+    for (int place = 0; place < TSearchResults::kColumns; ++place) {
+      const int column = int(std::find(positions.begin(), positions.end(), place) - positions.begin());
+      header->moveSection(header->visualIndex(column), place);
+    }
+  }
+  if (maximized) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfSearch::FormClose() {
+  TRegistry registry;
+  if (!registry.OpenKey(kRegistryKey, true)) return;
+  if (isMaximized()) {
+    registry.WriteBool("Maximized", true);
+  } else {
+    registry.WriteBool("Maximized", false);
+    registry.WriteInteger("Top", y());
+    registry.WriteInteger("Left", x());
+    registry.WriteInteger("Width", width());
+    registry.WriteInteger("Height", height());
+  }
+  registry.WriteBool("chbCase", chbCase->isChecked());
+  registry.WriteBool("chbMatch", chbMatch->isChecked());
+  registry.WriteString("LastSearchPath", Edit2->text().toStdString());
+  QHeaderView* header = vstQuotes->horizontalHeader();
+  for (int c = 0; c < TSearchResults::kColumns; ++c) {
+    // A hidden column keeps the width it had when it was shown.
+    const int w = header->isSectionHidden(c) ? hiddenWidths_[size_t(c)] : header->sectionSize(c);
+    registry.WriteInteger(ColumnValue(c, "Width").toStdString(), w);
+    registry.WriteInteger(ColumnValue(c, "Position").toStdString(), header->visualIndex(c));
+  }
+  registry.CloseKey();
+}
+
+void TfSearch::SetSearchControls(bool searching) {
+  for (QWidget* w : std::initializer_list<QWidget*>{bGo, bNew, SpeedButton1, Edit2, Edit1, edSearch})
+    w->setEnabled(!searching);
+  bStop->setEnabled(searching);
+  BitBtn1->setEnabled(true);
+}
+
+void TfSearch::bGoClick() {
+  if (searching_ || (edSearch->text().isEmpty() && Edit1->text().isEmpty())) return;
+  StatusState->setText(QStringLiteral("searching..."));
+  StatusState->setToolTip({});
+  Memo1->clear();
+  unreadable_ = 0;
+  lastUnreadable_.clear();
+  unreadableList_.clear();
+  stop_ = false;
+  SetSearchControls(true);
+  MMButton1->setEnabled(false);
+  MMButton2->setEnabled(false);
+  QuotePanel->hide();
+
+  query_ = TSearchQuery();
+  query_.Folder = Edit2->text().toStdString();
+  query_.AuthorName = Edit1->text().toStdString();
+  query_.Text = edSearch->text().toStdString();
+  query_.CaseSensitive = chbCase->isChecked();
+  query_.WholeWords = chbMatch->isChecked();
+  for (int c : {TSearchResults::colYear, TSearchResults::colRating}) {
+    if (!vstQuotes->isColumnHidden(c)) hiddenWidths_[size_t(c)] = vstQuotes->columnWidth(c);
+    vstQuotes->setColumnHidden(c, query_.AuthorSearch());
+  }
+  results_->Clear();
+
+  shared_ = TShared();
+  searching_ = true;
+  worker_ = std::thread([this, query = query_] {
+    TSearchEvents events;
+    events.Scanning = [this](const std::string& folder, const std::string& entry) {
+      std::lock_guard lock(mutex_);
+      shared_.folder = folder;
+      shared_.entry = entry;
+      shared_.scanned = true;
+    };
+    events.Found = [this](TSearchHit&& hit) {
+      std::lock_guard lock(mutex_);
+      shared_.hits.push_back(std::move(hit));
+    };
+    events.Unreadable = [this](const std::string& path, const std::string& message) {
+      std::lock_guard lock(mutex_);
+      shared_.unreadable.emplace_back(path, message);
+    };
+    try {
+      Walk(programFolder_, query, events, stop_);
+    } catch (const std::exception& error) {
+      std::lock_guard lock(mutex_);
+      shared_.unreadable.emplace_back(query.Folder, error.what());
+    }
+    std::lock_guard lock(mutex_);
+    shared_.finished = true;
+  });
+  takeTimer_->start();
+}
+
+QString TfSearch::CountText() const {
+  return " " + QString::number(results_->Count()) + (query_.AuthorSearch() ? " author(s) found" : " quote(s) found");
+}
+
+void TfSearch::TakeFromWalk() {
+  if (!searching_) return;
+  TShared taken;
+  {
+    std::lock_guard lock(mutex_);
+    taken.hits.swap(shared_.hits);
+    taken.unreadable.swap(shared_.unreadable);
+    taken.folder = shared_.folder;
+    taken.entry = shared_.entry;
+    taken.scanned = shared_.scanned;
+    taken.finished = shared_.finished;
+  }
+  if (!taken.hits.empty()) {
+    results_->Append(std::move(taken.hits));
+    StatusState->setText(CountText());
+    if (!vstQuotes->currentIndex().isValid()) {
+      const QModelIndex first = results_->index(0, TSearchResults::colAuthor);
+      vstQuotes->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+  }
+  if (taken.scanned) {
+    setWindowTitle("Searching..." + QString::fromStdString(taken.folder));
+    StatusDocument->setText("Scanning document " + QString::fromStdString(taken.entry) + "...");
+  }
+  for (const auto& [path, message] : taken.unreadable) {
+    ++unreadable_;
+    lastUnreadable_ = "Could not read " + QString::fromStdString(path) + ": " + QString::fromStdString(message);
+    unreadableList_.append(lastUnreadable_);
+  }
+  if (!taken.unreadable.empty()) StatusDocument->setText(lastUnreadable_);
+  if (taken.finished) EndSearch();
+}
+
+void TfSearch::StopWalk() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
+  takeTimer_->stop();
+}
+
+void TfSearch::EndSearch() {
+  StopWalk();
+  searching_ = false;
+  SetSearchControls(false);
+  StatusDocument->setText(unreadable_ > 0 ? lastUnreadable_ : QStringLiteral(" "));
+  setWindowTitle(kIdleCaption);
+  if (unreadable_ > 0) {
+    const QString found = results_->Count() > 0 ? CountText() + "," : QString();
+    StatusState->setText(found + " " + QString::number(unreadable_) + " file(s) could not be read");
+    StatusState->setToolTip(unreadableList_.join('\n'));
+  }
+  if (results_->Count() > 0) {
+    vstQuotes->setFocus();
+    MMButton1->setEnabled(true);
+    MMButton2->setEnabled(!query_.AuthorSearch());
+  }
+}
+
+void TfSearch::bNewClick() {
+  Edit1->setEnabled(true);
+  edSearch->setEnabled(true);
+  Edit1->clear();
+  edSearch->clear();
+  results_->Clear();
+  Memo1->clear();
+}
+
+void TfSearch::bStopClick() { stop_ = true; }
+
+void TfSearch::BitBtn1Click() { close(); }
+
+void TfSearch::SpeedButton1Click() {
+  std::string root = CategoriesFolder(programFolder_);
+  root.pop_back();
+  const QString rootPath = QString::fromStdString(root);
+  QFileDialog picker(this, QStringLiteral("Choose a categories"), rootPath);
+  picker.setFileMode(QFileDialog::Directory);
+  picker.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  picker.setSidebarUrls({QUrl::fromLocalFile(rootPath)});
+  // The picker stays below the categories folder, as a folder picker rooted there does.
+  connect(&picker, &QFileDialog::directoryEntered, &picker, [&picker, rootPath](const QString& folder) {
+    if (folder != rootPath && !folder.startsWith(rootPath + "/")) picker.setDirectory(rootPath);
+  });
+  if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty()) return;
+  const QString chosen = picker.selectedFiles().first();
+  Edit2->setText(chosen);
+  Edit2->setToolTip(chosen);
+}
+
+void TfSearch::MMButton1Click() {
+  const QModelIndex current = vstQuotes->currentIndex();
+  if (!current.isValid() || current.row() >= results_->Count()) return;
+  const std::string path = results_->Hit(current.row()).Path;
+  if (goToAuthorFile_) goToAuthorFile_(path);
+  close();
+}
+
+void TfSearch::vstQuotesDblClick() { MMButton1Click(); }
+
+void TfSearch::MMButton2Click() {
+  const QModelIndex current = vstQuotes->currentIndex();
+  if (!current.isValid() || current.row() >= results_->Count()) return;
+  const TSearchHit& hit = results_->Hit(current.row());
+  if (hit.Kind != shQuote) return;
+  QGuiApplication::clipboard()->setText(QString::fromStdString(hit.Text + "\r\r" + hit.Author));
+}
+
+void TfSearch::MMButton4Click() { ShowHelpTopic(helpFile_, kHelpTopic); }
+
+void TfSearch::vstQuotesFocusChanged() {
+  Memo1->clear();
+  const QModelIndex current = vstQuotes->currentIndex();
+  if (!current.isValid() || current.row() >= results_->Count()) return;
+  const TSearchHit& hit = results_->Hit(current.row());
+  if (hit.Kind != shQuote) return;
+  QuotePanel->show();
+  Memo1->setPlainText(MemoText(hit.Text));
+}
+
+QMenu* TfSearch::vstQuotesGetPopupMenu() {
+  const QList<QAction*> items = PopupMenu->actions();
+  items[0]->setEnabled(MMButton1->isEnabled());
+  items[1]->setEnabled(MMButton2->isEnabled());
+  return PopupMenu;
+}
+
+void TfSearch::done(int result) {
+  if (!closed_) {
+    closed_ = true;
+    StopWalk();
+    searching_ = false;
+    FormClose();
+  }
+  QDialog::done(result);
+}
+
+}  // namespace aphora
