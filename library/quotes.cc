@@ -24,11 +24,6 @@ constexpr size_t kQTextNameBytes = 32;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
-bool IsRealFolder(const fs::directory_entry& entry) {
-  std::error_code ec;
-  return entry.is_directory(ec) && !entry.is_symlink(ec);
-}
-
 // Letter case aside, as the file system of the description compares names; ties by exact bytes, so
 // that the order never depends on the order the folder lists its entries in.
 bool NameLess(const std::string& a, const std::string& b) {
@@ -40,16 +35,19 @@ bool SameName(const std::string& a, const std::string& b) {
   return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
-// Depth first, skipping names that begin with "." and links, which could lead back up.
-template <class Visit>
-void WalkFolders(const fs::path& folder, const Visit& visit) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.' || !IsRealFolder(*it)) continue;
-    visit(it->path());
-    WalkFolders(it->path(), visit);
-  }
+// The folders of the category tree (the same scan, with its rules for hidden folders and links)
+// that lie in `scope` or below it, each ending with "/".
+std::vector<std::string> FoldersIn(const std::string& programFolder, const std::string& scope) {
+  std::vector<std::string> folders;
+  const auto visit = [&](const auto& self, const std::vector<TFolderNode>& nodes) -> void {
+    for (const TFolderNode& node : nodes) {
+      const std::string folder = NodeFolder(programFolder, node.TreePath);
+      if (folder.compare(0, scope.size(), scope) == 0) folders.push_back(folder);
+      self(self, node.Children);
+    }
+  };
+  visit(visit, ScanLibrary(programFolder).Nodes);
+  return folders;
 }
 
 std::string WithSeparator(std::string folder) {
@@ -154,17 +152,13 @@ std::string CategoryPathOf(const std::string& programFolder, const std::string& 
 std::vector<TAuthorRef> AuthorsBelow(const std::string& programFolder, const std::string& folder,
                                      const std::string& authorName) {
   std::vector<TAuthorRef> authors;
-  const auto addFolder = [&](const std::string& path) {
+  for (const std::string& path : FoldersIn(programFolder, WithSeparator(folder))) {
     const std::string category = CategoryPathOf(programFolder, path);
-    for (const std::string& name : ListAuthorFiles(WithSeparator(path))) {
+    for (const std::string& name : ListAuthorFiles(path)) {
       if (!authorName.empty() && !SameName(name, authorName)) continue;
-      authors.push_back({name, category, WithSeparator(path) + AuthorFileName(name)});
+      authors.push_back({name, category, path + AuthorFileName(name)});
     }
-  };
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return authors;
-  addFolder(folder);
-  WalkFolders(fs::path(folder), [&](const fs::path& path) { addFolder(path.string()); });
+  }
   std::stable_sort(authors.begin(), authors.end(), [](const TAuthorRef& a, const TAuthorRef& b) {
     if (a.Category != b.Category) return NameLess(a.Category, b.Category);
     return NameLess(a.Name, b.Name);
@@ -174,7 +168,8 @@ std::vector<TAuthorRef> AuthorsBelow(const std::string& programFolder, const std
 
 std::vector<std::string> CategoriesBelow(const std::string& programFolder, const std::string& folder) {
   std::vector<std::string> categories;
-  WalkFolders(fs::path(folder), [&](const fs::path& path) { categories.push_back(CategoryPathOf(programFolder, path.string())); });
+  for (const std::string& path : FoldersIn(programFolder, WithSeparator(folder)))
+    if (path != WithSeparator(folder)) categories.push_back(CategoryPathOf(programFolder, path));
   std::sort(categories.begin(), categories.end(), NameLess);
   return categories;
 }

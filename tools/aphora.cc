@@ -6,6 +6,7 @@
 // Exit codes: 0 done, 1 refused (bad name, nothing to choose from, a file that cannot be read or
 // written), 2 the command line was wrong.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -23,6 +24,7 @@
 #include "library/fortune.h"
 #include "library/layout.h"
 #include "library/quotes.h"
+#include "library/search.h"
 #include "platform/atomicfile.h"
 #include "platform/program.h"
 
@@ -145,6 +147,12 @@ int32_t NumberOption(const TArguments& args, const std::string& name, int32_t mi
   return int32_t(value);
 }
 
+// One line: messages that carry line breaks of their own are joined.
+std::string OneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return text;
+}
+
 // ---- the library ----
 
 std::string Library() { return ProgramFolder(); }
@@ -220,6 +228,44 @@ int List(const TArguments& args) {
   }
   if (args.Json) std::cout << json.dump(2) << '\n';
   return 0;
+}
+
+// The same walk as the search window's, so the same hits in the same order.
+int Search(const TArguments& args) {
+  TSearchQuery query;
+  query.Folder = ExistingScope(args);
+  query.AuthorName = args.Value("--author");
+  query.Text = args.Positional.empty() ? "" : args.Positional[0];
+  query.CaseSensitive = args.Has("--case-sensitive");
+  query.WholeWords = args.Has("--whole-words");
+  if (query.Empty()) throw UsageError{"search needs a TEXT or an --author", args.Form->Usage};
+  Json json = Json::array();
+  int unreadable = 0;
+  TSearchEvents events;
+  events.Found = [&](TSearchHit&& hit) {
+    const std::string category = CategoryPathOf(Library(), Library() + hit.Category);
+    if (args.Json) {
+      Json item{{"kind", hit.Kind == shAuthor ? "author" : "quote"}, {"author", hit.Author}, {"category", category}};
+      if (hit.Kind == shQuote) {
+        item["text"] = PlainLineBreaks(hit.Text);
+        item["year"] = hit.Year;
+        item["rating"] = hit.Rating;
+      }
+      json.push_back(std::move(item));
+    } else if (hit.Kind == shAuthor) {
+      std::cout << hit.Author << " (" << category << ")\n";
+    } else {
+      std::cout << PlainLineBreaks(hit.Text) << "\n-- " << hit.Author << " (" << category << ")\n\n";
+    }
+  };
+  events.Unreadable = [&](const std::string& path, const std::string& message) {
+    ++unreadable;
+    std::cerr << "aphora: " << path << " could not be read: " << OneLine(message) << '\n';
+  };
+  const std::atomic<bool> stop = false;
+  SearchLibrary(Library(), query, events, stop);
+  if (args.Json) std::cout << json.dump(2) << '\n';
+  return unreadable == 0 ? 0 : 1;
 }
 
 int Add(const TArguments& args) {
@@ -309,17 +355,12 @@ int Run(const std::vector<std::string>& argv) {
   const TArguments args = Parse(argv);
   const std::string name = args.Form->Name;
   if (name == "random") return Random(args);
+  if (name == "search") return Search(args);
   if (name == "list") return List(args);
   if (name == "add") return Add(args);
   if (name == "import-fortune") return ImportFortuneFiles(args);
   if (name == "export-fortune") return ExportFortuneFile(args);
-  throw UsageError{"\"" + name + "\" is not built yet", args.Form->Usage};
-}
-
-// One line: messages that carry line breaks of their own are joined.
-std::string OneLine(std::string text) {
-  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-  return text;
+  throw UsageError{"unknown command \"" + name + "\"", ""};
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "library/quotes.h"
+#include "library/search.h"
 #include "tests/platform/test_folder.h"
 
 extern char** environ;
@@ -108,6 +112,48 @@ TEST_F(AphoraCommand, RandomDrawsEveryQuotationInScope) {
   EXPECT_EQ(json["category"], "Philosophers/Greek");
   EXPECT_EQ(json["text"], "Luck is what happens when preparation meets opportunity.");
   EXPECT_EQ(json["year"], 0);
+}
+
+TEST_F(AphoraCommand, SearchGivesTheSearchWindowsHitsInItsOrder) {
+  Fill();
+  scratch.MakeFile("more.txt", "The life of man, solitary, poor, nasty, brutish, and short.\n-- Thomas Hobbes\n%\n"
+                               "Life is long if you know how to use it.\n-- Seneca\n%\n");
+  ASSERT_EQ(Aphora({"import-fortune", scratch / "more.txt", "--category", "Philosophers/English"}).exit, 0);
+  home.MakeFile("Aphora/Categories/Philosophers/Damaged.aphdb", "not a database");
+
+  for (const bool caseSensitive : {false, true}) {
+    Args args = {"search", "life", "--category", "Philosophers", "--json"};
+    if (caseSensitive) args.push_back("--case-sensitive");
+    const Result r = Aphora(args);
+    EXPECT_EQ(r.exit, 1);  // one file could not be read: said on its own line, the search went on
+    EXPECT_EQ(r.err.rfind("aphora: " + (home / "Aphora/Categories/Philosophers/Damaged.aphdb") + " could not be read: ", 0), 0u)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+
+    aphora::TSearchQuery query;
+    query.Folder = home / "Aphora/Categories/Philosophers";
+    query.Text = "life";
+    query.CaseSensitive = caseSensitive;
+    Json window = Json::array();
+    aphora::TSearchEvents events;
+    events.Found = [&](aphora::TSearchHit&& hit) {
+      window.push_back(Json{{"kind", "quote"}, {"author", hit.Author}, {"category", aphora::CategoryPathOf(home.Path(), home.Path() + hit.Category)},
+                            {"text", aphora::PlainLineBreaks(hit.Text)}, {"year", hit.Year}, {"rating", hit.Rating}});
+    };
+    const std::atomic<bool> stop = false;
+    aphora::SearchLibrary(home.Path(), query, events, stop);
+    ASSERT_EQ(window.size(), caseSensitive ? 2u : 3u);
+    EXPECT_EQ(Json::parse(r.out), window);
+  }
+
+  Result r = Aphora({"search", "--author", "SEN"});
+  EXPECT_EQ(r.exit, 0);
+  const std::string seneca = r.out;
+  EXPECT_TRUE(seneca == "Seneca (Philosophers/Greek)\nSeneca (Philosophers/English)\n" ||
+              seneca == "Seneca (Philosophers/English)\nSeneca (Philosophers/Greek)\n") << seneca;
+  r = Aphora({"search", "thyself", "--whole-words"});
+  EXPECT_EQ(r.out, "Know thyself.\n-- Socrates (Philosophers/Greek)\n\n");
+  EXPECT_EQ(Aphora({"search", "--json"}).exit, 2);
 }
 
 TEST_F(AphoraCommand, ListsCategoriesAndAuthors) {
