@@ -12,6 +12,9 @@
 namespace aphora {
 
 inline constexpr const char* kQuoteTable = "Quote";
+// The font a quotation added through the quote editor gets: Verdana with 11-pixel characters, black.
+inline constexpr const char* kNewQuoteFontName = "Verdana";
+inline constexpr int kNewQuoteFontSize = -11;
 
 // The thirteen fields of "Quote", in their order.
 std::vector<kivo::TFieldItem> QuoteTableFields();

@@ -45,6 +45,18 @@ bool IsValidName(const std::string& name);
 // `folder` (ending with "/") + `name`, or "" when the name is not a valid name.
 std::string ChildPath(const std::string& folder, const std::string& name);
 
+// What the windows, and the `aphora` command, say about names that cannot be used.
+inline constexpr const char* kBlankAuthorNameText = "The authors name cannot be blank. Please enter a name.";
+inline constexpr const char* kInvalidAuthorNameText =
+    "The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.";
+inline constexpr const char* kInvalidAuthorNameTopic = "Application Dialog Messages\\Author name is invalid.htm";
+inline constexpr const char* kLongAuthorNameText = "The authors name is too long. Please enter a shorter name.";
+inline constexpr const char* kReservedCategoryNameText =
+    "The category name cannot be \"Aphora\", \"Categories\" or \"Deleted\". Please enter a different name.";
+inline constexpr const char* kInvalidCategoryNameText =
+    "The category name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.";
+inline constexpr const char* kInvalidCategoryNameTopic = "Application Dialog Messages\\Category name is invalid.htm";
+
 // "New Category", or "New Category " and the first number from 1 to 9999 that is free in the
 // folder; "" when all are taken.
 std::string NewCategoryName(const std::string& parentFolder);

@@ -1,13 +1,17 @@
 // The Aphora program: the splash while the main window is made, then the main window (or only
 // the tray icon, when the program starts minimised) until the main window closes.
+#include <QTimer>
+
 #include "manager/mainwindow/mainform.h"
 #include "ui/application.h"
+#include "manager/dialogs/firststart.h"
 #include "manager/dialogs/splash.h"
 
 int main(int argc, char** argv) {
   aphora::TAphoraApplication app(argc, argv);
   QApplication::setApplicationName("Kivo Aphora");
-  QApplication::setDesktopFileName("Aphora");
+  // The name of the installed desktop entry, so that the desktop shows the window under its icon.
+  QApplication::setDesktopFileName("com.kivo_software.Aphora");
   // A hidden main window with only its tray icon is still running; its close ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -19,5 +23,10 @@ int main(int argc, char** argv) {
   aphora::TMainForm form;
   splash.close();
   if (!form.Settings.LoadMinimised) form.show();
+  // An empty library is offered, once, quotations to start with.
+  QTimer::singleShot(0, &form, [&form] {
+    if (form.isVisible() && aphora::OfferToFillLibrary(&form, form.ProgramFolder, form.HelpFile, aphora::DataDirectory() + "starter/"))
+      form.TBItem84Click();
+  });
   return app.exec();
 }

@@ -71,7 +71,16 @@ std::string DefaultProgramFolder() {
   return WithSeparator(Environment("HOME")) + ".local/share/Aphora/";
 }
 
-std::string HelpFolder() { return ProgramDirectory() + "help/"; }
+std::string DataDirectoryOf(const std::string& programDirectory) {
+  const std::string beside = WithSeparator(programDirectory);
+  std::error_code error;
+  if (std::filesystem::is_directory(beside + "help", error)) return beside;
+  return (std::filesystem::path(beside) / "../share/aphora/").lexically_normal().string();
+}
+
+std::string DataDirectory() { return DataDirectoryOf(ProgramDirectory()); }
+
+std::string HelpFolder() { return DataDirectory() + "help/"; }
 
 std::string ConfigHome() {
   const std::string config = Environment("XDG_CONFIG_HOME");

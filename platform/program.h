@@ -20,7 +20,12 @@ std::string ProgramFolder();
 // absolute path, else ~/.local/share/Aphora/. Never the program's own folder: the program file is
 // called "Aphora" too, so the data root could not be made beside it.
 std::string DefaultProgramFolder();
-// The folder of the help pages, beside the program file, ending with "/".
+// The program's shared data (help pages, starter collection), ending with "/": beside the program
+// file when it runs from its build folder, else the install's share folder (bin/../share/aphora/).
+std::string DataDirectory();
+// The same for a program in `programDirectory` (ending with "/").
+std::string DataDirectoryOf(const std::string& programDirectory);
+// The folder of the help pages in DataDirectory(), ending with "/".
 std::string HelpFolder();
 // The user's configuration folder (XDG_CONFIG_HOME, else ~/.config), ending with "/".
 std::string ConfigHome();

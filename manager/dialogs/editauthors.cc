@@ -61,7 +61,7 @@ void TfEditAuthors::FormCreate() { edAuthor->setFocus(); }
 void TfEditAuthors::BitBtn1Click() {
   const std::string name = edAuthor->text().toStdString();
   if (IsBlankText(name)) {
-    ShowAppMessage(mkError, "The authors name cannot be blank. Please enter a name.", helpFile_,
+    ShowAppMessage(mkError, kBlankAuthorNameText, helpFile_,
                    "Application Dialog Messages\\Author name is missing.htm", this);
     return;
   }

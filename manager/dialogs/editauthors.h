@@ -5,17 +5,13 @@
 #include <QDialog>
 #include <string>
 
+#include "library/layout.h"
+
 class QLineEdit;
 class QPushButton;
 class QToolButton;
 
 namespace aphora {
-
-// The messages about author names that the author editor and the quote editor share.
-inline constexpr const char* kInvalidAuthorNameText =
-    "The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.";
-inline constexpr const char* kInvalidAuthorNameTopic = "Application Dialog Messages\\Author name is invalid.htm";
-inline constexpr const char* kLongAuthorNameText = "The authors name is too long. Please enter a shorter name.";
 
 class TfEditAuthors : public QDialog {
  public:

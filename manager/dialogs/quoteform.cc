@@ -14,7 +14,6 @@
 #include "manager/dialogs/chooseauthor.h"
 #include "ui/dialoglook.h"
 #include "manager/dialogs/editauthors.h"
-#include "engine/format.h"
 #include "library/layout.h"
 #include "library/messages.h"
 #include "ui/pictures.h"
@@ -26,8 +25,6 @@ namespace {
 
 const char* const kRegistryKey = "Software\\Aphora v1.0\\QuoteForm";
 const char* const kCancelTopic = "Application Dialog Messages\\Cancel changes.htm";
-constexpr int kQTextNameChars = 30;
-constexpr size_t kQTextNameBytes = 32;
 
 QLineEdit* NewLineEdit(QWidget* parent, int maxLength) {
   auto* edit = new QLineEdit(parent);
@@ -54,13 +51,6 @@ int32_t StoredYear(const std::string& yearText, bool bc) {
   // |INT32_MIN| has no 32-bit value; the largest there is stands in for it.
   const int64_t n = std::min<int64_t>(std::llabs(DecimalOrZero(yearText)), std::numeric_limits<int32_t>::max());
   return int32_t(bc ? -n : n);
-}
-
-std::string QTextNameOf(const std::string& text) {
-  const QList<uint> characters = QString::fromStdString(text).toUcs4();
-  const qsizetype count = std::min<qsizetype>(characters.size(), kQTextNameChars);
-  const std::string first = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), count).toStdString();
-  return std::string(kivo::CutUtf8(first, kQTextNameBytes));
 }
 
 TUpDown::TUpDown(QWidget* parent, QLineEdit* associate) : QWidget(parent), associate_(associate) {

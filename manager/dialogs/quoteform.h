@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "library/quotes.h"  // QTextNameOf, which the callers store with the editor's fields
+
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,10 +25,6 @@ namespace aphora {
 int32_t DecimalOrZero(const std::string& text);
 // The stored Year of a year text: -n when BC is ticked, else |n|, n read by DecimalOrZero.
 int32_t StoredYear(const std::string& yearText, bool bc);
-// The stored QTextName of a quotation text: its first 30 characters, line breaks counted as the
-// characters they are, cut further at a character boundary where their UTF-8 would not fit the
-// field's 32 bytes.
-std::string QTextNameOf(const std::string& text);
 
 // Up and down arrows beside a number box, as the desktop's up-down control: each click steps the
 // box's number by Increment within Min to Max, without wrapping. The box itself takes any text the

@@ -357,16 +357,13 @@ void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
   const std::string parentFolder = NodeFolder(node->parent());
   const std::string newFolder = ChildPath(parentFolder, name);
   if (newFolder.empty()) {
-    ShowAppMessage(mkError, "The category name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.",
-                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm", this);
+    ShowAppMessage(mkError, kInvalidCategoryNameText, HelpFile, kInvalidCategoryNameTopic, this);
     return;
   }
   // These names make a folder the data root, the Categories folder or the bin at the next
   // rebuild, which would leave its authors out of reach.
   if (CategKindOf(name) != ckCategory) {
-    ShowAppMessage(mkError,
-                   "The category name cannot be \"Aphora\", \"Categories\" or \"Deleted\". Please enter a different name.",
-                   HelpFile, "Application Dialog Messages\\Category name is invalid.htm", this);
+    ShowAppMessage(mkError, kReservedCategoryNameText, HelpFile, kInvalidCategoryNameTopic, this);
     return;
   }
   std::error_code ec;

@@ -18,7 +18,15 @@ using test::TScopedEnv;
 TEST(Program, FindsItsOwnFile) {
   EXPECT_TRUE(std::filesystem::is_regular_file(ProgramFile()));
   EXPECT_EQ(ProgramDirectory(), std::filesystem::path(ProgramFile()).parent_path().string() + "/");
-  EXPECT_EQ(HelpFolder(), ProgramDirectory() + "help/");
+  EXPECT_EQ(HelpFolder(), DataDirectory() + "help/");
+}
+
+TEST(Program, FindsItsDataBesideItOrInTheInstallsShareFolder) {
+  test::TTestFolder prefix;
+  prefix.MakeFolder("bin");
+  EXPECT_EQ(DataDirectoryOf(prefix / "bin"), prefix.Path() + "share/aphora/");
+  prefix.MakeFolder("bin/help");
+  EXPECT_EQ(DataDirectoryOf(prefix.Path() + "bin/"), prefix.Path() + "bin/");
 }
 
 TEST(Program, TakesTheLibraryFolderFromTheEnvironmentElseTheUsersDataFolder) {

@@ -1,0 +1,126 @@
+// How fast `aphora random` answers on a library of 1 000 authors with 20 quotations each: the
+// in-process work (the author files found, every file's count read, one quotation read), and the
+// whole command as a shell start-up file runs it, process start included, beside `fortune` on the
+// same 20 000 quotations written as one fortune file (its peer in that place) and /bin/true (what
+// starting any process costs). The goal is 50 ms for the whole command.
+//
+// The library is made once in --data_dir (default /tmp/aphora-bench) and kept for later runs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/bench_random.h"
+#include "engine/database.h"
+#include "library/authordb.h"
+#include "library/fortune.h"
+#include "library/layout.h"
+#include "library/quotes.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace aphora;
+
+constexpr int kAuthors = 1000;
+constexpr int kQuotesPerAuthor = 20;
+std::string dataDir = "/tmp/aphora-bench";
+
+std::string Words(Random& random) {
+  static const char* const words[] = {"time", "life", "the", "of", "and", "virtue", "mind", "is", "a", "wise",
+                                      "nothing", "all", "love", "to", "fortune", "men", "truth", "in", "we", "art"};
+  std::string text;
+  for (int n = random.Between(5, 40); n > 0; --n) text += std::string(text.empty() ? "" : " ") + words[random.Next() % 20];
+  return text;
+}
+
+// The library and the same quotations as one fortune file, made once.
+const std::string& Library() {
+  static const std::string home = [] {
+    const std::string folder = dataDir + "/random-library/";
+    const std::string done = folder + "complete";
+    if (fs::exists(done)) return folder;
+    fs::remove_all(folder);
+    CreateLibraryFolders(folder);
+    Random random(16);
+    std::vector<TFortuneEntry> entries;
+    for (int a = 0; a < kAuthors; ++a) {
+      const std::string category = CategoryFolderOf(folder, "Category " + std::to_string(a % 25));
+      fs::create_directories(category);
+      const std::string name = "Author " + std::to_string(a);
+      kivo::TKivoDB database;
+      CreateAuthorFile(database, category, AuthorFileName(name));
+      std::vector<TQuote> quotes;
+      for (int q = 0; q < kQuotesPerAuthor; ++q) {
+        quotes.push_back({Words(random), random.Between(-500, 1900), random.Between(0, 100)});
+        entries.push_back({quotes.back().Text, name, quotes.back().Year});
+      }
+      AppendQuotes(category + AuthorFileName(name), quotes);
+    }
+    std::ofstream(folder + "quotes") << WriteFortune(entries);
+    std::system(("strfile -s '" + folder + "quotes'").c_str());
+    std::ofstream(done) << "1";
+    return folder;
+  }();
+  return home;
+}
+
+void DrawRandomQuoteInProcess(benchmark::State& state) {
+  const std::string home = Library();
+  std::mt19937_64 generator(1);
+  for (auto _ : state) {
+    const auto authors = AuthorsBelow(home, CategoriesFolder(home));
+    benchmark::DoNotOptimize(DrawRandomQuote(authors, generator));
+  }
+}
+BENCHMARK(DrawRandomQuoteInProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Runs a program to its end with its output thrown away, in the library's environment.
+void RunProgram(const std::vector<std::string>& command) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> args = command;
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+void AphoraRandomCommand(benchmark::State& state) {
+  setenv("APHORA_HOME", Library().c_str(), 1);
+  for (auto _ : state) RunProgram({APHORA_PATH, "random"});
+}
+BENCHMARK(AphoraRandomCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void FortuneCommand(benchmark::State& state) {
+  const std::string file = Library() + "quotes";
+  for (auto _ : state) RunProgram({"/usr/games/fortune", file});
+}
+BENCHMARK(FortuneCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void StartOfAnyProcess(benchmark::State& state) {
+  for (auto _ : state) RunProgram({"/bin/true"});
+}
+BENCHMARK(StartOfAnyProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]).starts_with("--data_dir=")) dataDir = std::string(argv[i]).substr(11);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

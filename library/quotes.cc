@@ -1,0 +1,265 @@
+#include "library/quotes.h"
+
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/database.h"
+#include "engine/format.h"
+#include "engine/kivotable.h"
+#include "library/authordb.h"
+#include "library/layout.h"
+
+namespace aphora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kQTextNameChars = 30;
+constexpr size_t kQTextNameBytes = 32;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// Letter case aside, as the file system of the description compares names; ties by exact bytes, so
+// that the order never depends on the order the folder lists its entries in.
+bool NameLess(const std::string& a, const std::string& b) {
+  const int c = QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive);
+  return c != 0 ? c < 0 : a < b;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+// The folders of the category tree (the same scan, with its rules for hidden folders and links)
+// that lie in `scope` or below it, each ending with "/".
+std::vector<std::string> FoldersIn(const std::string& programFolder, const std::string& scope) {
+  std::vector<std::string> folders;
+  const auto visit = [&](const auto& self, const std::vector<TFolderNode>& nodes) -> void {
+    for (const TFolderNode& node : nodes) {
+      const std::string folder = NodeFolder(programFolder, node.TreePath);
+      if (folder.compare(0, scope.size(), scope) == 0) folders.push_back(folder);
+      self(self, node.Children);
+    }
+  };
+  visit(visit, ScanLibrary(programFolder).Nodes);
+  return folders;
+}
+
+std::string WithSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+void OpenQuoteTable(kivo::TKivoTable& table, const std::string& authorFile) {
+  table.SetDatabaseName(authorFile);
+  table.SetTableName(kQuoteTable);
+  table.Open();
+}
+
+TQuote CurrentQuote(kivo::TKivoTable& table) {
+  TQuote quote;
+  quote.Text = table.FieldByName("QText").AsString();
+  quote.Year = int32_t(table.FieldByName("Year").AsInteger());
+  quote.Rating = int32_t(table.FieldByName("Rating").AsInteger());
+  return quote;
+}
+
+}  // namespace
+
+std::string QTextNameOf(const std::string& text) {
+  const QList<uint> characters = QString::fromStdString(text).toUcs4();
+  const qsizetype count = std::min<qsizetype>(characters.size(), kQTextNameChars);
+  const std::string first = QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), count).toStdString();
+  return std::string(kivo::CutUtf8(first, kQTextNameBytes));
+}
+
+std::string PlainLineBreaks(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      plain += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      plain += text[i];
+    }
+  }
+  return plain;
+}
+
+std::string StoredLineBreaks(std::string_view text) {
+  const std::string plain = PlainLineBreaks(text);
+  std::string stored;
+  stored.reserve(plain.size() + plain.size() / 16);
+  for (char c : plain) {
+    if (c == '\n') stored += '\r';
+    stored += c;
+  }
+  return stored;
+}
+
+std::string QuoteTextKey(std::string_view text) {
+  const std::string plain = PlainLineBreaks(text);
+  size_t first = 0, last = plain.size();
+  while (first < last && IsBlank(plain[first])) ++first;
+  while (last > first && IsBlank(plain[last - 1])) --last;
+  return plain.substr(first, last - first);
+}
+
+std::string DecodeText(std::string_view bytes, bool* latin1) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+  const bool notUtf8 = decoder.hasError();
+  if (latin1) *latin1 = notUtf8;
+  if (!notUtf8) return std::string(bytes);
+  return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).toStdString();
+}
+
+std::string CategoryFolderOf(const std::string& programFolder, const std::string& categoryPath) {
+  std::string folder = CategoriesFolder(programFolder);
+  size_t start = 0;
+  while (start <= categoryPath.size()) {
+    size_t end = categoryPath.find('/', start);
+    if (end == std::string::npos) end = categoryPath.size();
+    const std::string name = categoryPath.substr(start, end - start);
+    // "Poets/", "/Poets" and "" are the same paths a user means; an empty name in the middle is not.
+    if (name.empty() && (start == 0 || end == categoryPath.size())) {
+      start = end + 1;
+      continue;
+    }
+    if (!IsValidName(name)) throw TLibraryError(kInvalidCategoryNameText);
+    folder += name + "/";
+    start = end + 1;
+  }
+  return folder;
+}
+
+std::string CategoryPathOf(const std::string& programFolder, const std::string& folder) {
+  const std::string root = CategoriesFolder(programFolder);
+  std::string path = WithSeparator(folder);
+  if (path.compare(0, root.size(), root) != 0) return "";
+  path.erase(0, root.size());
+  if (!path.empty()) path.pop_back();
+  return path;
+}
+
+std::vector<TAuthorRef> AuthorsBelow(const std::string& programFolder, const std::string& folder,
+                                     const std::string& authorName) {
+  std::vector<TAuthorRef> authors;
+  for (const std::string& path : FoldersIn(programFolder, WithSeparator(folder))) {
+    const std::string category = CategoryPathOf(programFolder, path);
+    for (const std::string& name : ListAuthorFiles(path)) {
+      if (!authorName.empty() && !SameName(name, authorName)) continue;
+      authors.push_back({name, category, path + AuthorFileName(name)});
+    }
+  }
+  std::stable_sort(authors.begin(), authors.end(), [](const TAuthorRef& a, const TAuthorRef& b) {
+    if (a.Category != b.Category) return NameLess(a.Category, b.Category);
+    return NameLess(a.Name, b.Name);
+  });
+  return authors;
+}
+
+std::vector<std::string> CategoriesBelow(const std::string& programFolder, const std::string& folder) {
+  std::vector<std::string> categories;
+  for (const std::string& path : FoldersIn(programFolder, WithSeparator(folder)))
+    if (path != WithSeparator(folder)) categories.push_back(CategoryPathOf(programFolder, path));
+  std::sort(categories.begin(), categories.end(), NameLess);
+  return categories;
+}
+
+std::string ExistingAuthorName(const std::string& folder, const std::string& name) {
+  for (const std::string& present : ListAuthorFiles(folder))
+    if (SameName(present, name)) return present;
+  return "";
+}
+
+std::string OpenOrCreateAuthor(const std::string& folder, const std::string& name, bool* created) {
+  if (created) *created = false;
+  if (IsBlankText(name)) throw TLibraryError(kBlankAuthorNameText);
+  if (!IsValidName(name)) throw TLibraryError(kInvalidAuthorNameText);
+  const std::string present = ExistingAuthorName(folder, name);
+  if (!present.empty()) return WithSeparator(folder) + AuthorFileName(present);
+  kivo::TKivoDB database;
+  if (!CreateAuthorFile(database, WithSeparator(folder), AuthorFileName(name)))
+    throw TLibraryError("The author file \"" + WithSeparator(folder) + AuthorFileName(name) + "\" could not be created.");
+  if (created) *created = true;
+  return WithSeparator(folder) + AuthorFileName(name);
+}
+
+std::vector<TQuote> ReadQuotes(const std::string& authorFile) {
+  kivo::TKivoTable table;
+  table.SetReadOnly(true);
+  OpenQuoteTable(table, authorFile);
+  std::vector<TQuote> quotes;
+  const int64_t count = table.RecordCount();
+  quotes.reserve(size_t(count));
+  for (int64_t record = 1; record <= count; ++record) {
+    table.SetRecNo(record);
+    quotes.push_back(CurrentQuote(table));
+  }
+  table.Close();
+  return quotes;
+}
+
+void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quotes) {
+  if (quotes.empty()) return;
+  kivo::TKivoTable table;
+  OpenQuoteTable(table, authorFile);
+  table.BeginUpdate();
+  try {
+    for (const TQuote& quote : quotes) {
+      table.Append();
+      table.FieldByName("OnScrSaver").SetAsBoolean(false);
+      table.FieldByName("QTextName").SetAsString(QTextNameOf(quote.Text));
+      table.FieldByName("QText").SetAsString(quote.Text);
+      table.FieldByName("Year").SetAsInteger(quote.Year);
+      table.FieldByName("Rating").SetAsInteger(quote.Rating);
+      table.FieldByName("SGFontName").SetAsString(kNewQuoteFontName);
+      table.FieldByName("SGFontColor").SetAsInteger(0);
+      table.FieldByName("SGFontSize").SetAsInteger(kNewQuoteFontSize);
+      for (const char* flag : {"SGFontBold", "SGFontUnder", "SGFontStrike", "SGFontItalic"})
+        table.FieldByName(flag).SetAsBoolean(false);
+      table.Post();
+    }
+  } catch (...) {
+    if (table.State() != kivo::dsBrowse) table.Cancel();
+    table.EndUpdate();
+    throw;
+  }
+  table.EndUpdate();
+  table.Close();
+}
+
+std::optional<TRandomQuote> DrawRandomQuote(const std::vector<TAuthorRef>& authors, std::mt19937_64& generator) {
+  std::vector<int64_t> counts(authors.size(), 0);
+  int64_t total = 0;
+  for (size_t i = 0; i < authors.size(); ++i) {
+    try {
+      kivo::TKivoTable table;
+      table.SetReadOnly(true);
+      OpenQuoteTable(table, authors[i].Path);
+      counts[i] = table.RecordCount();
+    } catch (const std::exception&) {
+      counts[i] = 0;
+    }
+    total += counts[i];
+  }
+  if (total == 0) return std::nullopt;
+  int64_t drawn = std::uniform_int_distribution<int64_t>(0, total - 1)(generator);
+  size_t i = 0;
+  while (drawn >= counts[i]) drawn -= counts[i++];
+  kivo::TKivoTable table;
+  table.SetReadOnly(true);
+  OpenQuoteTable(table, authors[i].Path);
+  table.SetRecNo(drawn + 1);
+  return TRandomQuote{authors[i], CurrentQuote(table)};
+}
+
+}  // namespace aphora

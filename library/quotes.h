@@ -1,0 +1,87 @@
+// Quotations outside the windows: the category folder a category path names, the author files
+// below a folder, reading an author's quotations, adding new ones with the defaults the quote
+// editor gives, and a random pick over many authors. The `aphora` command and the first-start
+// import build on these; the windows keep their own open table.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace aphora {
+
+// A refusal that the user can act on: a bad name, a missing category, an author file that cannot
+// be made. The message is one line.
+struct TLibraryError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The stored QTextName of a quotation text: its first 30 characters, line breaks counted as the
+// characters they are, cut further at a character boundary where their UTF-8 would not fit the
+// field's 32 bytes.
+std::string QTextNameOf(const std::string& text);
+
+// Line breaks as an author file keeps them (CR LF), and as text files and terminals want them (LF).
+std::string StoredLineBreaks(std::string_view text);
+std::string PlainLineBreaks(std::string_view text);
+// What two quotation texts are compared by, to find one already there: line breaks as LF, blank
+// lines and blanks around the whole text left out.
+std::string QuoteTextKey(std::string_view text);
+
+// The text of a file or of standard input as UTF-8: kept when it is UTF-8 (a byte-order mark
+// dropped), else read as Latin-1, which every byte sequence is; `latin1` says which.
+std::string DecodeText(std::string_view bytes, bool* latin1);
+
+struct TQuote {
+  std::string Text;  // lines separated by CR LF, as stored
+  int32_t Year = 0;  // negative for BC, 0 for none
+  int32_t Rating = 0;
+};
+
+struct TAuthorRef {
+  std::string Name;      // the file name without ".aphdb"
+  std::string Category;  // the category path below the categories folder, "Poets/Romantic"
+  std::string Path;      // the author file
+};
+
+// The folder of a category path ("Poets/Romantic", names separated by "/") below the categories
+// folder; "" names the categories folder itself. Throws TLibraryError with the category name
+// message when a name could leave its folder.
+std::string CategoryFolderOf(const std::string& programFolder, const std::string& categoryPath);
+// The category path of a folder below the categories folder ("" for the categories folder).
+std::string CategoryPathOf(const std::string& programFolder, const std::string& folder);
+
+// Every author file in `folder` and the folders below it (names beginning with "." and links
+// skipped, as the search does), sorted by category path and then by name, letter case aside.
+// `authorName`, when not empty, keeps only the authors of that name, letter case aside.
+std::vector<TAuthorRef> AuthorsBelow(const std::string& programFolder, const std::string& folder,
+                                     const std::string& authorName = "");
+// The category folders below `folder` (not `folder` itself), as category paths, sorted.
+std::vector<std::string> CategoriesBelow(const std::string& programFolder, const std::string& folder);
+
+// The name under which an author lies in `folder` (the file system's letter case), or "" when
+// there is none.
+std::string ExistingAuthorName(const std::string& folder, const std::string& name);
+// The author file of `name` in `folder`, created when missing. Throws TLibraryError when the name
+// is blank or not a single file name (the author name messages), or the file cannot be made.
+std::string OpenOrCreateAuthor(const std::string& folder, const std::string& name, bool* created = nullptr);
+
+// Every quotation of an author file in its stored order. Throws the engine's error.
+std::vector<TQuote> ReadQuotes(const std::string& authorFile);
+// Adds the quotations in one update, each as the quote editor adds one: not on the screen saver,
+// the grid's default font (Verdana, 11-pixel characters, black). Throws the engine's error.
+void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quotes);
+
+struct TRandomQuote {
+  TAuthorRef Author;
+  TQuote Quote;
+};
+// A quotation drawn uniformly over all the quotations of the authors (not author by author);
+// none when they hold none. Files that cannot be read count as holding none.
+std::optional<TRandomQuote> DrawRandomQuote(const std::vector<TAuthorRef>& authors, std::mt19937_64& generator);
+
+}  // namespace aphora

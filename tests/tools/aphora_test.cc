@@ -1,0 +1,273 @@
+// The aphora command is run as a user runs it, on a small library of its own (APHORA_HOME): a
+// separate process judged by its output, its one-line errors and its exit code; and its fortune
+// export is handed to the system's strfile and fortune.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "library/quotes.h"
+#include "library/search.h"
+#include "tests/platform/test_folder.h"
+
+extern char** environ;
+
+namespace {
+
+using aphora::test::TTestFolder;
+using Json = nlohmann::json;
+using Args = std::vector<std::string>;
+
+struct Result {
+  int exit = -1;
+  std::string out, err;
+};
+
+// Runs `program` with the arguments and standard input, in an environment whose library is `home`.
+Result RunProgram(const TTestFolder& scratch, const std::string& home, const std::string& program, const Args& args,
+           const std::string& input = "") {
+  scratch.MakeFile("stdin", input);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, (scratch / "stdin").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, (scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with("APHORA_HOME=")) env.emplace_back(*e);
+  env.push_back("APHORA_HOME=" + home);
+  std::vector<char*> envp, argv{const_cast<char*>(program.c_str())};
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argsCopy = args;
+  for (std::string& a : argsCopy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  Result result;
+  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = scratch.Read("stdout");
+  result.err = scratch.Read("stderr");
+  return result;
+}
+
+// The system's fortune lives outside the usual search path on Debian.
+std::string SystemProgram(const std::string& name) {
+  for (const char* folder : {"/usr/bin/", "/usr/games/", "/usr/sbin/"})
+    if (std::filesystem::exists(std::string(folder) + name)) return std::string(folder) + name;
+  return "";
+}
+
+const char* const kFortunes =
+    "Know thyself.\n\t-- Socrates\n%\n"
+    "The unexamined life\nis not worth living.\n\t-- Socrates, Apology\n%\n"
+    "Luck is what happens when preparation meets opportunity.\n-- Seneca\n%\n"
+    "Nobody signed this.\n%\n";
+
+class AphoraCommand : public ::testing::Test {
+ protected:
+  Result Aphora(const Args& args, const std::string& input = "") { return RunProgram(scratch, home.Path(), APHORA_PATH, args, input); }
+  // The fixture's quotations, filed under Philosophers/Greek.
+  void Fill() {
+    scratch.MakeFile("quotes.txt", kFortunes);
+    const Result r = Aphora({"import-fortune", scratch / "quotes.txt", "--category", "Philosophers/Greek"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    ASSERT_EQ(r.out, "Added 4 quotations, skipped 0 already there.\n");
+  }
+  TTestFolder home, scratch;
+};
+
+TEST_F(AphoraCommand, RandomDrawsEveryQuotationInScope) {
+  Fill();
+  const std::set<std::string> all = {
+      "Know thyself.\n-- Socrates\n", "The unexamined life\nis not worth living.\n-- Socrates\n",
+      "Luck is what happens when preparation meets opportunity.\n-- Seneca\n", "Nobody signed this.\n-- Unknown\n"};
+  std::set<std::string> seen;
+  for (int i = 0; i < 40 && seen.size() < all.size(); ++i) {
+    const Result r = Aphora({"random"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    ASSERT_TRUE(all.count(r.out)) << r.out;
+    seen.insert(r.out);
+  }
+  EXPECT_EQ(seen, all);  // seeded afresh each run: not the same quotation every time
+
+  const Result seneca = Aphora({"random", "--author", "SENECA", "--category", "Philosophers", "--json"});
+  ASSERT_EQ(seneca.exit, 0) << seneca.err;
+  const Json json = Json::parse(seneca.out);
+  EXPECT_EQ(json["author"], "Seneca");
+  EXPECT_EQ(json["category"], "Philosophers/Greek");
+  EXPECT_EQ(json["text"], "Luck is what happens when preparation meets opportunity.");
+  EXPECT_EQ(json["year"], 0);
+}
+
+TEST_F(AphoraCommand, SearchGivesTheSearchWindowsHitsInItsOrder) {
+  Fill();
+  scratch.MakeFile("more.txt", "The life of man, solitary, poor, nasty, brutish, and short.\n-- Thomas Hobbes\n%\n"
+                               "Life is long if you know how to use it.\n-- Seneca\n%\n");
+  ASSERT_EQ(Aphora({"import-fortune", scratch / "more.txt", "--category", "Philosophers/English"}).exit, 0);
+  home.MakeFile("Aphora/Categories/Philosophers/Damaged.aphdb", "not a database");
+
+  for (const bool caseSensitive : {false, true}) {
+    Args args = {"search", "life", "--category", "Philosophers", "--json"};
+    if (caseSensitive) args.push_back("--case-sensitive");
+    const Result r = Aphora(args);
+    EXPECT_EQ(r.exit, 1);  // one file could not be read: said on its own line, the search went on
+    EXPECT_EQ(r.err.rfind("aphora: " + (home / "Aphora/Categories/Philosophers/Damaged.aphdb") + " could not be read: ", 0), 0u)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+
+    aphora::TSearchQuery query;
+    query.Folder = home / "Aphora/Categories/Philosophers";
+    query.Text = "life";
+    query.CaseSensitive = caseSensitive;
+    Json window = Json::array();
+    aphora::TSearchEvents events;
+    events.Found = [&](aphora::TSearchHit&& hit) {
+      window.push_back(Json{{"kind", "quote"}, {"author", hit.Author}, {"category", aphora::CategoryPathOf(home.Path(), home.Path() + hit.Category)},
+                            {"text", aphora::PlainLineBreaks(hit.Text)}, {"year", hit.Year}, {"rating", hit.Rating}});
+    };
+    const std::atomic<bool> stop = false;
+    aphora::SearchLibrary(home.Path(), query, events, stop);
+    ASSERT_EQ(window.size(), caseSensitive ? 2u : 3u);
+    EXPECT_EQ(Json::parse(r.out), window);
+  }
+
+  Result r = Aphora({"search", "--author", "SEN"});
+  EXPECT_EQ(r.exit, 0);
+  const std::string seneca = r.out;
+  EXPECT_TRUE(seneca == "Seneca (Philosophers/Greek)\nSeneca (Philosophers/English)\n" ||
+              seneca == "Seneca (Philosophers/English)\nSeneca (Philosophers/Greek)\n") << seneca;
+  r = Aphora({"search", "thyself", "--whole-words"});
+  EXPECT_EQ(r.out, "Know thyself.\n-- Socrates (Philosophers/Greek)\n\n");
+  EXPECT_EQ(Aphora({"search", "--json"}).exit, 2);
+}
+
+TEST_F(AphoraCommand, ListsCategoriesAndAuthors) {
+  Fill();
+  std::filesystem::create_directories(home / "Aphora/Categories/Poets");
+  EXPECT_EQ(Aphora({"list", "categories"}).out, "Philosophers\nPhilosophers/Greek\nPoets\n");
+  EXPECT_EQ(Aphora({"list", "authors", "--category", "Philosophers"}).out,
+            "Seneca (Philosophers/Greek)\nSocrates (Philosophers/Greek)\nUnknown (Philosophers/Greek)\n");
+  const Json authors = Json::parse(Aphora({"list", "authors", "--json"}).out);
+  ASSERT_EQ(authors.size(), 3u);
+  EXPECT_EQ(authors[1], (Json{{"name", "Socrates"}, {"category", "Philosophers/Greek"}}));
+  EXPECT_EQ(Aphora({"list", "categories", "--category", "Poets", "--json"}).out, "[]\n");
+}
+
+TEST_F(AphoraCommand, AddsTheQuotationOnStandardInput) {
+  Result r = Aphora({"add", "--author", "Caesar", "--category", "Statesmen", "--year", "-49", "--rating", "90"},
+                    "The die is cast.\r\nAlea iacta est.\r\n");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Added a quotation by Caesar to Statesmen (a new author).\n");
+  r = Aphora({"add", "--author", "caesar", "--category", "Statesmen", "--json"}, "Veni, vidi, vici.");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(Json::parse(r.out)["author"], "Caesar");  // the author there, letter case aside
+  EXPECT_EQ(Aphora({"export-fortune"}).out,
+            "The die is cast.\nAlea iacta est.\n\t-- Caesar, 49 BC\n%\nVeni, vidi, vici.\n\t-- Caesar\n%\n");
+  Json drawn;
+  for (int i = 0; i < 40 && drawn["year"] != -49; ++i) drawn = Json::parse(Aphora({"random", "--json", "--author", "Caesar"}).out);
+  EXPECT_EQ(drawn, (Json{{"text", "The die is cast.\nAlea iacta est."}, {"author", "Caesar"}, {"category", "Statesmen"},
+                         {"year", -49}, {"rating", 90}}));
+}
+
+TEST_F(AphoraCommand, RefusalsAreOneLineAndChangeNothing) {
+  Fill();
+  const std::string authorMsg =
+      "aphora: The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.\n";
+  const std::string categoryMsg =
+      "aphora: The category name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.\n";
+  const struct {
+    Args args;
+    std::string input;
+    int exit;
+    std::string err;  // the whole standard error for refusals; its first line for usage errors
+  } cases[] = {
+      {{"add", "--author", "AC/DC", "--category", "Bands"}, "Text", 1, authorMsg},
+      {{"add", "--author", "..", "--category", "Bands"}, "Text", 1, authorMsg},
+      {{"add", "--author", " \t", "--category", "Bands"}, "Text", 1, "aphora: The authors name cannot be blank. Please enter a name.\n"},
+      {{"add", "--author", "Cato", "--category", "Romans/../.."}, "Text", 1, categoryMsg},
+      {{"add", "--author", "Cato", "--category", "Romans"}, " \n\n", 1,
+       "aphora: The quotation on standard input is blank; nothing was added.\n"},
+      {{"import-fortune", "missing.txt", "--category", "Romans"}, "", 1, "aphora: The fortune file \"missing.txt\" cannot be read.\n"},
+      {{"import-fortune", "missing.txt", "--category", "Romans", "--author", "."}, "", 1, authorMsg},
+      {{"random", "--category", "Romans"}, "", 1, "aphora: There is no category \"Romans\".\n"},
+      {{"random", "--author", "Cato"}, "", 1, "aphora: There are no quotations to choose from.\n"},
+      {{"list", "quotes"}, "", 2, "aphora: list what: \"categories\" or \"authors\""},
+      {{"frobnicate"}, "", 2, "aphora: unknown command \"frobnicate\""},
+      {{"add", "--author", "Cato"}, "Text", 2, "aphora: --author and --category are needed"},
+      {{"add", "--author", "Cato", "--category", "Romans", "--rating", "101"}, "Text", 2,
+       "aphora: --rating needs a whole number from 0 to 100"},
+      {{"import-fortune", "--category", "Romans"}, "", 2, "aphora: missing argument"},
+      {{"random", "--category"}, "", 2, "aphora: --category needs a value"},
+      {{"random", "--colour"}, "", 2, "aphora: unknown option --colour"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Aphora(c.args, c.input);
+    EXPECT_EQ(r.exit, c.exit) << c.args[0] << " " << c.args.back();
+    if (c.exit == 1) EXPECT_EQ(r.err, c.err);
+    else EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(home.Exists("Aphora/Categories/Bands"));
+  EXPECT_FALSE(home.Exists("Aphora/Categories/Romans"));
+  EXPECT_EQ(Aphora({"list", "authors"}).out,
+            "Seneca (Philosophers/Greek)\nSocrates (Philosophers/Greek)\nUnknown (Philosophers/Greek)\n");
+}
+
+TEST_F(AphoraCommand, ImportsTwiceAddingNothingAndSaysSo) {
+  Fill();
+  scratch.MakeFile("latin1.txt", "Caf\xE9\n-- Fr\xE9" "d\xE9ric\n%\nKnow thyself.\n-- Socrates\n");
+  Result r = Aphora({"import-fortune", scratch / "quotes.txt", scratch / "latin1.txt", "--category", "Philosophers/Greek"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Added 1 quotation, skipped 5 already there.\n");
+  EXPECT_EQ(r.err, "aphora: " + (scratch / "latin1.txt") + " is not UTF-8; it was read as Latin-1.\n");
+  EXPECT_TRUE(home.Exists("Aphora/Categories/Philosophers/Greek/Fr\xC3\xA9" "d\xC3\xA9ric.aphdb"));
+
+  scratch.MakeFile("bands.txt", "Rock on\n-- AC/DC\n%\nRoll on\n-- Unknown\n%\n");
+  r = Aphora({"import-fortune", scratch / "bands.txt", "--category", "Philosophers/Greek", "--json"});
+  EXPECT_EQ(r.exit, 1);  // part of the file could not be filed
+  EXPECT_EQ(Json::parse(r.out), (Json{{"added", 1}, {"skipped", 0}, {"refused", 1}, {"new_authors", Json::array()}}));
+  EXPECT_NE(r.err.find("not imported: The author \"AC/DC\" of \"Rock on\""), std::string::npos) << r.err;
+}
+
+TEST_F(AphoraCommand, ExportIsReadByStrfileAndFortune) {
+  Fill();
+  const std::string strfile = SystemProgram("strfile"), fortune = SystemProgram("fortune");
+  ASSERT_FALSE(strfile.empty()) << "strfile (fortune-mod) is not installed";
+  ASSERT_FALSE(fortune.empty()) << "fortune (fortune-mod) is not installed";
+  const std::string file = scratch / "aphora-quotes";
+  Result r = Aphora({"export-fortune", "--category", "Philosophers", "--output", file});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Wrote 4 quotations to " + file + ".\n");
+
+  r = RunProgram(scratch, home.Path(), strfile, {file});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.out.find("There were 4 strings"), std::string::npos) << r.out;
+  const std::set<std::string> entries = {"Know thyself.\n\t-- Socrates\n",
+                                         "The unexamined life\nis not worth living.\n\t-- Socrates\n",
+                                         "Luck is what happens when preparation meets opportunity.\n\t-- Seneca\n",
+                                         "Nobody signed this.\n\t-- Unknown\n"};
+  r = RunProgram(scratch, home.Path(), fortune, {file});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_TRUE(entries.count(r.out)) << r.out;
+
+  // Back into the library through the same import: nothing new.
+  r = Aphora({"import-fortune", file, "--category", "Philosophers/Greek"});
+  EXPECT_EQ(r.out, "Added 0 quotations, skipped 4 already there.\n");
+}
+
+}  // namespace

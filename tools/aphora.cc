@@ -1,0 +1,381 @@
+// aphora: the quotation library in the terminal. A random quotation for the shell's start-up file,
+// search, lists, adding a quotation from standard input, and fortune files in and out, all over
+// the same library folder and author files that the Aphora program uses. Output is for people by
+// default and JSON with --json.
+//
+// Exit codes: 0 done, 1 refused (bad name, nothing to choose from, a file that cannot be read or
+// written), 2 the command line was wrong.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "library/fortune.h"
+#include "library/layout.h"
+#include "library/quotes.h"
+#include "library/search.h"
+#include "platform/atomicfile.h"
+#include "platform/program.h"
+
+namespace {
+
+using namespace aphora;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+constexpr size_t kFortuneFileLimit = size_t(256) << 20;
+
+struct TCommandForm {
+  const char* Name;
+  const char* Usage;
+  std::set<std::string> ValueOptions;
+  std::set<std::string> SwitchOptions;
+  size_t MinArguments;
+  size_t MaxArguments;
+};
+
+const std::vector<TCommandForm>& Commands() {
+  static const std::vector<TCommandForm> commands = {
+      {"random", "aphora random [--category PATH] [--author NAME] [--json]", {"--category", "--author"}, {}, 0, 0},
+      {"search", "aphora search TEXT [--author NAME] [--category PATH] [--case-sensitive] [--whole-words] [--json]",
+       {"--category", "--author"}, {"--case-sensitive", "--whole-words"}, 0, 1},
+      {"list", "aphora list categories|authors [--category PATH] [--json]", {"--category"}, {}, 1, 1},
+      {"add", "aphora add --author NAME --category PATH [--year N] [--rating N] [--json]   (the text on standard input)",
+       {"--author", "--category", "--year", "--rating"}, {}, 0, 0},
+      {"import-fortune", "aphora import-fortune FILE... --category PATH [--author NAME] [--json]",
+       {"--category", "--author"}, {}, 1, size_t(-1)},
+      {"export-fortune", "aphora export-fortune [--category PATH] [--author NAME] [--output FILE] [--json]",
+       {"--category", "--author", "--output"}, {}, 0, 0},
+  };
+  return commands;
+}
+
+std::string AllUsage() {
+  std::string usage;
+  for (const TCommandForm& form : Commands()) usage += "  " + std::string(form.Usage) + "\n";
+  return usage;
+}
+
+const char* const kHelp =
+    "aphora: the Aphora quotation library in the terminal.\n"
+    "\n"
+    "usage:\n"
+    "%s"
+    "  aphora --help\n"
+    "\n"
+    "The library is the one the Aphora program uses: $APHORA_HOME when set, else\n"
+    "$XDG_DATA_HOME/Aphora (~/.local/share/Aphora). A category PATH names nested categories\n"
+    "with \"/\" (\"Poets/Romantic\"); without --category a command covers every category.\n"
+    "A year below 0 is a year BC. Run \"man aphora\" for more.\n";
+
+struct UsageError {
+  std::string Message;
+  std::string Usage;  // the command's form, or "" for all of them
+};
+
+struct ToolError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct TArguments {
+  const TCommandForm* Form = nullptr;
+  std::vector<std::string> Positional;
+  std::map<std::string, std::string> Values;
+  std::set<std::string> Switches;
+  bool Json = false;
+
+  std::string Value(const std::string& name) const {
+    const auto it = Values.find(name);
+    return it == Values.end() ? "" : it->second;
+  }
+  bool Has(const std::string& name) const { return Values.count(name) || Switches.count(name); }
+};
+
+TArguments Parse(const std::vector<std::string>& args) {
+  TArguments parsed;
+  const auto form = std::find_if(Commands().begin(), Commands().end(), [&](const TCommandForm& f) { return args[0] == f.Name; });
+  if (form == Commands().end()) throw UsageError{"unknown command \"" + args[0] + "\"", ""};
+  parsed.Form = &*form;
+  bool onlyArguments = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (onlyArguments || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+      parsed.Positional.push_back(arg);
+    } else if (arg == "--") {
+      onlyArguments = true;
+    } else if (arg == "--json") {
+      parsed.Json = true;
+    } else if (form->SwitchOptions.count(arg)) {
+      parsed.Switches.insert(arg);
+    } else if (form->ValueOptions.count(arg)) {
+      if (i + 1 >= args.size()) throw UsageError{arg + " needs a value", form->Usage};
+      if (parsed.Values.count(arg)) throw UsageError{arg + " given twice", form->Usage};
+      parsed.Values[arg] = args[++i];
+    } else {
+      throw UsageError{"unknown option " + arg, form->Usage};
+    }
+  }
+  if (parsed.Positional.size() < form->MinArguments || parsed.Positional.size() > form->MaxArguments)
+    throw UsageError{parsed.Positional.size() < form->MinArguments ? "missing argument" : "too many arguments",
+                     form->Usage};
+  return parsed;
+}
+
+int32_t NumberOption(const TArguments& args, const std::string& name, int32_t min, int32_t max) {
+  const std::string text = args.Value(name);
+  size_t used = 0;
+  long long value = 0;
+  try {
+    value = std::stoll(text, &used, 10);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (text.empty() || used != text.size() || value < min || value > max)
+    throw UsageError{name + " needs a whole number from " + std::to_string(min) + " to " + std::to_string(max),
+                     args.Form->Usage};
+  return int32_t(value);
+}
+
+// One line: messages that carry line breaks of their own are joined.
+std::string OneLine(std::string text) {
+  std::replace_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  return text;
+}
+
+// ---- the library ----
+
+std::string Library() { return ProgramFolder(); }
+
+// The folder of --category, which must exist for commands that only read.
+std::string ExistingScope(const TArguments& args) {
+  const std::string path = args.Value("--category");
+  const std::string folder = CategoryFolderOf(Library(), path);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    if (folder == CategoriesFolder(Library())) return folder;  // an empty library: nothing in scope
+    throw ToolError("There is no category \"" + path + "\".");
+  }
+  return folder;
+}
+
+// The folder of --category, made (with the library's folders) when missing.
+std::string WritableScope(const TArguments& args, bool* created) {
+  const std::string folder = CategoryFolderOf(Library(), args.Value("--category"));
+  std::error_code ec;
+  *created = !fs::is_directory(folder, ec);
+  if (!CreateLibraryFolders(Library()) || (fs::create_directories(folder, ec), !fs::is_directory(folder, ec)))
+    throw ToolError("The category folder \"" + folder + "\" could not be made" + (ec ? ": " + ec.message() : "") + ".");
+  return folder;
+}
+
+std::string CheckedAuthorName(const std::string& name) {
+  if (IsBlankText(name)) throw ToolError(kBlankAuthorNameText);
+  if (!IsValidName(name)) throw ToolError(kInvalidAuthorNameText);
+  return name;
+}
+
+// ---- commands ----
+
+int Random(const TArguments& args) {
+  const std::vector<TAuthorRef> authors = AuthorsBelow(Library(), ExistingScope(args), args.Value("--author"));
+  std::random_device source;
+  std::seed_seq seed{source(), source(), source(), source()};
+  std::mt19937_64 generator(seed);
+  const std::optional<TRandomQuote> drawn = DrawRandomQuote(authors, generator);
+  if (!drawn) throw ToolError("There are no quotations to choose from.");
+  const std::string text = PlainLineBreaks(drawn->Quote.Text);
+  if (args.Json) {
+    std::cout << Json{{"text", text},
+                      {"author", drawn->Author.Name},
+                      {"category", drawn->Author.Category},
+                      {"year", drawn->Quote.Year},
+                      {"rating", drawn->Quote.Rating}}
+                     .dump(2)
+              << '\n';
+  } else {
+    std::cout << text << "\n-- " << drawn->Author.Name << '\n';
+  }
+  return 0;
+}
+
+int List(const TArguments& args) {
+  const std::string what = args.Positional[0];
+  const std::string scope = ExistingScope(args);
+  Json json = Json::array();
+  if (what == "categories") {
+    for (const std::string& category : CategoriesBelow(Library(), scope)) {
+      if (args.Json) json.push_back(category);
+      else std::cout << category << '\n';
+    }
+  } else if (what == "authors") {
+    for (const TAuthorRef& author : AuthorsBelow(Library(), scope)) {
+      if (args.Json) json.push_back(Json{{"name", author.Name}, {"category", author.Category}});
+      else std::cout << author.Name << " (" << author.Category << ")\n";
+    }
+  } else {
+    throw UsageError{"list what: \"categories\" or \"authors\"", args.Form->Usage};
+  }
+  if (args.Json) std::cout << json.dump(2) << '\n';
+  return 0;
+}
+
+// The same walk as the search window's, so the same hits in the same order.
+int Search(const TArguments& args) {
+  TSearchQuery query;
+  query.Folder = ExistingScope(args);
+  query.AuthorName = args.Value("--author");
+  query.Text = args.Positional.empty() ? "" : args.Positional[0];
+  query.CaseSensitive = args.Has("--case-sensitive");
+  query.WholeWords = args.Has("--whole-words");
+  if (query.Empty()) throw UsageError{"search needs a TEXT or an --author", args.Form->Usage};
+  Json json = Json::array();
+  int unreadable = 0;
+  TSearchEvents events;
+  events.Found = [&](TSearchHit&& hit) {
+    const std::string category = CategoryPathOf(Library(), Library() + hit.Category);
+    if (args.Json) {
+      Json item{{"kind", hit.Kind == shAuthor ? "author" : "quote"}, {"author", hit.Author}, {"category", category}};
+      if (hit.Kind == shQuote) {
+        item["text"] = PlainLineBreaks(hit.Text);
+        item["year"] = hit.Year;
+        item["rating"] = hit.Rating;
+      }
+      json.push_back(std::move(item));
+    } else if (hit.Kind == shAuthor) {
+      std::cout << hit.Author << " (" << category << ")\n";
+    } else {
+      std::cout << PlainLineBreaks(hit.Text) << "\n-- " << hit.Author << " (" << category << ")\n\n";
+    }
+  };
+  events.Unreadable = [&](const std::string& path, const std::string& message) {
+    ++unreadable;
+    std::cerr << "aphora: " << path << " could not be read: " << OneLine(message) << '\n';
+  };
+  const std::atomic<bool> stop = false;
+  SearchLibrary(Library(), query, events, stop);
+  if (args.Json) std::cout << json.dump(2) << '\n';
+  return unreadable == 0 ? 0 : 1;
+}
+
+int Add(const TArguments& args) {
+  if (!args.Has("--author") || !args.Has("--category")) throw UsageError{"--author and --category are needed", args.Form->Usage};
+  const std::string name = CheckedAuthorName(args.Value("--author"));
+  TQuote quote;
+  if (args.Has("--year")) quote.Year = NumberOption(args, "--year", -99999, 99999);
+  if (args.Has("--rating")) quote.Rating = NumberOption(args, "--rating", 0, 100);
+  const std::string input(std::istreambuf_iterator<char>(std::cin), {});
+  bool latin1 = false;
+  const std::string text = QuoteTextKey(DecodeText(input, &latin1));
+  if (text.empty()) throw ToolError("The quotation on standard input is blank; nothing was added.");
+  if (latin1) std::cerr << "aphora: standard input is not UTF-8; it was read as Latin-1.\n";
+  quote.Text = StoredLineBreaks(text);
+
+  bool newCategory = false, newAuthor = false;
+  const std::string folder = WritableScope(args, &newCategory);
+  const std::string file = OpenOrCreateAuthor(folder, name, &newAuthor);
+  AppendQuotes(file, {quote});
+  const std::string author = AuthorNameOf(fs::path(file).filename().string());
+  const std::string category = CategoryPathOf(Library(), folder);
+  if (args.Json) {
+    std::cout << Json{{"author", author}, {"category", category}, {"new_author", newAuthor}, {"new_category", newCategory}}.dump(2)
+              << '\n';
+  } else {
+    std::cout << "Added a quotation by " << author << " to " << category << (newAuthor ? " (a new author)" : "") << ".\n";
+  }
+  return 0;
+}
+
+int ImportFortuneFiles(const TArguments& args) {
+  if (!args.Has("--category")) throw UsageError{"--category is needed", args.Form->Usage};
+  const std::string defaultAuthor = args.Has("--author") ? CheckedAuthorName(args.Value("--author")) : "Unknown";
+  // Every file is read before anything is written, so that a file that cannot be read changes nothing.
+  std::vector<TFortuneEntry> entries;
+  for (const std::string& path : args.Positional) {
+    std::string bytes;
+    std::error_code ec;
+    if (fs::is_directory(path, ec) || !ReadWholeFile(path, bytes, kFortuneFileLimit))
+      throw ToolError("The fortune file \"" + path + "\" cannot be read.");
+    TFortuneFile file = ParseFortune(bytes);
+    if (file.ReadAsLatin1) std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n";
+    entries.insert(entries.end(), std::make_move_iterator(file.Entries.begin()), std::make_move_iterator(file.Entries.end()));
+  }
+  bool newCategory = false;
+  const std::string folder = WritableScope(args, &newCategory);
+  const TImportResult result = ImportFortune(folder, entries, defaultAuthor);
+  for (const std::string& refused : result.Refused) std::cerr << "aphora: not imported: " << refused << '\n';
+  if (args.Json) {
+    std::cout << Json{{"added", result.Added},
+                      {"skipped", result.Skipped},
+                      {"refused", result.Refused.size()},
+                      {"new_authors", result.CreatedAuthors}}
+                     .dump(2)
+              << '\n';
+  } else {
+    std::cout << "Added " << result.Added << (result.Added == 1 ? " quotation" : " quotations") << ", skipped "
+              << result.Skipped << " already there";
+    if (!result.Refused.empty()) std::cout << ", refused " << result.Refused.size();
+    std::cout << ".\n";
+  }
+  return result.Refused.empty() ? 0 : 1;
+}
+
+int ExportFortuneFile(const TArguments& args) {
+  const std::vector<TAuthorRef> authors = AuthorsBelow(Library(), ExistingScope(args), args.Value("--author"));
+  const std::vector<TFortuneEntry> entries = FortuneEntriesOf(authors);
+  const std::string text = WriteFortune(entries);
+  if (!args.Has("--output")) {
+    std::cout << text;
+    return 0;
+  }
+  const std::string output = args.Value("--output");
+  std::string error;
+  if (!WriteFileAtomically(output, text, &error)) throw ToolError("\"" + output + "\" could not be written: " + error);
+  if (args.Json) std::cout << Json{{"exported", entries.size()}, {"output", output}}.dump(2) << '\n';
+  else std::cout << "Wrote " << entries.size() << (entries.size() == 1 ? " quotation" : " quotations") << " to " << output << ".\n";
+  return 0;
+}
+
+int Run(const std::vector<std::string>& argv) {
+  if (argv.empty()) throw UsageError{"", ""};
+  if (argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
+    std::printf(kHelp, AllUsage().c_str());
+    return 0;
+  }
+  const TArguments args = Parse(argv);
+  const std::string name = args.Form->Name;
+  if (name == "random") return Random(args);
+  if (name == "search") return Search(args);
+  if (name == "list") return List(args);
+  if (name == "add") return Add(args);
+  if (name == "import-fortune") return ImportFortuneFiles(args);
+  if (name == "export-fortune") return ExportFortuneFile(args);
+  throw UsageError{"unknown command \"" + name + "\"", ""};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& e) {
+    if (!e.Message.empty()) std::cerr << "aphora: " << OneLine(e.Message) << '\n';
+    if (e.Usage.empty()) std::cerr << "usage:\n" << AllUsage() << "  aphora --help\n";
+    else std::cerr << "usage: " << e.Usage << '\n';
+    return 2;
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "aphora: " << OneLine(e.what()) << '\n';
+    return 1;
+  }
+}
