@@ -49,6 +49,13 @@ inline constexpr std::string_view EncryptAlgoNotFound = "Encryption algorithm mo
 // Our own, for files that pass the signature check but whose structures do not hold together.
 inline constexpr std::string_view DamagedDatabase = "Database file '%s' is damaged: %s";
 inline constexpr std::string_view DatabaseFull = "Database file '%s' cannot grow past 2 GB";
+inline constexpr std::string_view CannotOpenFileBecause = "Cannot open file %s: %s";
+inline constexpr std::string_view NotRegularFile = "Database file '%s' is not a regular file";
+inline constexpr std::string_view ReadOnlyDatabase = "Database file '%s' is read-only";
+inline constexpr std::string_view DatabaseLocked = "Database file '%s' is locked by another program";
+inline constexpr std::string_view FileAccessError = "Cannot access database file '%s': %s";
+inline constexpr std::string_view UnfinishedChange =
+    "Database file '%s' holds a change that a stopped program left unfinished, and it cannot be undone: %s";
 inline constexpr std::string_view BlobWriteNotVerified = "Blob data written to database file '%s' could not be verified";
 }  // namespace msg
 
