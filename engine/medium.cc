@@ -23,6 +23,9 @@ namespace {
 
 std::chrono::milliseconds g_lockWaitLimit{5000};
 TFaultHook g_faultHook;
+bool g_syncToDisk = true;
+
+int SyncFile(int fd) { return g_syncToDisk ? ::fdatasync(fd) : 0; }
 
 TFault FaultAt(TFaultPoint point) { return g_faultHook ? g_faultHook(point) : TFault{}; }
 
@@ -120,6 +123,7 @@ struct TJournal {
 void SetLockWaitLimit(std::chrono::milliseconds limit) { g_lockWaitLimit = limit; }
 std::chrono::milliseconds LockWaitLimit() { return g_lockWaitLimit; }
 void SetFaultHook(TFaultHook hook) { g_faultHook = std::move(hook); }
+void SetSyncToDisk(bool on) { g_syncToDisk = on; }
 std::string JournalName(const std::string& databaseName) { return databaseName + "-journal"; }
 
 // The bytes of one database and the change in progress on it, shared by every medium of this
@@ -333,7 +337,7 @@ class TStore {
           }
           WriteJournal(name, journal);
           journalWritten = true;
-          for (const auto& [offset, bytes] : pending_) RawWrite(name, offset, bytes.data(), int64_t(bytes.size()));
+          WritePending(name);
         }
         RawSync(name);
         if (journalWritten) RemoveJournal(name);
@@ -361,6 +365,32 @@ class TStore {
     pending_.clear();
     steps_.clear();
     UnlockWriter();
+  }
+
+  // Regions close to each other go out in one write, with the file's bytes between them.
+  void WritePending(const std::string& name) {
+    constexpr int64_t kGap = 4096;
+    std::vector<uint8_t> run;
+    int64_t runStart = -1;
+    const auto flush = [&] {
+      if (runStart >= 0) RawWrite(name, runStart, run.data(), int64_t(run.size()));
+      run.clear();
+      runStart = -1;
+    };
+    for (const auto& [offset, bytes] : pending_) {
+      const int64_t runEnd = runStart + int64_t(run.size());
+      if (runStart >= 0 && offset - runEnd > kGap) flush();
+      if (runStart < 0) {
+        runStart = offset;
+      } else if (offset > runStart + int64_t(run.size())) {
+        const size_t at = run.size();
+        run.resize(size_t(offset - runStart));
+        if (!RawRead(runStart + int64_t(at), run.data() + at, offset - runStart - int64_t(at)))
+          DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+      }
+      run.insert(run.end(), bytes.begin(), bytes.end());
+    }
+    flush();
   }
 
   int depth_ = 0;
@@ -452,7 +482,7 @@ class TFileStore final : public TStore {
 
   void RawSync(const std::string& name) override {
     if (const TFault fault = FaultAt(TFaultPoint::Sync); fault.error) FileError(name, fault.error);
-    if (::fdatasync(fd_) != 0) FileError(name, errno);
+    if (SyncFile(fd_) != 0) FileError(name, errno);
   }
 
   void LockWriter(const std::string& name) override {
@@ -481,14 +511,14 @@ class TFileStore final : public TStore {
     try {
       WriteAll(fd, 0, bytes.data(), int64_t(bytes.size()), TFaultPoint::JournalWrite, name);
       if (const TFault fault = FaultAt(TFaultPoint::JournalSync); fault.error) FileError(name, fault.error);
-      if (::fdatasync(fd) != 0) FileError(name, errno);
+      if (SyncFile(fd) != 0) FileError(name, errno);
     } catch (...) {
       ::close(fd);
       ::unlink(path.c_str());
       throw;
     }
     ::close(fd);
-    SyncFolderOf(path);  // so that the journal is found after a power cut
+    if (g_syncToDisk) SyncFolderOf(path);  // so that the journal is found after a power cut
   }
 
   // Removed, or where the folder forbids that, emptied: an empty journal is ignored.

@@ -35,6 +35,9 @@ struct TFault {
 };
 using TFaultHook = std::function<TFault(TFaultPoint)>;
 void SetFaultHook(TFaultHook hook);
+// Whether commits wait for the disk (fdatasync). Only tests that kill programs, not machines,
+// switch it off, to stay fast; the calls still count as places for faults.
+void SetSyncToDisk(bool on);
 
 class TStore;
 

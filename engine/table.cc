@@ -162,6 +162,13 @@ void TKDOpenTable::EndUpdate() {
   loadedStamp_ = medium_->ChangeStamp();
 }
 
+void TKDOpenTable::CancelUpdate() {
+  if (updateCount_ == 0) return;
+  updateCount_ = 0;
+  medium_->Unlock(true);
+  ReloadTable();
+}
+
 template <class Step>
 void TKDOpenTable::Change(Step step) {
   try {

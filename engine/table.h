@@ -179,6 +179,8 @@ class TKDOpenTable {
   // taken, its posts then trust the copies in memory, and its end flushes the file.
   void BeginUpdate();
   void EndUpdate();
+  // Ends the whole update (however deeply nested) and undoes every change made in it.
+  void CancelUpdate();
   int UpdateCount() const { return updateCount_; }
 
   // One field of any record, read from the file and decoded: fixed fields as their stored bytes,
