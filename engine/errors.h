@@ -15,6 +15,10 @@ class EDatabaseError : public std::runtime_error {
 // Replaces each "%s" of the message, in order, with the next argument.
 std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> args = {});
 
+// Text read from a file, fit to be shown: control characters become \xNN, so a damaged name
+// cannot play tricks on a terminal or a message box.
+std::string PrintableText(std::string_view text);
+
 [[noreturn]] void DatabaseError(std::string_view pattern, std::initializer_list<std::string_view> args = {});
 
 // The engine's message texts. They are part of its interface: callers and users see them as they are.

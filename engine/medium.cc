@@ -693,7 +693,9 @@ void TMedium::LockShared() { store_->BeginRead(name_); }
 void TMedium::UnlockShared() { store_->EndRead(); }
 uint64_t TMedium::ChangeStamp() { return store_->ChangeStamp(); }
 
-void TMedium::Damaged(const std::string& what) const { DatabaseError(msg::DamagedDatabase, {name_, what}); }
+void TMedium::Damaged(const std::string& what) const {
+  DatabaseError(msg::DamagedDatabase, {name_, PrintableText(what)});
+}
 
 std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType type) {
   if (type == mtMemory) {
