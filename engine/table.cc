@@ -583,15 +583,23 @@ void TKDOpenTable::WriteNewRecord(TRecordBuffer& buffer) {
     if (end) std::fill(end, text + f.Width, 0);
   }
 
-  // The record: its fixed part, then every blob's bytes padded to its allocation.
-  std::vector<std::string> stored(fields_.size());
+  // The record: its fixed part, then every blob's bytes padded to its allocation. A value stored
+  // as it is goes out from the record buffer itself, without a copy (memos can be large).
+  std::vector<std::string> coded(fields_.size());
+  std::vector<std::string_view> stored(fields_.size());
   std::vector<uint8_t> record(static_cast<size_t>(diskRecordSize_), 0);
   int64_t blobBytes = 0;
   for (const TFieldLayout& f : fields_) {
     if (!f.IsBlob()) continue;
-    const int i = int(&f - fields_.data());
-    stored[size_t(i)] = EncodeBlob(i, buffer.Blobs[size_t(f.BlobSlot)]->Value());
-    blobBytes += BlobAllocation(int64_t(stored[size_t(i)].size()));
+    const size_t i = size_t(&f - fields_.data());
+    const std::string_view value = buffer.Blobs[size_t(f.BlobSlot)]->Value();
+    if (f.DPMode == 0 && (options_.Compressed || options_.Encrypted)) {
+      coded[i] = EncodeBlob(int(i), value);
+      stored[i] = coded[i];
+    } else {
+      stored[i] = value;
+    }
+    blobBytes += BlobAllocation(int64_t(stored[i].size()));
   }
 
   const int32_t k = descriptor_.RecordTabCount;
@@ -602,7 +610,6 @@ void TKDOpenTable::WriteNewRecord(TRecordBuffer& buffer) {
   if (dataOffset + diskRecordSize_ + blobBytes > MaxFileSize) DatabaseError(msg::DatabaseFull, {medium_->Name()});
 
   int64_t blobAt = dataOffset + diskRecordSize_;
-  std::vector<uint8_t> tail;
   std::vector<int64_t> blobPositions(fields_.size(), 0);
   for (size_t i = 0; i < fields_.size(); ++i) {
     const TFieldLayout& f = fields_[i];
@@ -617,8 +624,6 @@ void TKDOpenTable::WriteNewRecord(TRecordBuffer& buffer) {
     d.Allocated = int32_t(BlobAllocation(d.Size));
     d.Encode(slot);
     blobPositions[i] = blobAt;
-    tail.insert(tail.end(), stored[i].begin(), stored[i].end());
-    tail.resize(tail.size() + size_t(d.Allocated - d.Size), 0);
     blobAt += d.Allocated;
   }
 
@@ -646,8 +651,14 @@ void TKDOpenTable::WriteNewRecord(TRecordBuffer& buffer) {
   PutInt32(counts + 8, descriptor_.AutoIncValue);
   medium_->Write(descriptorOffset_ + TdRecordTabOffset, counts, descriptorHasAutoInc ? 12 : 8);
 
-  record.insert(record.end(), tail.begin(), tail.end());
   medium_->Write(dataOffset, record.data(), int64_t(record.size()));
+  static const uint8_t kZeros[BlobAllocationUnit] = {};
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if (!fields_[i].IsBlob()) continue;
+    const int64_t size = int64_t(stored[i].size());
+    medium_->Write(blobPositions[i], stored[i].data(), size);
+    medium_->Write(blobPositions[i] + size, kZeros, BlobAllocation(size) - size);
+  }
   if (options_.VerifyBlobWrites) {
     for (size_t i = 0; i < fields_.size(); ++i)
       if (fields_[i].IsBlob())
