@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "engine/errors.h"
 #include "engine/format.h"
@@ -160,7 +161,7 @@ class TStore {
   bool InChange() const { return depth_ > 0; }
 
   void Read(const std::string& name, int64_t offset, uint8_t* target, int64_t count) {
-    if (offset < 0 || count < 0 || offset + count > Size() || !RawRead(offset, target, count))
+    if (offset < 0 || count < 0 || offset + count > Size() || !CachedRead(offset, target, count))
       DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
     for (auto it = FirstPendingAfter(offset); it != pending_.end() && it->first < offset + count; ++it) {
       const int64_t from = std::max(offset, it->first);
@@ -195,6 +196,7 @@ class TStore {
       }
       pending_.clear();
       steps_.clear();
+      pages_.clear();
     }
     ++depth_;
     steps_.push_back({size_, {}});
@@ -247,7 +249,9 @@ class TStore {
 
   void EndRead() {
     if (depth_ > 0 || readDepth_ == 0) return;
-    if (--readDepth_ == 0) UnlockReaders();
+    if (--readDepth_ > 0) return;
+    pages_.clear();
+    UnlockReaders();
   }
 
   uint64_t ChangeStamp() { return (commits_ * 0x9E3779B97F4A7C15ull + writes_) ^ FileStamp(); }
@@ -270,6 +274,39 @@ class TStore {
     return it;
   }
 
+  // While this program holds a lock no other program changes what it reads (writers change bytes
+  // in place only while committing, which readers' locks keep out; appends lie past what readers
+  // use), so small reads are served from pages kept until the lock ends.
+  static constexpr int64_t kPage = 4096;
+  static constexpr size_t kMaxPages = 4096;
+
+  bool CachedRead(int64_t offset, uint8_t* target, int64_t count) {
+    if ((depth_ == 0 && readDepth_ == 0) || count > 4 * kPage) return RawRead(offset, target, count);
+    while (count > 0) {
+      const int64_t page = offset / kPage, in = offset - page * kPage;
+      auto it = pages_.find(page);
+      if (it == pages_.end()) {
+        if (pages_.size() >= kMaxPages) pages_.clear();
+        const int64_t have = std::min<int64_t>(kPage, std::max<int64_t>(RawSize() - page * kPage, 0));
+        std::vector<uint8_t> bytes(static_cast<size_t>(have));
+        if (have > 0 && !RawRead(page * kPage, bytes.data(), have)) return false;
+        it = pages_.emplace(page, std::move(bytes)).first;
+      }
+      const int64_t n = std::min(count, kPage - in);
+      if (in + n > int64_t(it->second.size())) return false;
+      std::memcpy(target, it->second.data() + in, size_t(n));
+      target += n;
+      offset += n;
+      count -= n;
+    }
+    return true;
+  }
+
+  void ForgetPages(int64_t offset, int64_t count) {
+    if (pages_.empty()) return;
+    for (int64_t page = offset / kPage; page <= (offset + count - 1) / kPage; ++page) pages_.erase(page);
+  }
+
   // Below the old length into the pending changes, past it straight into the file.
   void Put(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
     if (offset < originalSize_) {
@@ -278,6 +315,7 @@ class TStore {
     }
     if (offset + count > originalSize_) {
       const int64_t from = std::max(offset, originalSize_);
+      ForgetPages(from, offset + count - from);
       RawWrite(name, from, source + (from - offset), offset + count - from);
     }
     size_ = std::max(size_, offset + count);
@@ -307,6 +345,7 @@ class TStore {
 
   // The end of a change that failed: nothing of it reaches the file.
   void Abandon(const std::string& name) {
+    pages_.clear();
     pending_.clear();
     steps_.clear();
     try {
@@ -320,6 +359,7 @@ class TStore {
 
   // Journal first (flushed), then the database (flushed), then the journal goes: that is the commit.
   void Commit(const std::string& name) {
+    pages_.clear();
     if (pending_.empty() && size_ == originalSize_) return UnlockWriter();
     TJournal journal;
     bool journalWritten = false;
@@ -393,6 +433,7 @@ class TStore {
     flush();
   }
 
+  std::unordered_map<int64_t, std::vector<uint8_t>> pages_;
   int depth_ = 0;
   int readDepth_ = 0;
   int64_t originalSize_ = 0;
