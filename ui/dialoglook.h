@@ -31,14 +31,15 @@ class TFooterBand : public QWidget {
  public:
   static constexpr int kHeight = 44;
 
-  explicit TFooterBand(QWidget* parent) : QWidget(parent) {
+  // `shade` darkens the button face for the band: -9 for most dialogs, as the message dialog has it.
+  explicit TFooterBand(QWidget* parent, int shade = -9) : QWidget(parent), shade_(shade) {
     setFixedHeight(kHeight);
     Buttons = new QHBoxLayout(this);
     Buttons->setContentsMargins(8, 8, 12, 8);
     Buttons->setSpacing(8);
   }
 
-  QColor Shade() const { return ToQColor(ShadeColor(clBtnFace, -9)); }
+  QColor Shade() const { return ToQColor(ShadeColor(clBtnFace, shade_)); }
 
   QHBoxLayout* Buttons;
 
@@ -49,6 +50,9 @@ class TFooterBand : public QWidget {
     painter.setPen(Shade().darker(115));
     painter.drawLine(0, 0, width(), 0);
   }
+
+ private:
+  int shade_;
 };
 
 // The strip of colour down a dialog's left side, with the dialog's picture near its top: the given
@@ -114,8 +118,8 @@ struct TFooterButtons {
 
 // Lays the dialog out as its content over the footer band, and gives the footer's buttons.
 inline TFooterButtons LayOutWithFooter(QWidget* dialog, QLayout* content, const QString& acceptCaption,
-                                       const QString& rejectCaption) {
-  auto* footer = new TFooterBand(dialog);
+                                       const QString& rejectCaption, int shade = -9) {
+  auto* footer = new TFooterBand(dialog, shade);
   const TFooterButtons buttons{NewHelpButton(footer), NewFooterButton(footer, acceptCaption),
                                NewFooterButton(footer, rejectCaption)};
   footer->Buttons->addWidget(buttons.Help);

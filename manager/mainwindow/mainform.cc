@@ -303,6 +303,8 @@ void TMainForm::CreateActions() {
   for (QAction* action : {a.DarkRowColor, a.PopupDarkRowColor}) on(action, &TMainForm::TBItem39Click);
   on(a.LaunchScrSaver, &TMainForm::LaunchQAscreensaver1Click);
   on(a.ScrSaverManager, &TMainForm::Screensavermanager1Click);
+  on(a.ScrSaverSettings, &TMainForm::TBItem90Click);
+  on(a.ScrSaverOrganizer, &TMainForm::Screensaversettings1Click);
   on(a.ToolbarOtherProducts, &TMainForm::TBItem52Click);
   on(a.ToolbarSupport, &TMainForm::TBItem46Click);
   on(a.TrayShow, &TMainForm::RestoreFromTray);

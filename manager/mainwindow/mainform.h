@@ -131,6 +131,8 @@ class TMainForm : public QMainWindow {
   void Em2Click();  // empty the bin
   void LaunchQAscreensaver1Click();
   void Screensavermanager1Click();
+  void TBItem90Click();              // screen saver display settings
+  void Screensaversettings1Click();  // screen saver organizer
   void TBItem60Click();  // printer set-up
   void TBItem52Click();  // the maker's web site
   void TBItem46Click();  // support e-mail

@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QGuiApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -24,8 +22,11 @@
 #include "library/messages.h"
 #include "manager/panes/panes.h"
 #include "platform/program.h"
+#include "manager/dialogs/cfg.h"
 #include "manager/dialogs/quoteform.h"
+#include "manager/organizer/organizer.h"
 #include "manager/mainwindow/quotegrid.h"
+#include "ui/fontcolordialog.h"
 
 namespace aphora {
 
@@ -34,43 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kHyphenLine = "----------------------------------------------------------------------";
-
-// The font dialog with a colour button beside it: a quotation's font carries its colour.
-class TFontColorDialog : public QDialog {
- public:
-  TFontColorDialog(QWidget* parent, const QFont& font, const QColor& color) : QDialog(parent), color_(color) {
-    setWindowTitle("Font style and colour");
-    fonts_ = new QFontDialog(font, this);
-    fonts_->setWindowFlags(Qt::Widget);
-    fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-    colorButton_ = new QPushButton("Colour...");
-    connect(colorButton_, &QPushButton::clicked, this, [this] {
-      const QColor chosen = QColorDialog::getColor(color_, this, "Font colour");
-      if (chosen.isValid()) SetColor(chosen);
-    });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->addButton(colorButton_, QDialogButtonBox::ResetRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(fonts_);
-    layout->addWidget(buttons);
-    SetColor(color_);
-  }
-  QFont SelectedFont() const { return fonts_->currentFont(); }
-  QColor SelectedColor() const { return color_; }
-
- private:
-  void SetColor(const QColor& color) {
-    color_ = color;
-    QPixmap swatch(14, 14);
-    swatch.fill(color);
-    colorButton_->setIcon(swatch);
-  }
-  QFontDialog* fonts_;
-  QPushButton* colorButton_;
-  QColor color_;
-};
 
 }  // namespace
 
@@ -303,6 +267,27 @@ void TMainForm::TBItem60Click() {
 }
 
 void TMainForm::Screensavermanager1Click() { StartProgram(ProgramDirectory() + "AphoraSS.scr", {"/c"}); }
+
+void TMainForm::TBItem90Click() {
+  TfCFG dialog(this, ProgramFolder, HelpFile, registry_);
+  dialog.exec();
+}
+
+void TMainForm::Screensaversettings1Click() {
+  {
+    TfAphoraScreenSaverManager organizer(this, ProgramFolder, HelpFile, Settings.SGBkgColor, Settings.SGBkgColor1, registry_);
+    organizer.exec();
+  }
+  // The organizer sets and clears the screen saver marks of quotations, perhaps of the author open
+  // here: the grid reads them again.
+  if (tt.Active()) {
+    try {
+      tt.Refresh();
+    } catch (const kivo::EDatabaseError&) {
+    }
+  }
+  vstQuotes->viewport()->update();
+}
 
 void TMainForm::TBItem52Click() { OpenDocument(kMakerWebSite); }
 

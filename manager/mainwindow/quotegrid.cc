@@ -26,14 +26,6 @@ constexpr QMargins kTextInset(4, 2, 18, 2);
 constexpr int kValueInset = 2;
 const std::array<const char*, kQuoteColumns> kHeaders = {"Author", "Quote text", "Year", "Rating"};
 
-// Stored texts separate lines with CR LF; the painter breaks lines at LF.
-QString DisplayText(const std::string& stored) {
-  QString text = QString::fromStdString(stored);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text;
-}
-
 // Everything a cell shows, read from its record in one visit.
 struct TCellRecord {
   TGridFont Font;
@@ -76,6 +68,13 @@ bool VisitRow(const TQuoteModel& model, int row, int column, TCellRecord& record
 }
 
 }  // namespace
+
+QString DisplayText(const std::string& stored) {
+  QString text = QString::fromStdString(stored);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
 
 QString YearText(int64_t year) {
   if (year == 0) return {};
@@ -239,9 +238,10 @@ void TQuoteDelegate::PaintCell(QPainter* painter, const QStyleOptionViewItem& op
   TCellRecord record;
   if (!VisitRow(*grid_->Model(), row, column, record)) return;
 
-  const QFont font = QuoteFont(column == qcText ? record.Font : TGridFont{});
+  const bool ownFont = column == qcText && grid_->QuoteFontsShown();
+  const QFont font = QuoteFont(ownFont ? record.Font : TGridFont{});
   const QPalette& palette = grid_->palette();
-  const QColor fontColor = column == qcText ? ToQColor(record.Font.Color) : palette.color(QPalette::Active, QPalette::Text);
+  const QColor fontColor = ownFont ? ToQColor(record.Font.Color) : palette.color(QPalette::Active, QPalette::Text);
   QColor back, fore = fontColor;
   if ((option.state & QStyle::State_Selected) && grid_->hasFocus()) {
     back = palette.color(QPalette::Active, QPalette::Highlight);
@@ -347,6 +347,11 @@ void TQuoteGrid::SetVisibleQuoteLines(int lines) {
 void TQuoteGrid::SetRowColors(TColor light, TColor dark) {
   lightColor_ = light;
   darkColor_ = dark;
+  viewport()->update();
+}
+
+void TQuoteGrid::SetQuoteFontsShown(bool shown) {
+  quoteFontsShown_ = shown;
   viewport()->update();
 }
 

@@ -26,6 +26,8 @@ namespace aphora {
 enum TQuoteColumn { qcAuthor = 0, qcText = 1, qcYear = 2, qcRating = 3 };
 inline constexpr int kQuoteColumns = 4;
 
+// A stored text for the screen: stored texts separate lines with CR LF, the painter breaks at LF.
+QString DisplayText(const std::string& stored);
 // "44 BC" for -44, "1999 AD" for 1999, "" for 0; "75 %" for a rating of 75, "" for 0.
 QString YearText(int64_t year);
 QString RatingText(int64_t rating);
@@ -131,6 +133,10 @@ class TQuoteGrid : public QTableView {
   TColor DarkRowColor() const { return darkColor_; }
   void SetShowScrSaverMark(bool show);
   bool ShowScrSaverMark() const { return showScrSaverMark_; }
+  // Each quotation in its own font and colour (the main window), or all in the grid's font and the
+  // window text colour (the screen saver organizer).
+  void SetQuoteFontsShown(bool shown);
+  bool QuoteFontsShown() const { return quoteFontsShown_; }
 
   // Shows or hides the "Year" or "Rating" column (other columns are left alone). A column shown
   // again keeps its width: it can no longer be resized by dragging its edge.
@@ -174,6 +180,7 @@ class TQuoteGrid : public QTableView {
   TColor lightColor_ = 16645629;
   TColor darkColor_ = 15790320;
   bool showScrSaverMark_ = true;
+  bool quoteFontsShown_ = true;
   int sortColumn_ = qcText;
   bool sortAscending_ = true;
   std::array<int32_t, kQuoteColumns> hiddenWidths_ = {100, 377, 65, 50};

@@ -35,6 +35,7 @@ class TCategDelegate : public QStyledItemDelegate {
   TCategDelegate(TMainForm* form, QTreeView* view) : QStyledItemDelegate(view), form_(form), view_(view) {}
 
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    if (form_ == nullptr) return;
     // The rename runs once the editor has closed; the node is found again then, in case the tree
     // was rebuilt meanwhile.
     const QString typed = editor->property("text").toString();
@@ -85,6 +86,8 @@ class TCategDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+QStyledItemDelegate* NewCategDelegate(QTreeView* view, TMainForm* form) { return new TCategDelegate(form, view); }
+
 TCategTree::TCategTree(TMainForm* form, QWidget* parent) : QTreeView(parent), form_(form) {
   setHeaderHidden(true);
   setSelectionMode(QAbstractItemView::SingleSelection);
@@ -97,7 +100,7 @@ TCategTree::TCategTree(TMainForm* form, QWidget* parent) : QTreeView(parent), fo
   setDropIndicatorShown(false);
   setDragDropMode(QAbstractItemView::DragDrop);
   setAutoExpandDelay(600);
-  setItemDelegate(new TCategDelegate(form, this));
+  setItemDelegate(NewCategDelegate(this, form));
 }
 
 QItemSelectionModel::SelectionFlags TCategTree::selectionCommand(const QModelIndex& index, const QEvent* event) const {

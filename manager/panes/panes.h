@@ -5,7 +5,17 @@
 #include <QString>
 #include <string>
 
+class QStyledItemDelegate;
+class QTreeView;
+
 namespace aphora {
+
+class TMainForm;
+
+// The category tree's painting (each kind's picture, the author count in navy after the name, the
+// drop target in teal), for every tree of category nodes. With a form, a finished in-place edit
+// renames the node's folder through it; without one the tree's nodes are not edited.
+QStyledItemDelegate* NewCategDelegate(QTreeView* view, TMainForm* form);
 
 // Names sort without regard to ASCII letter case: the key is the name with A to Z lowered.
 inline QString AsciiSortKey(QString name) {

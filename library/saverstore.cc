@@ -1,0 +1,100 @@
+// The screen saver quote store's schema, creation, opening and record access.
+#include "library/saverstore.h"
+
+#include <QDate>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/kivotable.h"
+#include "library/layout.h"
+
+namespace aphora {
+
+using namespace kivo;
+
+std::vector<TFieldItem> SaverQuoteFields() {
+  return {
+      FieldItem("ID", ftAutoInc),
+      FieldItem("DateAdded", ftDate),
+      FieldItem("AuthorName", ftString, 64),
+      FieldItem("Category", ftString, 255),
+      FieldItem("QTextName", ftString, 32),
+      FieldItem("QText", ftMemo),
+      FieldItem("Year", ftInteger),
+      FieldItem("Rating", ftInteger),
+      FieldItem("OrigID", ftInteger),
+  };
+}
+
+const std::array<TQuoteIndex, 6>& SaverQuoteIndexes() {
+  static const std::array<TQuoteIndex, 6> indexes = {{
+      {"ByAuthorName", "AuthorName", 0},
+      {"ByAuthorNameDesc", "AuthorName", tiDescending},
+      {"ByQTextName", "QTextName", 0},
+      {"ByQTextNameDesc", "QTextName", tiDescending},
+      {"ByDateAdded", "DateAdded", 0},
+      {"ByDateAddedDesc", "DateAdded", tiDescending},
+  }};
+  return indexes;
+}
+
+std::string SaverStorePath(const std::string& programFolder) {
+  std::string folder = programFolder;
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder + kSaverStoreFileName;
+}
+
+void CreateSaverStore(TKivoDB& database, const std::string& path) {
+  try {
+    if (!database.CreateDatabase(path)) DatabaseError("Cannot create file %s", {path});
+    database.SetDatabaseName(path);
+    database.CreateTable(kSaverQuoteTable, SaverQuoteFields());
+    for (const TQuoteIndex& index : SaverQuoteIndexes())
+      database.CreateIndex(kSaverQuoteTable, index.Name, index.Options, {index.Field});
+  } catch (const EDatabaseError&) {
+    database.SetDatabaseName("");
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    throw;
+  }
+}
+
+void OpenSaverStore(TKivoTable& table, const std::string& path, const std::string& indexName) {
+  table.Close();
+  table.SetDatabaseName(path);
+  table.SetTableName(kSaverQuoteTable);
+  table.SetIndexName(indexName);
+  table.Open();
+}
+
+void AppendSaverPick(TKivoTable& store, const TSaverPick& pick) {
+  store.Append();
+  store.FieldByName("DateAdded").SetAsDateTime(pick.DateAdded);
+  store.FieldByName("AuthorName").SetAsString(pick.AuthorName);
+  store.FieldByName("Category").SetAsString(pick.Category);
+  store.FieldByName("QTextName").SetAsString(pick.QTextName);
+  store.FieldByName("QText").SetAsString(pick.QText);
+  store.FieldByName("OrigID").SetAsInteger(pick.OrigID);
+  store.Post();
+}
+
+TSaverPick ReadSaverPick(TKivoTable& store) {
+  TSaverPick pick;
+  pick.DateAdded = store.FieldByName("DateAdded").AsDateTime();
+  pick.AuthorName = store.FieldByName("AuthorName").AsString();
+  pick.Category = store.FieldByName("Category").AsString();
+  pick.QTextName = store.FieldByName("QTextName").AsString();
+  pick.QText = store.FieldByName("QText").AsString();
+  pick.OrigID = int32_t(store.FieldByName("OrigID").AsInteger());
+  return pick;
+}
+
+double SaverToday() { return double(QDate(1899, 12, 30).daysTo(QDate::currentDate())); }
+
+std::string SaverCategoryText(const std::string& category, const std::string& programFolder) {
+  const std::string root = CategoriesFolder(programFolder);
+  if (category.size() >= root.size() && category.compare(0, root.size(), root) == 0) return category.substr(root.size());
+  return category;
+}
+
+}  // namespace aphora

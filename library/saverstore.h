@@ -1,0 +1,64 @@
+// The screen saver quote store: one engine database file, "AphoraSS.SCRdb", in the program folder.
+// Its one table, "Quote", holds a copy of every quotation picked for the screen saver, with enough
+// of its origin (category folder, author name, ID in the author file) to clear the source
+// quotation's OnScrSaver flag when the pick is removed. The organizer creates, fills and empties
+// the store; the screen saver only reads it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/database.h"
+#include "library/authordb.h"
+
+namespace kivo {
+class TKivoTable;
+}
+
+namespace aphora {
+
+inline constexpr const char* kSaverStoreFileName = "AphoraSS.SCRdb";
+inline constexpr const char* kSaverQuoteTable = "Quote";
+
+// The nine fields of the store's "Quote", in their order.
+std::vector<kivo::TFieldItem> SaverQuoteFields();
+// The six sort indexes, in the order they are created after the primary index "ID".
+const std::array<TQuoteIndex, 6>& SaverQuoteIndexes();
+
+// The store's path: the program folder (ending with "/") + "AphoraSS.SCRdb".
+std::string SaverStorePath(const std::string& programFolder);
+
+// Creates the store file at `path` with its table and indexes. An engine error removes the
+// half-made file, so that a later start does not meet a store that cannot be opened, and is raised
+// again for the caller to report.
+void CreateSaverStore(kivo::TKivoDB& database, const std::string& path);
+
+// Opens `table` on the store's "Quote" in the order of `indexName` ("" for the table's natural
+// order). Engine errors (a missing or damaged file) are raised.
+void OpenSaverStore(kivo::TKivoTable& table, const std::string& path, const std::string& indexName = "");
+
+// One pick as the store keeps it. Year and Rating are never written and stay 0.
+struct TSaverPick {
+  double DateAdded = 0;      // the day it was picked, in days since 30 December 1899
+  std::string AuthorName;    // the author file's name without ".aphdb"
+  std::string Category;      // the folder that held the author file, ending with "/"
+  std::string QTextName;
+  std::string QText;
+  int32_t OrigID = 0;        // the quotation's ID in its author file
+};
+
+// Appends `pick` to the open store and posts it.
+void AppendSaverPick(kivo::TKivoTable& store, const TSaverPick& pick);
+// The pick of the store's current record.
+TSaverPick ReadSaverPick(kivo::TKivoTable& store);
+
+// Today's date as the store's date field keeps it.
+double SaverToday();
+
+// The category of a pick as a user reads it: its folder below the categories folder, ending with
+// "/" ("Poets/Romantic/"); the whole folder when it lies elsewhere.
+std::string SaverCategoryText(const std::string& category, const std::string& programFolder);
+
+}  // namespace aphora

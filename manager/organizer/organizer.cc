@@ -1,0 +1,666 @@
+#include "manager/organizer/organizer.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "engine/errors.h"
+#include "library/authordb.h"
+#include "library/layout.h"
+#include "library/messages.h"
+#include "library/saverstore.h"
+#include "manager/dialogs/cfg.h"
+#include "manager/dialogs/chooseauthor.h"
+#include "manager/mainwindow/mainform.h"
+#include "manager/mainwindow/quotegrid.h"
+#include "manager/organizer/saverquotegrid.h"
+#include "manager/panes/panes.h"
+#include "platform/registry.h"
+#include "ui/dialoglook.h"
+#include "ui/pictures.h"
+
+namespace aphora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTopic = "Using Aphora Screen Saver\\Aphora Screen saver organizer.htm";
+const char* const kRemoveTopic = "Application Dialog Messages\\Removing quote from screen saver.htm";
+const char* const kStoreTopic = "Application Dialog Messages\\Screen saver quote file.htm";
+const char* const kMarkTopic = "Application Dialog Messages\\Screen saver mark not cleared.htm";
+
+constexpr int kDefaultWidth = 742;
+constexpr int kDefaultHeight = 523;
+constexpr int kDefaultLeftWidth = 200;
+constexpr int kDefaultCategHeight = 228;
+constexpr int kDefaultQuotesHeight = 229;
+constexpr std::array<int32_t, kQuoteColumns> kUpperWidths = {100, 405, 65, 50};
+constexpr std::array<int32_t, kSaverColumns> kLowerWidths = {65, 325, 65, 65};
+
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool IsDeletedName(const std::string& name) {
+  return QString::fromStdString(name).compare(QString(kDeletedName), Qt::CaseInsensitive) == 0;
+}
+
+// The category tree: the data root never takes the selection, so a click on it leaves the
+// selection as it was.
+class TOrganizerTree : public QTreeView {
+ public:
+  using QTreeView::QTreeView;
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override {
+    if (index.isValid() && index.data(crKind).toInt() == ckDataRoot) return QItemSelectionModel::NoUpdate;
+    return QTreeView::selectionCommand(index, event);
+  }
+};
+
+// A bar over a grid: its title at the left, the "Best fit" and "Single line" pair at the right.
+QWidget* NewGridBar(QWidget* parent, const QString& title, QToolButton*& bestFit, QToolButton*& singleLine) {
+  auto* bar = new QWidget(parent);
+  auto* layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(4, 2, 4, 2);
+  auto* caption = new QLabel(title, bar);
+  QFont bold = caption->font();
+  bold.setBold(true);
+  caption->setFont(bold);
+  layout->addWidget(caption, 1);
+  bestFit = new QToolButton(bar);
+  bestFit->setText(QStringLiteral("Best fit"));
+  singleLine = new QToolButton(bar);
+  singleLine->setText(QStringLiteral("Single line"));
+  auto* pair = new QButtonGroup(bar);
+  for (QToolButton* button : {bestFit, singleLine}) {
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    pair->addButton(button);
+    layout->addWidget(button);
+  }
+  pair->setExclusive(true);
+  bestFit->setChecked(true);
+  return bar;
+}
+
+std::string ColumnValue(const char* grid, int column, const char* what) {
+  return std::string(grid) + std::to_string(column) + what;
+}
+
+}  // namespace
+
+TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::string programFolder,
+                                                       std::string helpFile, TColor lightRow, TColor darkRow,
+                                                       TRegistry* registry)
+    : QDialog(parent),
+      ProgramFolder(std::move(programFolder)),
+      helpFile_(std::move(helpFile)),
+      registry_(registry),
+      upperSortColumn_(qcYear) {
+  if (registry_ == nullptr) {
+    ownRegistry_ = std::make_unique<TRegistry>();
+    registry_ = ownRegistry_.get();
+  }
+  if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
+  setWindowTitle(QStringLiteral("Aphora - Screen saver organizer"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setFont(DialogFont());
+
+  categReport_ = new QTimer(this);
+  categReport_->setSingleShot(true);
+  categReport_->setInterval(50);
+  connect(categReport_, &QTimer::timeout, this, [this] { vstCategChange(FocusedNode()); });
+
+  // Left column: categories over authors.
+  categModel = new QStandardItemModel(this);
+  categModel->setSortRole(crSortKey);
+  vstCateg = new TOrganizerTree(this);
+  vstCateg->setModel(categModel);
+  vstCateg->setHeaderHidden(true);
+  vstCateg->setSelectionMode(QAbstractItemView::SingleSelection);
+  vstCateg->setSelectionBehavior(QAbstractItemView::SelectRows);
+  vstCateg->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  vstCateg->setAnimated(true);
+  vstCateg->setItemDelegate(NewCategDelegate(vstCateg, nullptr));
+  connect(vstCateg->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &TfAphoraScreenSaverManager::vstCategFocusChanging);
+  connect(vstCateg->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (!revertingFocus_) categReport_->start();
+  });
+
+  vstAuthors = new QTreeWidget(this);
+  vstAuthors->setColumnCount(1);
+  vstAuthors->setHeaderLabels({QStringLiteral("Name")});
+  vstAuthors->setRootIsDecorated(false);
+  vstAuthors->setUniformRowHeights(true);
+  vstAuthors->setSelectionMode(QAbstractItemView::SingleSelection);
+  vstAuthors->header()->setStretchLastSection(true);
+  connect(vstAuthors, &QTreeWidget::itemSelectionChanged, this, [this] { vstAuthorsChange(); });
+
+  Splitter2 = new QSplitter(Qt::Vertical, this);
+  Splitter2->addWidget(vstCateg);
+  Splitter2->addWidget(vstAuthors);
+  Splitter2->setChildrenCollapsible(false);
+
+  // Upper half: the selected author's quotations.
+  auto* upper = new QWidget(this);
+  auto* upperLayout = new QVBoxLayout(upper);
+  upperLayout->setContentsMargins(0, 0, 0, 4);
+  upperLayout->setSpacing(2);
+  upperLayout->addWidget(NewGridBar(upper, QStringLiteral("Quotations available in the selected author"), MMButton8, MMButton7));
+  vstQuotes = new TQuoteGrid(upper);
+  vstQuotes->SetQuoteFontsShown(false);
+  vstQuotes->SetRowColors(lightRow, darkRow);
+  vstQuotes->setSelectionMode(QAbstractItemView::SingleSelection);
+  vstQuotes->SetColumnWidths(kUpperWidths);
+  vstQuotes->SetSortIndicator(upperSortColumn_, upperSortAscending_);
+  vstQuotes->Model()->SetTable(&ttss);
+  upperLayout->addWidget(vstQuotes, 1);
+  lQuotesCount = new QLabel(QStringLiteral("no quotes"), upper);
+  MMButton11 = NewFooterButton(upper, QStringLiteral("Add"));
+  MMButton11->setIcon(Picture(TPicture::Add));
+  auto* upperFoot = new QHBoxLayout;
+  upperFoot->setContentsMargins(4, 0, 4, 0);
+  upperFoot->addWidget(lQuotesCount, 1);
+  upperFoot->addWidget(MMButton11);
+  upperLayout->addLayout(upperFoot);
+
+  // Lower half: the store.
+  auto* lower = new QWidget(this);
+  auto* lowerLayout = new QVBoxLayout(lower);
+  lowerLayout->setContentsMargins(0, 4, 0, 4);
+  lowerLayout->setSpacing(2);
+  lowerLayout->addWidget(NewGridBar(lower, QStringLiteral("Current quotations in the screen saver"), MMButton9, MMButton10));
+  vstSSQuotes = new TSaverQuoteGrid(lower, ProgramFolder);
+  vstSSQuotes->Model()->SetTable(&ss);
+  lowerLayout->addWidget(vstSSQuotes, 1);
+  lSSCount = new QLabel(QStringLiteral("There are no quotes in your screen saver"), lower);
+  MMButton6 = NewFooterButton(lower, QStringLiteral("Display settings"));
+  MMButton6->setIcon(Picture(TPicture::ScreenSaverSettings));
+  MMButton2 = NewFooterButton(lower, QStringLiteral("Remove"));
+  MMButton2->setIcon(Picture(TPicture::Delete));
+  auto* lowerFoot = new QHBoxLayout;
+  lowerFoot->setContentsMargins(4, 0, 4, 0);
+  lowerFoot->addWidget(lSSCount, 1);
+  lowerFoot->addWidget(MMButton6);
+  lowerFoot->addWidget(MMButton2);
+  lowerLayout->addLayout(lowerFoot);
+
+  Splitter3 = new QSplitter(Qt::Vertical, this);
+  Splitter3->addWidget(upper);
+  Splitter3->addWidget(lower);
+  Splitter3->setChildrenCollapsible(false);
+
+  Splitter1 = new QSplitter(Qt::Horizontal, this);
+  Splitter1->addWidget(Splitter2);
+  Splitter1->addWidget(Splitter3);
+  Splitter1->setChildrenCollapsible(false);
+  Splitter1->setStretchFactor(1, 1);
+
+  // Bottom strip: help, the note, Close.
+  auto* footer = new TFooterBand(this);
+  MMButton4 = NewHelpButton(footer);
+  MMButton3 = NewFooterButton(footer, QStringLiteral("Close"));
+  footer->Buttons->addWidget(MMButton4);
+  footer->Buttons->addWidget(
+      new QLabel(QStringLiteral(" All your screen saver quote data is automatically saved when you add or remove quotes."), footer), 1);
+  footer->Buttons->addWidget(MMButton3);
+
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(6, 6, 6, 6);
+  body->addWidget(Splitter1);
+  root->addLayout(body, 1);
+  root->addWidget(footer);
+
+  connect(MMButton11, &QPushButton::clicked, this, [this] { MMButton11Click(); });
+  connect(MMButton2, &QPushButton::clicked, this, [this] { MMButton2Click(); });
+  connect(MMButton6, &QPushButton::clicked, this, [this] { MMButton6Click(); });
+  connect(MMButton7, &QToolButton::clicked, this, [this] { MMButton7Click(); });
+  connect(MMButton8, &QToolButton::clicked, this, [this] { MMButton8Click(); });
+  connect(MMButton10, &QToolButton::clicked, this, [this] { MMButton10Click(); });
+  connect(MMButton9, &QToolButton::clicked, this, [this] { MMButton9Click(); });
+  connect(MMButton3, &QPushButton::clicked, this, [this] { MMButton3Click(); });
+  connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
+  connect(vstQuotes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { vstQuotesHeaderClick(c); });
+  connect(vstSSQuotes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { vstSSQuotesHeaderClick(c); });
+
+  FormCreate();
+}
+
+TfAphoraScreenSaverManager::~TfAphoraScreenSaverManager() {
+  vstQuotes->Model()->SetTable(nullptr);
+  vstSSQuotes->Model()->SetTable(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+void TfAphoraScreenSaverManager::FormCreate() {
+  ReadSettings();
+  CurrentCateg.clear();
+  CurrentCategPath.clear();
+  CurrentAuthorName.clear();
+  OpenStore();
+  vstSSQuotes->Model()->ResetRows();
+  UpdateLowerCount();
+  BuildCategoryTree();
+}
+
+void TfAphoraScreenSaverManager::OpenStore() {
+  const std::string path = SaverStorePath(ProgramFolder);
+  std::string failure;
+  if (!IsFile(path)) {
+    try {
+      kivo::TKivoDB database;
+      CreateSaverStore(database, path);
+    } catch (const kivo::EDatabaseError& error) {
+      failure = "\"" + path + "\" could not be created.\r" + error.what();
+    }
+  }
+  if (failure.empty() && IsFile(path)) {
+    try {
+      OpenSaverStore(ss, path, SaverIndexForSort(vstSSQuotes->SortColumn(), vstSSQuotes->SortAscending()));
+    } catch (const kivo::EDatabaseError& error) {
+      if (ss.Active()) ss.Close();
+      failure = "\"" + path + "\" could not be opened.\r" + error.what();
+    }
+  }
+  // The window still opens, so the library can be browsed; without a store nothing is added or
+  // removed, and the file is left as it is for the user to mend or move away.
+  if (!failure.empty())
+    ShowAppMessage(mkError,
+                   "The screen saver's quotes cannot be used: " + failure +
+                       "\rQuotes cannot be added to or removed from the screen saver until the file is mended or removed.",
+                   helpFile_, kStoreTopic);
+}
+
+void TfAphoraScreenSaverManager::BuildCategoryTree() {
+  categModel->clear();
+  std::function<void(const std::vector<TFolderNode>&, QStandardItem*)> add = [&](const std::vector<TFolderNode>& nodes,
+                                                                                 QStandardItem* parent) {
+    for (const TFolderNode& folder : nodes) {
+      // The bin is no place to pick quotations from, in any letter case.
+      if (IsDeletedName(folder.Name)) continue;
+      auto* node = new QStandardItem(QString::fromStdString(folder.Name.substr(0, 80)));
+      const TCategKind kind = CategKindOf(folder.Name);
+      node->setData(kind, crKind);
+      node->setData(0, crAuthorCount);
+      node->setData(AsciiSortKey(node->text()), crSortKey);
+      node->setEditable(false);
+      if (kind == ckDataRoot) node->setSelectable(false);
+      (parent != nullptr ? parent : categModel->invisibleRootItem())->appendRow(node);
+      add(folder.Children, node);
+    }
+  };
+  add(ScanLibrary(ProgramFolder).Nodes, nullptr);
+  categModel->sort(0, Qt::AscendingOrder);
+}
+
+void TfAphoraScreenSaverManager::FormShow() {
+  CentreOnScreen(this);
+  if (categModel->rowCount() > 0) vstCateg->expand(categModel->index(0, 0));
+}
+
+void TfAphoraScreenSaverManager::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  FormShow();
+}
+
+void TfAphoraScreenSaverManager::done(int result) {
+  FormClose();
+  QDialog::done(result);
+}
+
+void TfAphoraScreenSaverManager::ReadSettings() {
+  TRegistry& reg = *registry_;
+  int width = kDefaultWidth, height = kDefaultHeight;
+  int left = kDefaultLeftWidth, categ = kDefaultCategHeight, quotes = kDefaultQuotesHeight;
+  std::array<int32_t, kQuoteColumns> upperWidths = kUpperWidths, upperPositions = {0, 1, 2, 3};
+  std::array<int32_t, kSaverColumns> lowerWidths = kLowerWidths, lowerPositions = {0, 1, 2, 3};
+  if (reg.OpenKey(kOrganizerKey, false)) {
+    const auto read = [&](const std::string& name, auto& value, int low) {
+      if (const auto v = reg.ReadInteger(name); v && *v >= low) value = *v;
+    };
+    read("Width", width, 200);
+    read("Height", height, 200);
+    read("LeftPanelWidth", left, 0);
+    read("CategHeight", categ, 0);
+    read("QuotesGridHeight", quotes, 0);
+    for (int c = 0; c < 4; ++c) {
+      read(ColumnValue("vstCol", c, "Width"), upperWidths[size_t(c)], 0);
+      read(ColumnValue("vstCol", c, "Position"), upperPositions[size_t(c)], 0);
+      read(ColumnValue("vstSSCol", c, "Width"), lowerWidths[size_t(c)], 0);
+      read(ColumnValue("vstSSCol", c, "Position"), lowerPositions[size_t(c)], 0);
+    }
+    reg.CloseKey();
+  }
+  // The window is centred when shown, so only the stored size counts.
+  setFixedSize(width, height);
+  Splitter1->setSizes({left, std::max(1, width - left)});
+  Splitter2->setSizes({categ, std::max(1, height - categ)});
+  Splitter3->setSizes({quotes, std::max(1, height - quotes)});
+  vstQuotes->SetColumnWidths(upperWidths);
+  vstQuotes->SetColumnPositions(upperPositions);
+  QHeaderView* header = vstSSQuotes->horizontalHeader();
+  for (int c = 0; c < kSaverColumns; ++c) header->resizeSection(c, lowerWidths[size_t(c)]);
+  // Positions count only as a whole order of the four columns.
+  if (std::is_permutation(lowerPositions.begin(), lowerPositions.end(), std::array<int32_t, 4>{0, 1, 2, 3}.begin()))
+    for (int position = 0; position < kSaverColumns; ++position) {
+      const auto column = int(std::find(lowerPositions.begin(), lowerPositions.end(), position) - lowerPositions.begin());
+      header->moveSection(header->visualIndex(column), position);
+    }
+}
+
+void TfAphoraScreenSaverManager::FormClose() {
+  TRegistry& reg = *registry_;
+  if (!reg.OpenKey(kOrganizerKey, true)) return;
+  const QRect frame = frameGeometry();
+  reg.WriteInteger("Top", frame.top());
+  reg.WriteInteger("Left", frame.left());
+  reg.WriteInteger("Width", width());
+  reg.WriteInteger("Height", height());
+  reg.WriteInteger("LeftPanelWidth", Splitter1->sizes().value(0));
+  reg.WriteInteger("CategHeight", Splitter2->sizes().value(0));
+  reg.WriteInteger("QuotesGridHeight", Splitter3->sizes().value(0));
+  const auto upperWidths = vstQuotes->ColumnWidths();
+  const auto upperPositions = vstQuotes->ColumnPositions();
+  for (int c = 0; c < 4; ++c) reg.WriteInteger(ColumnValue("vstCol", c, "Width"), upperWidths[size_t(c)]);
+  for (int c = 0; c < 4; ++c) reg.WriteInteger(ColumnValue("vstCol", c, "Position"), upperPositions[size_t(c)]);
+  const QHeaderView* header = vstSSQuotes->horizontalHeader();
+  for (int c = 0; c < 4; ++c) reg.WriteInteger(ColumnValue("vstSSCol", c, "Width"), header->sectionSize(c));
+  for (int c = 0; c < 4; ++c) reg.WriteInteger(ColumnValue("vstSSCol", c, "Position"), header->visualIndex(c));
+  reg.CloseKey();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Categories and authors
+
+QStandardItem* TfAphoraScreenSaverManager::FocusedNode() const {
+  const QModelIndex index = vstCateg->currentIndex();
+  return index.isValid() ? categModel->itemFromIndex(index) : nullptr;
+}
+
+std::string TfAphoraScreenSaverManager::NodeFolder(const QStandardItem* node) const {
+  std::vector<std::string> names;
+  for (const QStandardItem* n = node; n != nullptr; n = n->parent()) names.insert(names.begin(), n->text().toStdString());
+  return aphora::NodeFolder(ProgramFolder, TreePath(names));
+}
+
+void TfAphoraScreenSaverManager::vstCategFocusChanging(const QModelIndex& current, const QModelIndex& previous) {
+  if (revertingFocus_ || !current.isValid() || current.data(crKind).toInt() != ckDataRoot) return;
+  // The data root never takes the focus. Coming from no node (the first arrow key in the tree), the
+  // focus goes on to the root's first child, so that the keyboard can reach the categories.
+  revertingFocus_ = true;
+  const QModelIndex firstChild = categModel->index(0, 0, current);
+  if (previous.isValid()) {
+    vstCateg->selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
+  } else if (firstChild.isValid()) {
+    vstCateg->expand(current);
+    vstCateg->selectionModel()->setCurrentIndex(firstChild, QItemSelectionModel::ClearAndSelect);
+  } else {
+    vstCateg->selectionModel()->clearCurrentIndex();
+  }
+  revertingFocus_ = false;
+  if (firstChild.isValid() && !previous.isValid()) categReport_->start();
+}
+
+void TfAphoraScreenSaverManager::FlushCategReport() {
+  if (!categReport_->isActive()) return;
+  categReport_->stop();
+  vstCategChange(FocusedNode());
+}
+
+void TfAphoraScreenSaverManager::vstCategChange(QStandardItem* node) {
+  CurrentCateg.clear();
+  CurrentCategPath.clear();
+  CurrentAuthorName.clear();
+  if (ttss.Active()) ttss.Close();
+  vstQuotes->Model()->ResetRows();
+  lQuotesCount->setText(QStringLiteral("no quotes"));
+  {
+    const QSignalBlocker quiet(vstAuthors);
+    vstAuthors->clear();
+  }
+  if (node != nullptr && vstCateg->selectionModel()->hasSelection()) {
+    CurrentCategPath = NodeFolder(node);
+    CurrentCateg = node->text().toStdString();
+    const std::vector<std::string> names = IsFolder(CurrentCategPath) ? SortedAuthors(CurrentCategPath) : std::vector<std::string>{};
+    const QIcon icon = Picture(TPicture::Author);
+    const QSignalBlocker quiet(vstAuthors);
+    for (const std::string& name : names) (new QTreeWidgetItem(vstAuthors, {QString::fromStdString(name)}))->setIcon(0, icon);
+    node->setData(int(names.size()), crAuthorCount);
+    vstQuotes->Model()->ResetRows();
+  }
+  vstCateg->viewport()->update();
+}
+
+void TfAphoraScreenSaverManager::vstAuthorsChange() {
+  if (CurrentCategPath.empty()) return;
+  const QTreeWidgetItem* item = vstAuthors->currentItem();
+  if (item == nullptr || !item->isSelected()) return;
+  CurrentAuthorName = item->text(0).toStdString();
+  if (ttss.Active()) ttss.Close();
+  const std::string path = ChildPath(CurrentCategPath, AuthorFileName(CurrentAuthorName));
+  if (IsFolder(CurrentCategPath) && !IsBlankText(CurrentAuthorName) && !path.empty() && IsFile(path)) {
+    try {
+      ttss.SetDatabaseName(path);
+      ttss.SetTableName(kQuoteTable);
+      ttss.Open();
+      ttss.SetIndexName(IndexForSort(upperSortColumn_, upperSortAscending_));
+    } catch (const kivo::EDatabaseError&) {
+      // A file that is no author file shows no quotations, as in the main window.
+      if (ttss.Active()) ttss.Close();
+    }
+  }
+  vstQuotes->Model()->ResetRows();
+  UpdateUpperCount();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grids
+
+void TfAphoraScreenSaverManager::UpdateUpperCount() {
+  const int64_t n = ttss.Active() ? ttss.RecordCount() : 0;
+  const QString author = QString::fromStdString(CurrentAuthorName);
+  if (n == 0) lQuotesCount->setText("no quotes for " + author);
+  else if (n == 1) lQuotesCount->setText("1 quote for " + author);
+  else lQuotesCount->setText(QString::number(n) + " quotes for " + author);
+}
+
+void TfAphoraScreenSaverManager::UpdateLowerCount() {
+  const int64_t n = ss.Active() ? ss.RecordCount() : 0;
+  if (n == 0) lSSCount->setText(QStringLiteral("There are no quotes in your screen saver"));
+  else if (n == 1) lSSCount->setText(QStringLiteral("There is 1 quote in your screen saver"));
+  else lSSCount->setText("There are " + QString::number(n) + " quotes in your screen saver");
+}
+
+void TfAphoraScreenSaverManager::vstQuotesHeaderClick(int column) {
+  if (!ttss.Active() || (column != qcText && column != qcYear && column != qcRating)) {
+    vstQuotes->SetSortIndicator(upperSortColumn_, upperSortAscending_);
+    return;
+  }
+  if (column == upperSortColumn_) upperSortAscending_ = !upperSortAscending_;
+  upperSortColumn_ = column;
+  ttss.SetIndexName(IndexForSort(upperSortColumn_, upperSortAscending_));
+  vstQuotes->SetSortIndicator(upperSortColumn_, upperSortAscending_);
+  vstQuotes->viewport()->update();
+}
+
+void TfAphoraScreenSaverManager::vstSSQuotesHeaderClick(int column) {
+  bool ascending = vstSSQuotes->SortAscending();
+  if (!ss.Active() || SaverIndexForSort(column, true).empty()) {
+    vstSSQuotes->SetSortIndicator(vstSSQuotes->SortColumn(), ascending);
+    return;
+  }
+  if (column == vstSSQuotes->SortColumn()) ascending = !ascending;
+  ss.SetIndexName(SaverIndexForSort(column, ascending));
+  vstSSQuotes->SetSortIndicator(column, ascending);
+  vstSSQuotes->viewport()->update();
+}
+
+void TfAphoraScreenSaverManager::MMButton7Click() { vstQuotes->SetVisibleQuoteLines(1); }
+void TfAphoraScreenSaverManager::MMButton8Click() { vstQuotes->SetVisibleQuoteLines(0); }
+void TfAphoraScreenSaverManager::MMButton10Click() { vstSSQuotes->SetVisibleQuoteLines(1); }
+void TfAphoraScreenSaverManager::MMButton9Click() { vstSSQuotes->SetVisibleQuoteLines(0); }
+
+// ---------------------------------------------------------------------------------------------
+// Add and Remove
+
+void TfAphoraScreenSaverManager::MMButton11Click() {
+  const int row = vstQuotes->FocusedRow();
+  if (!ttss.Active() || !ss.Active() || row < 0 || CurrentAuthorName.empty() || CurrentCategPath.empty()) return;
+  if (!vstQuotes->Model()->GotoRow(row)) return;
+  try {
+    TSaverPick pick;
+    pick.DateAdded = SaverToday();
+    pick.AuthorName = CurrentAuthorName;
+    pick.Category = CurrentCategPath;
+    pick.QTextName = ttss.FieldByName("QTextName").AsString();
+    pick.QText = ttss.FieldByName("QText").AsString();
+    pick.OrigID = int32_t(ttss.FieldByName("ID").AsInteger());
+    AppendSaverPick(ss, pick);
+    vstSSQuotes->Model()->ResetRows();
+    ttss.Edit();
+    ttss.FieldByName("OnScrSaver").SetAsBoolean(true);
+    ttss.Post();
+  } catch (const kivo::EDatabaseError& error) {
+    if (ttss.Active() && ttss.State() != kivo::dsBrowse) ttss.Cancel();
+    if (ss.Active() && ss.State() != kivo::dsBrowse) ss.Cancel();
+    vstSSQuotes->Model()->ResetRows();
+    ShowAppMessage(mkError, std::string("The quote could not be added to the screen saver.\r") + error.what(), helpFile_,
+                   kStoreTopic);
+  }
+  vstQuotes->viewport()->update();
+  UpdateLowerCount();
+}
+
+TfAphoraScreenSaverManager::TFlagOutcome TfAphoraScreenSaverManager::ClearFlag(const std::string& category,
+                                                                               const std::string& authorName,
+                                                                               int32_t origID) {
+  if (ttss2.Active()) ttss2.Close();
+  const std::string path = ChildPath(category, AuthorFileName(authorName));
+  if (!IsFolder(category) || IsBlankText(authorName) || path.empty() || !IsFile(path)) return TFlagOutcome::Gone;
+  TFlagOutcome outcome = TFlagOutcome::Gone;
+  try {
+    ttss2.SetDatabaseName(path);
+    ttss2.SetTableName(kQuoteTable);
+    ttss2.Open();
+    if (ttss2.Locate("ID", kivo::Variant(int64_t(origID)), 0)) {
+      ttss2.Edit();
+      ttss2.FieldByName("OnScrSaver").SetAsBoolean(false);
+      ttss2.Post();
+      outcome = TFlagOutcome::Cleared;
+    }
+  } catch (const kivo::EDatabaseError&) {
+    outcome = TFlagOutcome::Damaged;
+  }
+  if (ttss2.Active()) {
+    if (ttss2.State() != kivo::dsBrowse) ttss2.Cancel();
+    ttss2.Close();
+  }
+  return outcome;
+}
+
+void TfAphoraScreenSaverManager::MMButton2Click() {
+  if (!ss.Active() || ss.RecordCount() == 0) return;
+  if (AskAppQuestion(mkConfirmation, "Are you sure you want to remove the selected quote(s) from the screen saver?",
+                     helpFile_, kRemoveTopic) != mrYes)
+    return;
+  std::vector<std::string> damaged;
+  std::string failure;
+  // Every pick is found by its own ID before anything is deleted: a deletion shifts the record
+  // numbers of the rows behind it.
+  std::vector<int64_t> ids;
+  try {
+    for (const int row : vstSSQuotes->SelectedRows())
+      if (vstSSQuotes->Model()->GotoRow(row)) ids.push_back(ss.FieldByName("ID").AsInteger());
+  } catch (const kivo::EDatabaseError& error) {
+    failure = error.what();
+    ids.clear();
+  }
+  if (!ids.empty()) {
+    bool updating = false;
+    try {
+      ss.BeginUpdate();
+      updating = true;
+      for (const int64_t id : ids) {
+        if (!ss.Locate("ID", kivo::Variant(id), 0)) continue;
+        const TSaverPick pick = ReadSaverPick(ss);
+        if (ClearFlag(pick.Category, pick.AuthorName, pick.OrigID) == TFlagOutcome::Damaged)
+          damaged.push_back(pick.Category + AuthorFileName(pick.AuthorName));
+        ss.Delete();
+      }
+    } catch (const kivo::EDatabaseError& error) {
+      failure = error.what();
+    }
+    try {
+      if (updating) ss.EndUpdate();
+    } catch (const kivo::EDatabaseError& error) {
+      if (failure.empty()) failure = error.what();
+    }
+  }
+  vstSSQuotes->clearSelection();
+  vstSSQuotes->Model()->ResetRows();
+  // The upper grid's marks may have changed under its cursor.
+  if (ttss.Active()) {
+    try {
+      ttss.Refresh();
+    } catch (const kivo::EDatabaseError&) {
+    }
+  }
+  vstQuotes->viewport()->update();
+  UpdateLowerCount();
+  if (!failure.empty())
+    ShowAppMessage(mkError, "The selected quote(s) could not all be removed from the screen saver.\r" + failure, helpFile_,
+                   kStoreTopic);
+  if (!damaged.empty()) {
+    std::sort(damaged.begin(), damaged.end());
+    damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
+    std::string files;
+    for (const std::string& file : damaged) files += "\r\"" + file + "\"";
+    ShowAppMessage(mkWarning,
+                   "The quote(s) were removed from the screen saver, but their screen saver mark could not be cleared "
+                   "because the author file is damaged:" + files,
+                   helpFile_, kMarkTopic);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The other buttons
+
+void TfAphoraScreenSaverManager::MMButton6Click() {
+  TfCFG dialog(this, ProgramFolder, helpFile_, registry_);
+  dialog.exec();
+}
+
+void TfAphoraScreenSaverManager::MMButton3Click() { close(); }
+
+void TfAphoraScreenSaverManager::MMButton4Click() { ShowHelpTopic(helpFile_, kTopic); }
+
+}  // namespace aphora

@@ -1,0 +1,122 @@
+// The screen saver organizer, TfAphoraScreenSaverManager: the window in which the user picks the
+// quotations the screen saver shows. On the left it browses the library (category tree over author
+// list); on the right it shows the selected author's quotations above and the screen saver quote
+// store's picks below. "Add" copies a quotation into the store and marks it in its author file,
+// "Remove" takes picks out again and clears their marks; every change is written at once.
+#pragma once
+
+#include <QDialog>
+#include <QStandardItemModel>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/kivotable.h"
+#include "library/colors.h"
+
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTimer;
+class QToolButton;
+class QTreeView;
+class QTreeWidget;
+
+namespace aphora {
+
+class TQuoteGrid;
+class TRegistry;
+class TSaverQuoteGrid;
+
+inline constexpr const char* kOrganizerKey = "Software\\Aphora v1.0\\AphoraScreenSaverManager";
+
+class TfAphoraScreenSaverManager : public QDialog {
+ public:
+  // Reads its settings from `registry` (the user's own when null), creates or opens the store in
+  // `programFolder` and builds the category tree. `lightRow` and `darkRow` are the main window's
+  // row colours, which the upper grid shares.
+  TfAphoraScreenSaverManager(QWidget* parent, std::string programFolder, std::string helpFile, TColor lightRow,
+                             TColor darkRow, TRegistry* registry = nullptr);
+  ~TfAphoraScreenSaverManager() override;
+
+  // Window state.
+  std::string ProgramFolder;
+  std::string CurrentCateg;
+  std::string CurrentCategPath;
+  std::string CurrentAuthorName;
+  bool StoreOpen() const { return ss.Active(); }
+
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void vstCategChange(QStandardItem* node);
+  void vstAuthorsChange();
+  void vstQuotesHeaderClick(int column);
+  void vstSSQuotesHeaderClick(int column);
+  void MMButton11Click();  // Add
+  void MMButton2Click();   // Remove
+  void MMButton6Click();   // Display settings
+  void MMButton7Click();   // upper Single line
+  void MMButton8Click();   // upper Best fit
+  void MMButton10Click();  // lower Single line
+  void MMButton9Click();   // lower Best fit
+  void MMButton3Click();   // Close
+  void MMButton4Click();   // help
+
+  // The tree's delayed selection report, for tests that do not want to wait for it.
+  void FlushCategReport();
+  QStandardItem* FocusedNode() const;
+  std::string NodeFolder(const QStandardItem* node) const;
+
+  QSplitter* Splitter1;  // left column | right column
+  QSplitter* Splitter2;  // category tree over author list
+  QSplitter* Splitter3;  // upper half over lower half
+  QTreeView* vstCateg;
+  QStandardItemModel* categModel;
+  QTreeWidget* vstAuthors;
+  TQuoteGrid* vstQuotes;
+  TSaverQuoteGrid* vstSSQuotes;
+  QLabel* lQuotesCount;
+  QLabel* lSSCount;
+  QToolButton* MMButton7;
+  QToolButton* MMButton8;
+  QToolButton* MMButton9;
+  QToolButton* MMButton10;
+  QPushButton* MMButton11;
+  QPushButton* MMButton2;
+  QPushButton* MMButton6;
+  QPushButton* MMButton3;
+  QToolButton* MMButton4;
+
+  kivo::TKivoTable ttss;   // the selected author's "Quote"
+  kivo::TKivoTable ss;     // the store
+  kivo::TKivoTable ttss2;  // an author file whose mark a removal clears
+
+ protected:
+  void done(int result) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // What became of a pick's mark in its author file.
+  enum class TFlagOutcome { Cleared, Gone, Damaged };
+
+  void OpenStore();
+  void BuildCategoryTree();
+  void ReadSettings();
+  void UpdateUpperCount();
+  void UpdateLowerCount();
+  TFlagOutcome ClearFlag(const std::string& category, const std::string& authorName, int32_t origID);
+  void vstCategFocusChanging(const QModelIndex& current, const QModelIndex& previous);
+
+  std::string helpFile_;
+  TRegistry* registry_;
+  std::unique_ptr<TRegistry> ownRegistry_;
+  QTimer* categReport_;
+  bool revertingFocus_ = false;
+  bool shownOnce_ = false;
+  int upperSortColumn_;
+  bool upperSortAscending_ = true;
+};
+
+}  // namespace aphora

@@ -1,0 +1,249 @@
+#include "manager/organizer/saverquotegrid.h"
+
+#include <QDate>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <limits>
+
+#include "engine/kivotable.h"
+#include "library/saverstore.h"
+#include "manager/mainwindow/quotegrid.h"
+
+namespace aphora {
+
+namespace {
+
+const char* const kHeaders[kSaverColumns] = {"Date", "Quote text", "Author", "Category"};
+const QColor kEvenRow(238, 236, 232);
+const QColor kOddRow(233, 230, 226);
+constexpr int kValueInset = 2;
+
+QFont GridFont() { return QuoteFont({}); }
+
+// Reads the pick of `row` and puts the cursor back where it was, so painting never moves the
+// record the organizer works on. False when the row has no record.
+bool VisitRow(const TSaverQuoteModel& model, int row, TSaverPick& pick) {
+  kivo::TKivoTable* table = model.Table();
+  if (table == nullptr || !table->Active()) return false;
+  const int64_t current = table->RecNo();
+  if (!model.GotoRow(row)) return false;
+  try {
+    pick = ReadSaverPick(*table);
+  } catch (const kivo::EDatabaseError&) {
+    table->SetRecNo(current);
+    throw;
+  }
+  table->SetRecNo(current);
+  return true;
+}
+
+class TSaverQuoteDelegate : public QStyledItemDelegate {
+ public:
+  TSaverQuoteDelegate(TSaverQuoteGrid* grid, std::string programFolder)
+      : QStyledItemDelegate(grid), grid_(grid), programFolder_(std::move(programFolder)) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    painter->save();
+    try {
+      PaintCell(painter, option, index.row(), index.column());
+    } catch (const kivo::EDatabaseError&) {
+      // A record that cannot be read leaves its cell blank: no exception crosses the paint.
+    }
+    painter->restore();
+  }
+
+ private:
+  void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, int row, int column) const {
+    TSaverPick pick;
+    if (!VisitRow(*grid_->Model(), row, pick)) return;
+    const QPalette& palette = grid_->palette();
+    QColor back = row % 2 == 0 ? kEvenRow : kOddRow, fore = Qt::black;
+    if (option.state & QStyle::State_Selected) {
+      back = palette.color(QPalette::Active, QPalette::Highlight);
+      fore = palette.color(QPalette::Active, QPalette::HighlightedText);
+    }
+    const QRect cell = option.rect;
+    const QFont font = GridFont();
+    painter->setClipRect(cell);
+    painter->fillRect(cell, back);
+    painter->setFont(font);
+    painter->setPen(fore);
+    if (column == scText) {
+      const QString text = DisplayText(pick.QText);
+      const TQuoteTextLayout layout = LayoutQuoteText(font, text, cell, grid_->VisibleQuoteLines());
+      if (layout.RowHeight != grid_->rowHeight(row)) grid_->RequestRowHeight(row, layout.RowHeight);
+      painter->setClipRect(layout.TextRect, Qt::IntersectClip);
+      painter->drawText(layout.TextRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+      return;
+    }
+    QString text;
+    switch (column) {
+      case scDate: text = SaverDateText(pick.DateAdded); break;
+      case scAuthor: text = QString::fromStdString(pick.AuthorName); break;
+      default: text = QString::fromStdString(SaverCategoryText(pick.Category, programFolder_)); break;
+    }
+    painter->drawText(cell.adjusted(kValueInset, kValueInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  }
+
+  TSaverQuoteGrid* grid_;
+  std::string programFolder_;
+};
+
+}  // namespace
+
+std::string SaverIndexForSort(int column, bool ascending) {
+  const char* base = nullptr;
+  switch (column) {
+    case scDate: base = "ByDateAdded"; break;
+    case scText: base = "ByQTextName"; break;
+    case scAuthor: base = "ByAuthorName"; break;
+    default: return {};
+  }
+  return ascending ? std::string(base) : std::string(base) + "Desc";
+}
+
+QString SaverDateText(double days) {
+  return QLocale::system().toString(QDate(1899, 12, 30).addDays(qint64(days)), QLocale::ShortFormat);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TSaverQuoteModel::TSaverQuoteModel(QObject* parent, std::string programFolder)
+    : QAbstractTableModel(parent), programFolder_(std::move(programFolder)) {}
+
+void TSaverQuoteModel::ResetRows() {
+  beginResetModel();
+  rows_ = 0;
+  endResetModel();
+  const int64_t count = table_ != nullptr && table_->Active() ? table_->RecordCount() : 0;
+  if (count == 0) return;
+  beginResetModel();
+  rows_ = int(std::min<int64_t>(count, std::numeric_limits<int>::max()));
+  endResetModel();
+}
+
+bool TSaverQuoteModel::GotoRow(int row) const {
+  if (table_ == nullptr || !table_->Active() || table_->State() != kivo::dsBrowse) return false;
+  if (row < 0 || row + 1 > table_->RecordCount()) return false;
+  table_->SetRecNo(row + 1);
+  return true;
+}
+
+int TSaverQuoteModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int TSaverQuoteModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kSaverColumns; }
+
+QVariant TSaverQuoteModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  TSaverPick pick;
+  try {
+    if (!VisitRow(*this, index.row(), pick)) return {};
+  } catch (const kivo::EDatabaseError&) {
+    return {};
+  }
+  switch (index.column()) {
+    case scDate: return SaverDateText(pick.DateAdded);
+    case scText: return DisplayText(pick.QText);
+    case scAuthor: return QString::fromStdString(pick.AuthorName);
+    default: return QString::fromStdString(SaverCategoryText(pick.Category, programFolder_));
+  }
+}
+
+QVariant TSaverQuoteModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kSaverColumns)
+    return QString(kHeaders[section]);
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TSaverQuoteGrid::TSaverQuoteGrid(QWidget* parent, std::string programFolder)
+    : QTableView(parent), model_(new TSaverQuoteModel(this, programFolder)) {
+  setModel(model_);
+  setItemDelegate(new TSaverQuoteDelegate(this, std::move(programFolder)));
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setTabKeyNavigation(false);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  QPalette background = palette();
+  background.setColor(QPalette::Base, kEvenRow);
+  setPalette(background);
+
+  QHeaderView* rows = verticalHeader();
+  rows->hide();
+  rows->setMinimumSectionSize(1);
+  rows->setDefaultSectionSize(TQuoteGrid::kUnpaintedRowHeight);
+
+  QHeaderView* header = horizontalHeader();
+  header->setFont(GridFont());
+  header->setFixedHeight(TQuoteGrid::kHeaderHeight);
+  header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  header->setHighlightSections(false);
+  header->setSectionsMovable(true);
+  header->setSectionsClickable(true);
+  header->setStretchLastSection(false);
+  header->setSortIndicatorShown(true);
+  const int widths[kSaverColumns] = {65, 325, 65, 65};
+  for (int c = 0; c < kSaverColumns; ++c) header->resizeSection(c, widths[c]);
+  SetSortIndicator(sortColumn_, sortAscending_);
+  // The header turns its arrow at every click; the arrow follows the sort the organizer makes.
+  connect(header, &QHeaderView::sectionClicked, this, [this] { SetSortIndicator(sortColumn_, sortAscending_); });
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { pendingHeights_.clear(); });
+}
+
+void TSaverQuoteGrid::SetVisibleQuoteLines(int lines) {
+  lines_ = lines == 1 ? 1 : 0;
+  if (lines_ == 1) {
+    const int height = TextLineHeight(GridFont()) + 4;
+    QHeaderView* rows = verticalHeader();
+    rows->setDefaultSectionSize(height);
+    const QSignalBlocker quiet(rows);
+    for (int row = 0; row < model_->rowCount(); ++row) rows->resizeSection(row, height);
+    updateGeometries();
+  }
+  viewport()->update();
+}
+
+void TSaverQuoteGrid::SetSortIndicator(int column, bool ascending) {
+  sortColumn_ = column;
+  sortAscending_ = ascending;
+  horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+std::vector<int> TSaverQuoteGrid::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void TSaverQuoteGrid::RequestRowHeight(int row, int height) {
+  // Resizing inside the paint would start a paint within this one; the heights wait for its end.
+  if (pendingHeights_.empty()) QMetaObject::invokeMethod(this, &TSaverQuoteGrid::ApplyRowHeights, Qt::QueuedConnection);
+  pendingHeights_.emplace_back(row, height);
+}
+
+void TSaverQuoteGrid::ApplyRowHeights() {
+  const std::vector<std::pair<int, int>> pending = std::move(pendingHeights_);
+  pendingHeights_.clear();
+  QHeaderView* rows = verticalHeader();
+  bool changed = false;
+  {
+    const QSignalBlocker quiet(rows);
+    for (const auto& [row, height] : pending) {
+      if (row >= model_->rowCount() || rows->sectionSize(row) == height) continue;
+      rows->resizeSection(row, height);
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  updateGeometries();
+  viewport()->update();
+}
+
+}  // namespace aphora

@@ -1,0 +1,45 @@
+// The font dialog with its colour button.
+#include "ui/fontcolordialog.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace aphora {
+
+TFontColorDialog::TFontColorDialog(QWidget* parent, const QFont& font, const QColor& color)
+    : QDialog(parent), color_(color) {
+  setWindowTitle("Font style and colour");
+  fonts_ = new QFontDialog(font, this);
+  fonts_->setWindowFlags(Qt::Widget);
+  fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+  colorButton_ = new QPushButton("Colour...");
+  connect(colorButton_, &QPushButton::clicked, this, [this] {
+    const QColor chosen = QColorDialog::getColor(color_, this, "Font colour");
+    if (chosen.isValid()) SetColor(chosen);
+  });
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->addButton(colorButton_, QDialogButtonBox::ResetRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(fonts_);
+  layout->addWidget(buttons);
+  SetColor(color_);
+}
+
+QFont TFontColorDialog::SelectedFont() const { return fonts_->currentFont(); }
+
+void TFontColorDialog::SetSelectedFont(const QFont& font) { fonts_->setCurrentFont(font); }
+
+void TFontColorDialog::SetColor(const QColor& color) {
+  color_ = color;
+  QPixmap swatch(14, 14);
+  swatch.fill(color);
+  colorButton_->setIcon(swatch);
+}
+
+}  // namespace aphora

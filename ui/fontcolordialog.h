@@ -1,0 +1,30 @@
+// The font dialog with a colour button beside it: Qt's font dialog has no colour, and a stored font
+// (a quotation's, the screen saver's) carries one.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+
+class QFontDialog;
+class QPushButton;
+
+namespace aphora {
+
+class TFontColorDialog : public QDialog {
+ public:
+  TFontColorDialog(QWidget* parent, const QFont& font, const QColor& color);
+
+  QFont SelectedFont() const;
+  QColor SelectedColor() const { return color_; }
+  // What the user's choices in the dialog do, for callers that fill it in themselves.
+  void SetSelectedFont(const QFont& font);
+  void SetColor(const QColor& color);
+
+ private:
+  QFontDialog* fonts_;
+  QPushButton* colorButton_;
+  QColor color_;
+};
+
+}  // namespace aphora
