@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -615,6 +617,99 @@ void SqliteFilter(benchmark::State& state, bool fullScan) {
   if (count == 0 || count != FilterMatches()) state.SkipWithError("the filter kept the wrong records");
 }
 
+// ---- one large memo, beside the same bytes as a plain file ----
+
+constexpr size_t kLargeMemo = size_t(100) << 20;
+
+const std::string& LargeMemo() {
+  static const std::string value = [] {
+    std::string v(kLargeMemo, 'q');
+    for (size_t i = 0; i < v.size(); i += 4096) v[i] = char('a' + i / 4096 % 26);
+    return v;
+  }();
+  return value;
+}
+
+void LargeMemoInsert(benchmark::State& state) {
+  const std::string file = (g_dataDir / "memo.kdb").string();
+  const std::string& value = LargeMemo();
+  for (auto _ : state) {
+    state.PauseTiming();
+    CreateKivo(file);
+    auto t = OpenKivo(file);
+    auto b = t->NewRecordBuffer();
+    b->Blobs[size_t(KivoFields(*t).text.BlobSlot)]->SetValue(value);
+    state.ResumeTiming();
+    t->PostNewRecord(*b);
+  }
+}
+
+void LargeMemoRead(benchmark::State& state) {
+  const std::string file = (g_dataDir / "memo.kdb").string();
+  {
+    CreateKivo(file);
+    auto t = OpenKivo(file);
+    auto b = t->NewRecordBuffer();
+    b->Blobs[size_t(KivoFields(*t).text.BlobSlot)]->SetValue(LargeMemo());
+    t->PostNewRecord(*b);
+  }
+  for (auto _ : state) {
+    auto t = OpenKivo(file);
+    auto b = t->NewRecordBuffer();
+    t->FetchRecord(0, *b);
+    benchmark::DoNotOptimize(b->Blobs[size_t(KivoFields(*t).text.BlobSlot)]->Value().size());
+  }
+}
+
+// The peer: the value written to a file of its own and flushed, and read back whole.
+void LargeFileWrite(benchmark::State& state) {
+  const std::string file = (g_dataDir / "memo.bin").string();
+  const std::string& value = LargeMemo();
+  for (auto _ : state) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    std::fwrite(value.data(), 1, value.size(), out);
+    std::fflush(out);
+    ::fdatasync(::fileno(out));
+    std::fclose(out);
+  }
+}
+
+void LargeFileRead(benchmark::State& state) {
+  const std::string file = (g_dataDir / "memo.bin").string();
+  {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    std::fwrite(LargeMemo().data(), 1, LargeMemo().size(), out);
+    std::fclose(out);
+  }
+  for (auto _ : state) {
+    std::string value(kLargeMemo, '\0');
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(value.data(), 1, value.size(), in));
+    std::fclose(in);
+  }
+}
+
+// ---- the grid's paint: 40 visible rows read one by one, as the quotation grid reads them ----
+
+// oneLock: all rows under one read lock, which is what the per-read locks cost beside.
+void KivoPaint(benchmark::State& state, bool oneLock) {
+  const std::string file = KivoFixture();
+  auto t = OpenKivo(file);
+  const KivoFields f(*t);
+  auto b = t->NewRecordBuffer();
+  int64_t first = 0, sum = 0;
+  for (auto _ : state) {
+    std::optional<TReadLock> held;
+    if (oneLock) held.emplace(t->Medium());
+    for (int64_t row = first; row < first + 40; ++row) {
+      t->FetchRecord(row, *b);
+      sum += ReadKivoRecord(f, *b) + int64_t(b->Blobs[size_t(f.text.BlobSlot)]->Value().size());
+    }
+    first = (first + 40) % (int64_t(t->RowOrder().size()) - 40);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+
 // Only makes the quotations the inserts take as input: its peak memory is the inserts' baseline.
 void MakeQuotes(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Quotes().size());
@@ -651,6 +746,14 @@ void Register() {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Filter/SQLiteFullScan", [](benchmark::State& s) { SqliteFilter(s, true); })
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LargeMemo/Insert/KivoDB", LargeMemoInsert)->Iterations(3)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LargeMemo/Insert/PlainFile", LargeFileWrite)->Iterations(3)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LargeMemo/Read/KivoDB", LargeMemoRead)->Iterations(3)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LargeMemo/Read/PlainFile", LargeFileRead)->Iterations(3)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Paint40Rows/KivoDB/LockPerRead", [](benchmark::State& s) { KivoPaint(s, false); })
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Paint40Rows/KivoDB/OneLock", [](benchmark::State& s) { KivoPaint(s, true); })
+      ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "engine/collation.h"
 #include "engine/database.h"
 #include "engine/errors.h"
 #include "engine/format.h"
@@ -188,6 +189,13 @@ std::vector<std::string> CheckDatabase(const std::string& name, TKivoDBMediumTyp
     problems.emplace_back(e.what());
     return problems;
   }
+  // Two tables of one name: a cursor would only ever find the first.
+  for (int i = 0; i < db.TableDefs().Count(); ++i)
+    for (int j = 0; j < i; ++j)
+      if (SameName(db.TableDefs().Items(i).Name, db.TableDefs().Items(j).Name)) {
+        problems.push_back("table '" + db.TableDefs().Items(i).Name + "': the name is used by another table");
+        break;
+      }
   for (int i = 0; i < db.TableDefs().Count(); ++i) {
     const TKDTableDef& def = db.TableDefs().Items(i);
     try {

@@ -83,6 +83,7 @@ void TKivoDB::SetMediumType(TKivoDBMediumType type) {
 
 void TKivoDB::ReadCatalogue() {
   auto medium = OpenMedium(databaseName_, mediumType_);
+  TReadLock reading(*medium);
   version_ = GetText(medium->View(SignatureOffset + MagicSize, VersionSize), VersionSize);
   options_.Decode(medium->View(OptionsOffset, OptionsSize));
   ReadDirectory(*medium, directory_);

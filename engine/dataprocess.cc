@@ -77,7 +77,7 @@ template <class Registry, class Class, class Algo>
 void SelectAlgo(Registry& registry, std::string_view notFound, const std::string& name, Class& current,
                 std::unique_ptr<Algo>& algo, const TProgressCallback& onEncode, const TProgressCallback& onDecode) {
   Class found = nullptr;
-  if (registry.Find(name, &found) < 0) DatabaseError(notFound, {name});
+  if (registry.Find(name, &found) < 0) DatabaseError(notFound, {PrintableText(name)});
   if (algo && found == current) return;
   algo = found();
   current = found;
@@ -139,7 +139,7 @@ void RegisterEncryptAlgo(TEncryptAlgoClass algoClass, const std::string& name) {
 
 int TCompressMgr::CheckAlgoName(const std::string& name) {
   const int at = CompressRegistry().Find(name, nullptr);
-  if (at < 0) DatabaseError(msg::CompressAlgoNotFound, {name});
+  if (at < 0) DatabaseError(msg::CompressAlgoNotFound, {PrintableText(name)});
   return at;
 }
 
@@ -157,7 +157,7 @@ void TCompressMgr::DecodeStream(TStream& source, TStream& dest, int64_t count) {
 
 int TEncryptMgr::CheckAlgoName(const std::string& name) {
   const int at = EncryptRegistry().Find(name, nullptr);
-  if (at < 0) DatabaseError(msg::EncryptAlgoNotFound, {name});
+  if (at < 0) DatabaseError(msg::EncryptAlgoNotFound, {PrintableText(name)});
   return at;
 }
 

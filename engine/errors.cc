@@ -17,6 +17,23 @@ std::string FormatMessage(std::string_view pattern, std::initializer_list<std::s
   return out;
 }
 
+std::string PrintableText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      out += c;
+      continue;
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+  }
+  return out;
+}
+
 void DatabaseError(std::string_view pattern, std::initializer_list<std::string_view> args) {
   throw EDatabaseError(FormatMessage(pattern, args));
 }

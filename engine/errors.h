@@ -15,6 +15,10 @@ class EDatabaseError : public std::runtime_error {
 // Replaces each "%s" of the message, in order, with the next argument.
 std::string FormatMessage(std::string_view pattern, std::initializer_list<std::string_view> args = {});
 
+// Text read from a file, fit to be shown: control characters become \xNN, so a damaged name
+// cannot play tricks on a terminal or a message box.
+std::string PrintableText(std::string_view text);
+
 [[noreturn]] void DatabaseError(std::string_view pattern, std::initializer_list<std::string_view> args = {});
 
 // The engine's message texts. They are part of its interface: callers and users see them as they are.
@@ -49,6 +53,13 @@ inline constexpr std::string_view EncryptAlgoNotFound = "Encryption algorithm mo
 // Our own, for files that pass the signature check but whose structures do not hold together.
 inline constexpr std::string_view DamagedDatabase = "Database file '%s' is damaged: %s";
 inline constexpr std::string_view DatabaseFull = "Database file '%s' cannot grow past 2 GB";
+inline constexpr std::string_view CannotOpenFileBecause = "Cannot open file %s: %s";
+inline constexpr std::string_view NotRegularFile = "Database file '%s' is not a regular file";
+inline constexpr std::string_view ReadOnlyDatabase = "Database file '%s' is read-only";
+inline constexpr std::string_view DatabaseLocked = "Database file '%s' is locked by another program";
+inline constexpr std::string_view FileAccessError = "Cannot access database file '%s': %s";
+inline constexpr std::string_view UnfinishedChange =
+    "Database file '%s' holds a change that a stopped program left unfinished, and it cannot be undone: %s";
 inline constexpr std::string_view BlobWriteNotVerified = "Blob data written to database file '%s' could not be verified";
 }  // namespace msg
 

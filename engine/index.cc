@@ -35,6 +35,7 @@ std::string TKDOpenTable::FieldText(const TRecordBuffer& buffer, int field) cons
 
 int TKDOpenTable::CompareKeyField(const TRecordBuffer& buffer, int32_t recordNumber, int field, bool caseInsensitive,
                                   bool prefix) {
+  TReadLock reading(*medium_);
   return CompareKeyFieldAt(buffer, ReadRecordTabItem(recordNumber).DataOffset, field, caseInsensitive, prefix);
 }
 
@@ -77,6 +78,7 @@ int TKDOpenTable::CompareKey(int index, const TRecordBuffer& key, const TIndexEn
 // Binary search over the index's list, optionally as if the entry at skipPosition were not there.
 TSearchResult TKDOpenTable::SearchIn(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive,
                                      int64_t skipPosition) {
+  TReadLock reading(*medium_);
   const TIndexOrder& order = indexOrders_[size_t(index)];
   const int64_t count = int64_t(order.size()) - (skipPosition >= 0 ? 1 : 0);
   int64_t lo = 0, hi = count - 1;

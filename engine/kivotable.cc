@@ -282,7 +282,9 @@ void TKivoTable::InternalOpen() {
     if (!given) DatabaseError(msg::AccessDenied);
   }
   if (tableNumber_ < 0) DatabaseError(msg::TableNotFound, {tableName_});
-  table_ = std::make_unique<TKDOpenTable>(OpenMedium(databaseName_, mediumType_), tableNumber_);
+  // The name is looked up again in the file as it is now: another program may have removed a
+  // table since the list was read, and so changed the numbers of the tables behind it.
+  table_ = std::make_unique<TKDOpenTable>(OpenMedium(databaseName_, mediumType_), tableName_);
   const bool accepted = table_->CheckPassword(password);
   CryptoPP::SecureWipeBuffer(password.data(), password.size());
   if (!accepted) DatabaseError(msg::AccessDenied);

@@ -105,6 +105,9 @@ class TKivoTable : public TKivoDataSet {
 
   void BeginUpdate();
   void EndUpdate();
+  // True when the file was changed (by this program or another) since the cursor last read its
+  // orders: the rows it shows may be out of date, and a Refresh brings them up to date.
+  bool FileChanged() { return table_ && table_->FileChanged(); }
 
   bool Locate(const std::string& keyFields, const Variant& keyValues, TLocateOptions options) override;
   Variant Lookup(const std::string& keyFields, const Variant& keyValues, const std::string& resultFields) override;

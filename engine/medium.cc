@@ -2,215 +2,676 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <unordered_map>
 
 #include "engine/errors.h"
 #include "engine/format.h"
+#include "engine/hash.h"
 
 namespace kivo {
 
-void TMedium::Read(int64_t offset, void* target, int64_t count) {
-  if (count > 0) std::memcpy(target, View(offset, count), size_t(count));
-}
-
-void TMedium::Write(int64_t offset, const void* source, int64_t count) {
-  if (count <= 0) return;
-  if (offset < 0 || offset + count > layout::MaxFileSize) DatabaseError(msg::DatabaseFull, {name_});
-  DoWrite(offset, source, count);
-}
-
-int64_t TMedium::Append(const void* source, int64_t count) {
-  const int64_t at = Size();
-  Write(at, source, count);
-  return at;
-}
-
-void TMedium::Lock() {
-  if (lockDepth_++ == 0) DoLock(true);
-}
-
-void TMedium::Unlock() {
-  if (lockDepth_ > 0 && --lockDepth_ == 0) DoLock(false);
-}
-
-void TMedium::Damaged(const std::string& what) const { DatabaseError(msg::DamagedDatabase, {name_, what}); }
-
 namespace {
 
-[[noreturn]] void FileError(const std::string& name) {
-  DatabaseError("Cannot access database file '%s': %s", {name, std::strerror(errno)});
+std::chrono::milliseconds g_lockWaitLimit{5000};
+TFaultHook g_faultHook;
+bool g_syncToDisk = true;
+
+int SyncFile(int fd) { return g_syncToDisk ? ::fdatasync(fd) : 0; }
+
+TFault FaultAt(TFaultPoint point) { return g_faultHook ? g_faultHook(point) : TFault{}; }
+
+[[noreturn]] void FileError(const std::string& name, int error) {
+  DatabaseError(msg::FileAccessError, {name, std::strerror(error)});
 }
 
-// The file lock keeps other programs out while a post or an update writes. flock locks belong to
-// an open file, so two cursors of this program on one file would wait for each other forever; the
-// lock is therefore taken once per file for the whole process, on a descriptor of its own, and
-// counted. Cursors of one program take turns anyway: everything runs on one thread.
-class TProcessLocks {
- public:
-  static void Acquire(const struct stat& file, int fd, const std::string& name) {
-    std::lock_guard guard(Mutex());
-    TEntry& entry = Locks()[{file.st_dev, file.st_ino}];
-    if (entry.count == 0) {
-      entry.fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-      int result;
-      do result = entry.fd < 0 ? -1 : ::flock(entry.fd, LOCK_EX);
-      while (result != 0 && errno == EINTR);
-      if (result != 0) {
-        const int error = errno;
-        if (entry.fd >= 0) ::close(entry.fd);
-        Locks().erase({file.st_dev, file.st_ino});
-        errno = error;
-        FileError(name);
-      }
+// Waits for a lock that try() takes without blocking, up to the wait limit.
+template <class Try>
+void WaitForLock(const std::string& name, Try attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + g_lockWaitLimit;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    const int error = attempt();
+    if (error == 0) return;
+    if (error != EWOULDBLOCK && error != EAGAIN && error != EACCES && error != EINTR) FileError(name, error);
+    if (std::chrono::steady_clock::now() >= deadline) DatabaseError(msg::DatabaseLocked, {name});
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+}
+
+// The journal: a header, then one entry per region the change overwrites (its offset, its length
+// and its original bytes). It is written whole and flushed before the database is touched, so a
+// journal that is cut short or fails its checksums was never acted on and is ignored.
+constexpr std::string_view kJournalMagic = "KivoDB journal\0\0";
+constexpr size_t kJournalHeaderSize = 64;
+
+void PutInt64(uint8_t* p, int64_t v) {
+  for (int i = 0; i < 8; ++i) p[i] = uint8_t(uint64_t(v) >> (8 * i));
+}
+int64_t GetInt64(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= uint64_t(p[i]) << (8 * i);
+  return int64_t(v);
+}
+
+struct TJournalEntry {
+  int64_t offset;
+  std::vector<uint8_t> bytes;
+};
+
+struct TJournal {
+  uint64_t device = 0, inode = 0;  // the database file it belongs to
+  int64_t originalLength = 0;
+  std::vector<TJournalEntry> entries;
+
+  std::vector<uint8_t> Encode() const {
+    std::vector<uint8_t> out(kJournalHeaderSize, 0);
+    for (const auto& e : entries) {
+      const size_t at = out.size();
+      out.resize(at + 16 + e.bytes.size());
+      PutInt64(out.data() + at, e.offset);
+      PutInt64(out.data() + at + 8, int64_t(e.bytes.size()));
+      std::memcpy(out.data() + at + 16, e.bytes.data(), e.bytes.size());
     }
-    ++entry.count;
+    std::memcpy(out.data(), kJournalMagic.data(), kJournalMagic.size());
+    PutInt64(out.data() + 16, int64_t(device));
+    PutInt64(out.data() + 24, int64_t(inode));
+    PutInt64(out.data() + 32, originalLength);
+    PutInt64(out.data() + 40, int64_t(entries.size()));
+    PutInt64(out.data() + 48, int64_t(out.size() - kJournalHeaderSize));
+    PutInt32(out.data() + 56, int32_t(Crc32(out.data() + kJournalHeaderSize, out.size() - kJournalHeaderSize)));
+    PutInt32(out.data() + 60, int32_t(Crc32(out.data(), 60)));
+    return out;
   }
 
-  static void Release(const struct stat& file) {
-    std::lock_guard guard(Mutex());
-    auto it = Locks().find({file.st_dev, file.st_ino});
-    if (it == Locks().end() || --it->second.count > 0) return;
-    ::flock(it->second.fd, LOCK_UN);
-    ::close(it->second.fd);
-    Locks().erase(it);
-  }
-
- private:
-  struct TEntry {
-    int fd = -1;
-    int count = 0;
-  };
-  static std::mutex& Mutex() {
-    static std::mutex mutex;
-    return mutex;
-  }
-  static std::map<std::pair<dev_t, ino_t>, TEntry>& Locks() {
-    static std::map<std::pair<dev_t, ino_t>, TEntry> locks;
-    return locks;
+  // False for anything but a whole journal.
+  bool Decode(const std::vector<uint8_t>& in) {
+    if (in.size() < kJournalHeaderSize || std::memcmp(in.data(), kJournalMagic.data(), kJournalMagic.size()) != 0)
+      return false;
+    if (uint32_t(GetInt32(in.data() + 60)) != Crc32(in.data(), 60)) return false;
+    const int64_t bodySize = GetInt64(in.data() + 48);
+    if (bodySize < 0 || uint64_t(bodySize) != in.size() - kJournalHeaderSize) return false;
+    if (uint32_t(GetInt32(in.data() + 56)) != Crc32(in.data() + kJournalHeaderSize, size_t(bodySize))) return false;
+    device = uint64_t(GetInt64(in.data() + 16));
+    inode = uint64_t(GetInt64(in.data() + 24));
+    originalLength = GetInt64(in.data() + 32);
+    const int64_t count = GetInt64(in.data() + 40);
+    entries.clear();
+    size_t at = kJournalHeaderSize;
+    for (int64_t i = 0; i < count; ++i) {
+      if (at + 16 > in.size()) return false;
+      const int64_t offset = GetInt64(in.data() + at), length = GetInt64(in.data() + at + 8);
+      if (offset < 0 || length < 0 || uint64_t(length) > in.size() - at - 16) return false;
+      entries.push_back({offset, {in.begin() + ptrdiff_t(at + 16), in.begin() + ptrdiff_t(at + 16 + size_t(length))}});
+      at += 16 + size_t(length);
+    }
+    return originalLength >= 0 && at == in.size();
   }
 };
 
-// A database file, read and written through a shared mapping: reads always show the file's
-// current bytes (also those another process has just written), and neither a read nor a write in
-// place costs a system call. The file grows with posix_fallocate before bytes are put past its
-// end, so a full disk is an error here rather than a fault when the page is first touched.
-class TFileMedium final : public TMedium {
+}  // namespace
+
+void SetLockWaitLimit(std::chrono::milliseconds limit) { g_lockWaitLimit = limit; }
+std::chrono::milliseconds LockWaitLimit() { return g_lockWaitLimit; }
+void SetFaultHook(TFaultHook hook) { g_faultHook = std::move(hook); }
+void SetSyncToDisk(bool on) { g_syncToDisk = on; }
+std::string JournalName(const std::string& databaseName) { return databaseName + "-journal"; }
+
+// The bytes of one database and the change in progress on it, shared by every medium of this
+// program that has it open. A change keeps what it writes over the old length in memory until
+// its commit (pending); what it appends goes to the file at once, since a rollback only has to
+// cut the file back. Each nested step remembers what it overwrote, so a failed step is undone alone.
+class TStore {
  public:
-  TFileMedium(std::string name, int fd, bool writable) : TMedium(std::move(name)), fd_(fd), writable_(writable) {
-    RefreshSize();
-  }
-  ~TFileMedium() override {
-    Unmap();
-    ::close(fd_);
-  }
+  virtual ~TStore() = default;
 
-  int64_t Size() override { return size_; }
+  // ---- the raw file ----
+  virtual int64_t RawSize() = 0;
+  virtual bool RawRead(int64_t offset, void* target, int64_t count) = 0;  // false when the file is shorter
+  virtual void RawWrite(const std::string& name, int64_t offset, const void* source, int64_t count) = 0;
+  virtual void RawTruncate(const std::string& name, int64_t size) = 0;
+  virtual void RawSync(const std::string& name) = 0;
+  virtual bool Writable() const { return true; }
+  // ---- between programs ----
+  virtual void LockWriter(const std::string&) {}
+  virtual void UnlockWriter() {}
+  virtual void LockCommit(const std::string&) {}
+  virtual void UnlockCommit() {}
+  virtual void LockReaders(const std::string&) {}
+  virtual void UnlockReaders() {}
+  virtual void WriteJournal(const std::string&, TJournal&) {}
+  virtual void RemoveJournal(const std::string&) {}
+  // Plays back a journal that a stopped writer left; the writer's lock is held.
+  virtual void RecoverJournal(const std::string&) {}
+  virtual bool JournalExists(const std::string&) { return false; }
+  virtual uint64_t FileStamp() { return 0; }
 
-  const uint8_t* View(int64_t offset, int64_t count) override {
-    if (offset < 0 || count < 0 || offset + count > size_) {
-      RefreshSize();  // another writer may have made the file longer
-      if (offset < 0 || count < 0 || offset + count > size_) Damaged("a structure lies outside the file");
+  // ---- the change in progress ----
+  int64_t Size() { return depth_ > 0 ? size_ : RawSize(); }
+  bool InChange() const { return depth_ > 0; }
+
+  void Read(const std::string& name, int64_t offset, uint8_t* target, int64_t count) {
+    if (offset < 0 || count < 0 || offset + count > Size() || !CachedRead(offset, target, count))
+      DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+    for (auto it = FirstPendingAfter(offset); it != pending_.end() && it->first < offset + count; ++it) {
+      const int64_t from = std::max(offset, it->first);
+      const int64_t to = std::min(offset + count, it->first + int64_t(it->second.size()));
+      if (to > from) std::memcpy(target + (from - offset), it->second.data() + (from - it->first), size_t(to - from));
     }
-    if (offset + count > mapped_) Map();
-    return map_ + offset;
   }
 
-  void Flush() override {
-    if (::fdatasync(fd_) != 0) FileError(Name());
+  void Write(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
+    TSavepoint& step = steps_.back();
+    const int64_t undoEnd = std::min(offset + count, step.size);
+    if (steps_.size() > 1 && undoEnd > offset) {
+      TJournalEntry old{offset, std::vector<uint8_t>(size_t(undoEnd - offset))};
+      Read(name, offset, old.bytes.data(), undoEnd - offset);
+      step.undo.push_back(std::move(old));
+    }
+    Put(name, offset, source, count);
+    ++writes_;
   }
+
+  void Begin(const std::string& name) {
+    if (depth_ == 0) {
+      if (!Writable()) DatabaseError(msg::ReadOnlyDatabase, {name});
+      LockWriter(name);
+      try {
+        if (JournalExists(name)) RecoverJournal(name);
+        // Everything a writer decides from the file is read from here on, with the lock held.
+        originalSize_ = size_ = RawSize();
+      } catch (...) {
+        UnlockWriter();
+        throw;
+      }
+      pending_.clear();
+      steps_.clear();
+      pages_.clear();
+    }
+    ++depth_;
+    steps_.push_back({size_, {}});
+  }
+
+  void End(const std::string& name, bool rollback) {
+    if (depth_ == 0) return;
+    TSavepoint step = std::move(steps_.back());
+    steps_.pop_back();
+    --depth_;
+    if (depth_ == 0) {
+      if (rollback) return Abandon(name);
+      return Commit(name);
+    }
+    if (rollback) {
+      for (auto it = step.undo.rbegin(); it != step.undo.rend(); ++it)
+        Put(name, it->offset, it->bytes.data(), int64_t(it->bytes.size()));
+      size_ = step.size;
+      return;
+    }
+    if (steps_.size() > 1) {
+      TSavepoint& outer = steps_.back();
+      for (auto& entry : step.undo)
+        if (entry.offset < outer.size) outer.undo.push_back(std::move(entry));
+    }
+  }
+
+  void BeginRead(const std::string& name) {
+    if (depth_ > 0 || readDepth_++ > 0) return;
+    try {
+      LockReaders(name);
+      if (!JournalExists(name)) return;
+      // A journal seen under the read lock was left by a writer that stopped: undo its change.
+      UnlockReaders();
+      if (!Writable()) DatabaseError(msg::UnfinishedChange, {name, "the file is read-only"});
+      LockWriter(name);
+      try {
+        if (JournalExists(name)) RecoverJournal(name);
+      } catch (...) {
+        UnlockWriter();
+        throw;
+      }
+      UnlockWriter();
+      LockReaders(name);
+    } catch (...) {
+      readDepth_ = 0;
+      throw;
+    }
+  }
+
+  void EndRead() {
+    if (depth_ > 0 || readDepth_ == 0) return;
+    if (--readDepth_ > 0) return;
+    pages_.clear();
+    UnlockReaders();
+  }
+
+  uint64_t ChangeStamp() { return (commits_ * 0x9E3779B97F4A7C15ull + writes_) ^ FileStamp(); }
 
  protected:
-  void DoWrite(int64_t offset, const void* source, int64_t count) override {
-    const int64_t end = offset + count;
-    if (end > size_) {
-      const int error = ::posix_fallocate(fd_, size_, end - size_);
-      if (error != 0) {
-        errno = error;
-        FileError(Name());
-      }
-      size_ = end;
+  int ReadDepth() const { return readDepth_; }
+
+ private:
+  struct TSavepoint {
+    int64_t size;
+    std::vector<TJournalEntry> undo;
+  };
+
+  std::map<int64_t, std::vector<uint8_t>>::iterator FirstPendingAfter(int64_t offset) {
+    auto it = pending_.upper_bound(offset);
+    if (it != pending_.begin()) {
+      auto before = std::prev(it);
+      if (before->first + int64_t(before->second.size()) > offset) return before;
     }
-    if (end > mapped_) Map();
-    std::memcpy(map_ + offset, source, size_t(count));
+    return it;
   }
 
-  // Another writer may have made the file longer before we got the lock: appends must go to the real end.
-  void DoLock(bool on) override {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) FileError(Name());
-    if (on) {
-      TProcessLocks::Acquire(st, fd_, Name());
-      size_ = st.st_size;
-    } else {
-      TProcessLocks::Release(st);
+  // While this program holds a lock no other program changes what it reads (writers change bytes
+  // in place only while committing, which readers' locks keep out; appends lie past what readers
+  // use), so small reads are served from pages kept until the lock ends.
+  static constexpr int64_t kPage = 4096;
+  static constexpr size_t kMaxPages = 4096;
+
+  bool CachedRead(int64_t offset, uint8_t* target, int64_t count) {
+    if ((depth_ == 0 && readDepth_ == 0) || count > 4 * kPage) return RawRead(offset, target, count);
+    while (count > 0) {
+      const int64_t page = offset / kPage, in = offset - page * kPage;
+      auto it = pages_.find(page);
+      if (it == pages_.end()) {
+        if (pages_.size() >= kMaxPages) pages_.clear();
+        const int64_t have = std::min<int64_t>(kPage, std::max<int64_t>(RawSize() - page * kPage, 0));
+        std::vector<uint8_t> bytes(static_cast<size_t>(have));
+        if (have > 0 && !RawRead(page * kPage, bytes.data(), have)) return false;
+        it = pages_.emplace(page, std::move(bytes)).first;
+      }
+      const int64_t n = std::min(count, kPage - in);
+      if (in + n > int64_t(it->second.size())) return false;
+      std::memcpy(target, it->second.data() + in, size_t(n));
+      target += n;
+      offset += n;
+      count -= n;
     }
+    return true;
+  }
+
+  void ForgetPages(int64_t offset, int64_t count) {
+    if (pages_.empty()) return;
+    for (int64_t page = offset / kPage; page <= (offset + count - 1) / kPage; ++page) pages_.erase(page);
+  }
+
+  // Below the old length into the pending changes, past it straight into the file.
+  void Put(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
+    if (offset < originalSize_) {
+      const int64_t end = std::min(offset + count, originalSize_);
+      PutPending(offset, source, end - offset);
+    }
+    if (offset + count > originalSize_) {
+      const int64_t from = std::max(offset, originalSize_);
+      ForgetPages(from, offset + count - from);
+      RawWrite(name, from, source + (from - offset), offset + count - from);
+    }
+    size_ = std::max(size_, offset + count);
+  }
+
+  // Merges the bytes into the pending regions, joining those they overlap or touch.
+  void PutPending(int64_t offset, const uint8_t* source, int64_t count) {
+    int64_t start = offset, end = offset + count;
+    auto it = pending_.upper_bound(offset);
+    if (it != pending_.begin() && std::prev(it)->first + int64_t(std::prev(it)->second.size()) >= offset) --it;
+    auto last = it;
+    while (last != pending_.end() && last->first <= end) {
+      start = std::min(start, last->first);
+      end = std::max(end, last->first + int64_t(last->second.size()));
+      ++last;
+    }
+    if (it != last && it->first == start && it->first + int64_t(it->second.size()) == end && std::next(it) == last) {
+      std::memcpy(it->second.data() + (offset - start), source, size_t(count));  // inside one region
+      return;
+    }
+    std::vector<uint8_t> merged(size_t(end - start));
+    for (auto r = it; r != last; ++r) std::memcpy(merged.data() + (r->first - start), r->second.data(), r->second.size());
+    std::memcpy(merged.data() + (offset - start), source, size_t(count));
+    pending_.erase(it, last);
+    pending_.emplace(start, std::move(merged));
+  }
+
+  // The end of a change that failed: nothing of it reaches the file.
+  void Abandon(const std::string& name) {
+    pages_.clear();
+    pending_.clear();
+    steps_.clear();
+    try {
+      if (RawSize() > originalSize_) RawTruncate(name, originalSize_);
+    } catch (const std::exception&) {
+      // Bytes past the old end are referred to by nothing; the next change starts behind them.
+    }
+    size_ = originalSize_;
+    UnlockWriter();
+  }
+
+  // Journal first (flushed), then the database (flushed), then the journal goes: that is the commit.
+  void Commit(const std::string& name) {
+    pages_.clear();
+    if (pending_.empty() && size_ == originalSize_) return UnlockWriter();
+    TJournal journal;
+    bool journalWritten = false;
+    try {
+      LockCommit(name);
+      try {
+        if (RawSize() > size_) RawTruncate(name, size_);  // bytes of a step that was undone
+        if (!pending_.empty()) {
+          journal.originalLength = originalSize_;
+          for (const auto& [offset, bytes] : pending_) {
+            TJournalEntry original{offset, std::vector<uint8_t>(bytes.size())};
+            if (!RawRead(offset, original.bytes.data(), int64_t(bytes.size())))
+              DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+            journal.entries.push_back(std::move(original));
+          }
+          WriteJournal(name, journal);
+          journalWritten = true;
+          WritePending(name);
+        }
+        RawSync(name);
+        if (journalWritten) RemoveJournal(name);
+      } catch (...) {
+        UnlockCommit();
+        throw;
+      }
+      UnlockCommit();
+    } catch (...) {
+      // Put back what was written; if even that fails the journal stays for the next program.
+      try {
+        if (journalWritten) {
+          for (const auto& e : journal.entries) RawWrite(name, e.offset, e.bytes.data(), int64_t(e.bytes.size()));
+          RawTruncate(name, originalSize_);
+          RawSync(name);
+          RemoveJournal(name);
+        }
+      } catch (const std::exception&) {
+      }
+      ++commits_;
+      Abandon(name);
+      throw;
+    }
+    ++commits_;
+    pending_.clear();
+    steps_.clear();
+    UnlockWriter();
+  }
+
+  // Regions close to each other go out in one write, with the file's bytes between them.
+  void WritePending(const std::string& name) {
+    constexpr int64_t kGap = 4096;
+    std::vector<uint8_t> run;
+    int64_t runStart = -1;
+    const auto flush = [&] {
+      if (runStart >= 0) RawWrite(name, runStart, run.data(), int64_t(run.size()));
+      run.clear();
+      runStart = -1;
+    };
+    for (const auto& [offset, bytes] : pending_) {
+      const int64_t runEnd = runStart + int64_t(run.size());
+      if (runStart >= 0 && offset - runEnd > kGap) flush();
+      if (runStart < 0) {
+        runStart = offset;
+      } else if (offset > runStart + int64_t(run.size())) {
+        const size_t at = run.size();
+        run.resize(size_t(offset - runStart));
+        if (!RawRead(runStart + int64_t(at), run.data() + at, offset - runStart - int64_t(at)))
+          DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+      }
+      run.insert(run.end(), bytes.begin(), bytes.end());
+    }
+    flush();
+  }
+
+  std::unordered_map<int64_t, std::vector<uint8_t>> pages_;
+  int depth_ = 0;
+  int readDepth_ = 0;
+  int64_t originalSize_ = 0;
+  int64_t size_ = 0;
+  uint64_t commits_ = 0;
+  uint64_t writes_ = 0;  // changes of this program, committed or not
+  std::map<int64_t, std::vector<uint8_t>> pending_;
+  std::vector<TSavepoint> steps_;
+};
+
+namespace {
+
+// ---- database files ----
+
+// The lock bytes lie past the largest offset the format allows, so they never cover data.
+constexpr off_t kCommitLockByte = off_t(1) << 31;
+
+int OpenFile(const std::string& name, int flags) {
+  int fd;
+  do fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void SyncFolderOf(const std::string& name) {
+  const auto folder = std::filesystem::path(name).parent_path();
+  const int fd = OpenFile(folder.empty() ? "." : folder.string(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void WriteAll(int fd, int64_t offset, const uint8_t* p, int64_t count, TFaultPoint point, const std::string& name) {
+  const TFault fault = FaultAt(point);
+  if (fault.error) {
+    if (fault.shortWrite && count > 1) WriteAll(fd, offset, p, count / 2, point, name);
+    FileError(name, fault.error);
+  }
+  while (count > 0) {
+    const ssize_t n = ::pwrite(fd, p, size_t(count), off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) FileError(name, n < 0 ? errno : ENOSPC);
+    p += n;
+    offset += n;
+    count -= n;
+  }
+}
+
+// Writers take an exclusive lock on the whole file (flock) for the length of their change; the
+// commit takes an exclusive lock on the commit byte, readers a shared one for each read. flock and
+// open-file-description locks belong to the open file, so this program takes them once, on the
+// store's one descriptor, for all its cursors.
+class TFileStore final : public TStore {
+ public:
+  TFileStore(int fd, bool writable, const struct stat& st) : fd_(fd), writable_(writable), device_(st.st_dev), inode_(st.st_ino) {}
+  ~TFileStore() override { ::close(fd_); }
+
+  bool Writable() const override { return writable_; }
+
+  int64_t RawSize() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) FileError("", errno);
+    return st.st_size;
+  }
+
+  bool RawRead(int64_t offset, void* target, int64_t count) override {
+    auto* p = static_cast<uint8_t*>(target);
+    while (count > 0) {
+      const ssize_t n = ::pread(fd_, p, size_t(count), off_t(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      p += n;
+      offset += n;
+      count -= n;
+    }
+    return true;
+  }
+
+  void RawWrite(const std::string& name, int64_t offset, const void* source, int64_t count) override {
+    WriteAll(fd_, offset, static_cast<const uint8_t*>(source), count, TFaultPoint::Write, name);
+  }
+
+  void RawTruncate(const std::string& name, int64_t size) override {
+    if (const TFault fault = FaultAt(TFaultPoint::Truncate); fault.error) FileError(name, fault.error);
+    if (::ftruncate(fd_, off_t(size)) != 0) FileError(name, errno);
+  }
+
+  void RawSync(const std::string& name) override {
+    if (const TFault fault = FaultAt(TFaultPoint::Sync); fault.error) FileError(name, fault.error);
+    if (SyncFile(fd_) != 0) FileError(name, errno);
+  }
+
+  void LockWriter(const std::string& name) override {
+    WaitForLock(name, [this] { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; });
+  }
+  void UnlockWriter() override { ::flock(fd_, LOCK_UN); }
+
+  void LockCommit(const std::string& name) override {
+    WaitForLock(name, [this] { return RangeLock(F_WRLCK); });
+  }
+  void UnlockCommit() override { RangeLock(ReadDepth() > 0 ? F_RDLCK : F_UNLCK); }
+  void LockReaders(const std::string& name) override {
+    WaitForLock(name, [this] { return RangeLock(F_RDLCK); });
+  }
+  void UnlockReaders() override { RangeLock(F_UNLCK); }
+
+  bool JournalExists(const std::string& name) override { return ::access(JournalName(name).c_str(), F_OK) == 0; }
+
+  void WriteJournal(const std::string& name, TJournal& journal) override {
+    journal.device = device_;
+    journal.inode = inode_;
+    const std::vector<uint8_t> bytes = journal.Encode();
+    const std::string path = JournalName(name);
+    const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) FileError(name, errno);
+    try {
+      WriteAll(fd, 0, bytes.data(), int64_t(bytes.size()), TFaultPoint::JournalWrite, name);
+      if (const TFault fault = FaultAt(TFaultPoint::JournalSync); fault.error) FileError(name, fault.error);
+      if (SyncFile(fd) != 0) FileError(name, errno);
+    } catch (...) {
+      ::close(fd);
+      ::unlink(path.c_str());
+      throw;
+    }
+    ::close(fd);
+    if (g_syncToDisk) SyncFolderOf(path);  // so that the journal is found after a power cut
+  }
+
+  // Removed, or where the folder forbids that, emptied: an empty journal is ignored.
+  void RemoveJournal(const std::string& name) override {
+    const std::string path = JournalName(name);
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) return;
+    const int error = errno;
+    if (::truncate(path.c_str(), 0) != 0) DatabaseError(msg::UnfinishedChange, {name, std::strerror(error)});
+  }
+
+  void RecoverJournal(const std::string& name) override {
+    TJournal journal;
+    std::vector<uint8_t> bytes;
+    {
+      const int fd = OpenFile(JournalName(name), O_RDONLY);
+      if (fd < 0) return;
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+        bytes.resize(size_t(st.st_size));
+        if (::pread(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) bytes.clear();
+      }
+      ::close(fd);
+    }
+    // A journal cut short was never acted on; one of another file (this one was replaced) neither.
+    const bool hot = journal.Decode(bytes) && journal.device == device_ && journal.inode == inode_;
+    if (hot) {
+      if (!writable_) DatabaseError(msg::UnfinishedChange, {name, "the file is read-only"});
+      LockCommit(name);
+      try {
+        for (const auto& e : journal.entries) RawWrite(name, e.offset, e.bytes.data(), int64_t(e.bytes.size()));
+        RawTruncate(name, journal.originalLength);
+        RawSync(name);
+      } catch (const EDatabaseError& e) {
+        UnlockCommit();
+        DatabaseError(msg::UnfinishedChange, {name, e.what()});
+      }
+      UnlockCommit();
+    }
+    RemoveJournal(name);
+  }
+
+  // Changes with every commit of any program: the length, the times and the file itself.
+  uint64_t FileStamp() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return 0;
+    uint64_t h = 1469598103934665603ull;
+    for (uint64_t v : {uint64_t(st.st_size), uint64_t(st.st_mtim.tv_sec), uint64_t(st.st_mtim.tv_nsec),
+                       uint64_t(st.st_ctim.tv_sec), uint64_t(st.st_ctim.tv_nsec), uint64_t(st.st_nlink)})
+      h = (h ^ v) * 1099511628211ull;
+    return h;
+  }
+
+  // Opens a writable descriptor in place of a read-only one, when no lock hangs on the old one.
+  void Upgrade(int fd) {
+    if (writable_ || ReadDepth() > 0) return void(::close(fd));
+    ::close(fd_);
+    fd_ = fd;
+    writable_ = true;
   }
 
  private:
-  void RefreshSize() {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) FileError(Name());
-    size_ = st.st_size;
-  }
-
-  // Maps ahead of the current length, so a file that grows by appends is not remapped at every
-  // append. Pages past the end of the file are never touched: reads and writes check size_ first.
-  // Growing an existing mapping with mremap keeps the pages already mapped, so they do not fault again.
-  void Map() {
-    const int64_t capacity = size_ + std::max<int64_t>(size_ / 2, 1 << 20);
-    void* p = map_ ? ::mremap(map_, size_t(mapped_), size_t(capacity), MREMAP_MAYMOVE)
-                   : ::mmap(nullptr, size_t(capacity), writable_ ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, fd_, 0);
-    if (p == MAP_FAILED) {
-      const int error = errno;
-      Unmap();
-      errno = error;
-      FileError(Name());
-    }
-    map_ = static_cast<uint8_t*>(p);
-    mapped_ = capacity;
-  }
-
-  void Unmap() {
-    if (map_) ::munmap(map_, size_t(mapped_));
-    map_ = nullptr;
-    mapped_ = 0;
+  int RangeLock(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kCommitLockByte;
+    lock.l_len = 1;
+    return ::fcntl(fd_, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
   }
 
   int fd_;
   bool writable_;
-  int64_t size_ = 0;
-  uint8_t* map_ = nullptr;
-  int64_t mapped_ = 0;
+  dev_t device_;
+  ino_t inode_;
 };
 
-class TStreamMedium final : public TMedium {
+class TStreamStore final : public TStore {
  public:
-  TStreamMedium(std::string name, TMemoryStream& stream) : TMedium(std::move(name)), stream_(stream) {}
+  explicit TStreamStore(TMemoryStream& stream) : stream_(stream) {}
 
-  int64_t Size() override { return stream_.Size(); }
-
-  const uint8_t* View(int64_t offset, int64_t count) override {
-    if (offset < 0 || count < 0 || offset + count > Size()) Damaged("a structure lies outside the file");
-    return stream_.Bytes().data() + offset;
+  int64_t RawSize() override { return stream_.Size(); }
+  bool RawRead(int64_t offset, void* target, int64_t count) override {
+    if (offset < 0 || offset + count > stream_.Size()) return false;
+    if (count > 0) std::memcpy(target, stream_.Bytes().data() + offset, size_t(count));
+    return true;
   }
-
- protected:
-  void DoWrite(int64_t offset, const void* source, int64_t count) override {
+  void RawWrite(const std::string&, int64_t offset, const void* source, int64_t count) override {
     stream_.SetPosition(offset);
     stream_.Write(source, count);
   }
+  void RawTruncate(const std::string&, int64_t size) override { stream_.SetSize(size); }
+  void RawSync(const std::string&) override {}
 
  private:
   TMemoryStream& stream_;
 };
+
+// One store per database for the whole program, so its cursors share the lock and the change.
+std::mutex g_storesMutex;
+std::map<std::pair<uint64_t, uint64_t>, std::weak_ptr<TStore>> g_stores;
+
+template <class Make>
+std::shared_ptr<TStore> SharedStore(std::pair<uint64_t, uint64_t> key, Make make, const std::function<void(TStore&)>& found) {
+  std::lock_guard guard(g_storesMutex);
+  if (auto store = g_stores[key].lock()) {
+    found(*store);
+    return store;
+  }
+  std::shared_ptr<TStore> store = make();
+  g_stores[key] = store;
+  return store;
+}
 
 void CheckSignature(TMedium& medium) {
   if (medium.Size() < layout::SignatureSize) DatabaseError(msg::InvalidDatabase, {medium.Name()});
@@ -223,43 +684,107 @@ void CheckSignature(TMedium& medium) {
   }
 }
 
-int OpenFile(const std::string& name, int flags) {
-  int fd;
-  do fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-bool IsRegularFile(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
+
+// ---- TMedium ----
+
+TMedium::TMedium(std::string name, std::shared_ptr<TStore> store)
+    : name_(std::move(name)), store_(std::move(store)), views_(8) {}
+
+TMedium::~TMedium() = default;
+
+bool TMedium::Writable() const { return store_->Writable(); }
+
+int64_t TMedium::Size() { return store_->Size(); }
+
+const uint8_t* TMedium::View(int64_t offset, int64_t count) {
+  std::vector<uint8_t>& view = views_[nextView_];
+  nextView_ = (nextView_ + 1) % views_.size();
+  // Checked before the copy is made room for, so a damaged length allocates nothing.
+  if (offset < 0 || count < 0 || offset + count > Size()) Damaged("a structure lies outside the file");
+  // A large value is not kept once it has been used.
+  if (view.capacity() > (size_t(4) << 20) && size_t(count) < view.capacity() / 4) std::vector<uint8_t>().swap(view);
+  view.resize(size_t(std::max<int64_t>(count, 1)));
+  store_->Read(name_, offset, view.data(), count);
+  return view.data();
+}
+
+void TMedium::Read(int64_t offset, void* target, int64_t count) {
+  if (count > 0) store_->Read(name_, offset, static_cast<uint8_t*>(target), count);
+}
+
+void TMedium::Write(int64_t offset, const void* source, int64_t count) {
+  if (count <= 0) return;
+  if (offset < 0 || offset + count > layout::MaxFileSize) DatabaseError(msg::DatabaseFull, {name_});
+  if (store_->InChange()) return store_->Write(name_, offset, static_cast<const uint8_t*>(source), count);
+  TMediumLock lock(*this);
+  store_->Write(name_, offset, static_cast<const uint8_t*>(source), count);
+}
+
+int64_t TMedium::Append(const void* source, int64_t count) {
+  TMediumLock lock(*this);
+  const int64_t at = Size();
+  Write(at, source, count);
+  return at;
+}
+
+void TMedium::Lock() { store_->Begin(name_); }
+void TMedium::Unlock(bool rollback) { store_->End(name_, rollback); }
+void TMedium::LockShared() { store_->BeginRead(name_); }
+void TMedium::UnlockShared() { store_->EndRead(); }
+uint64_t TMedium::ChangeStamp() { return store_->ChangeStamp(); }
+
+void TMedium::Damaged(const std::string& what) const {
+  DatabaseError(msg::DamagedDatabase, {name_, PrintableText(what)});
+}
 
 std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType type) {
   if (type == mtMemory) {
     TMemoryStream* stream = FindMemoryStream(name);
     if (!stream) DatabaseError(msg::InvalidDatabaseName, {name});
-    auto medium = std::make_unique<TStreamMedium>(name, *stream);
+    auto store = SharedStore({0, uint64_t(reinterpret_cast<uintptr_t>(stream))},
+                             [stream] { return std::make_shared<TStreamStore>(*stream); }, [](TStore&) {});
+    auto medium = std::make_unique<TMedium>(name, std::move(store));
     CheckSignature(*medium);
     return medium;
   }
-  std::error_code ec;
-  if (name.empty() || !std::filesystem::exists(name, ec)) DatabaseError(msg::CannotOpenFile, {name});
-  {
-    const int fd = OpenFile(name, O_RDONLY);
-    if (fd < 0) DatabaseError(msg::InvalidDatabase, {name});
-    if (!IsRegularFile(fd)) {
-      ::close(fd);
-      DatabaseError(msg::InvalidDatabase, {name});
-    }
-    TFileMedium reader(name, fd, false);
-    CheckSignature(reader);
+  struct stat st {};
+  if (name.empty() || ::stat(name.c_str(), &st) != 0) {
+    if (!name.empty() && errno == EACCES) DatabaseError(msg::CannotOpenFileBecause, {name, std::strerror(errno)});
+    DatabaseError(msg::CannotOpenFile, {name});
   }
-  const int fd = OpenFile(name, O_RDWR);
-  if (fd < 0) DatabaseError(msg::CannotOpenFile, {name});
-  return std::make_unique<TFileMedium>(name, fd, true);
+  if (S_ISDIR(st.st_mode)) DatabaseError(msg::InvalidDatabase, {name});
+  if (!S_ISREG(st.st_mode)) DatabaseError(msg::NotRegularFile, {name});
+  // A file this program may only read is opened for reading; its writes are refused later.
+  bool writable = true;
+  int fd = OpenFile(name, O_RDWR | O_NONBLOCK);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    writable = false;
+    fd = OpenFile(name, O_RDONLY | O_NONBLOCK);
+  }
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM) DatabaseError(msg::CannotOpenFileBecause, {name, std::strerror(errno)});
+    DatabaseError(msg::InvalidDatabase, {name});
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    DatabaseError(msg::NotRegularFile, {name});
+  }
+  auto store = SharedStore(
+      {uint64_t(st.st_dev) + 1, uint64_t(st.st_ino)}, [&] { return std::make_shared<TFileStore>(fd, writable, st); },
+      [&](TStore& found) {
+        if (writable)
+          static_cast<TFileStore&>(found).Upgrade(fd);
+        else
+          ::close(fd);
+      });
+  auto medium = std::make_unique<TMedium>(name, std::move(store));
+  {
+    // Undoes what a stopped writer left half-done before anything is read.
+    TReadLock reading(*medium);
+    CheckSignature(*medium);
+  }
+  return medium;
 }
 
 bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t* prologue, int64_t size) {
@@ -270,22 +795,20 @@ bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t
     return true;
   }
   // Written beside the target and renamed over it, so a reader that still has the old file open
-  // keeps a whole file instead of one cut short under it.
+  // keeps a whole file instead of one cut short under it. A journal of the old file must never be
+  // played back onto the new one.
   const std::string temp = name + ".kivodb-new";
   const int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return false;
-  const auto* p = prologue;
-  int64_t left = size;
   bool ok = true;
-  while (ok && left > 0) {
-    const ssize_t n = ::write(fd, p, size_t(left));
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    p += std::max<ssize_t>(n, 0);
-    left -= std::max<ssize_t>(n, 0);
+  try {
+    WriteAll(fd, 0, prologue, size, TFaultPoint::Write, temp);
+  } catch (const EDatabaseError&) {
+    ok = false;
   }
   ok = ::fsync(fd) == 0 && ok;
   ok = ::close(fd) == 0 && ok;
+  if (ok) ::unlink(JournalName(name).c_str());
   if (ok && ::rename(temp.c_str(), name.c_str()) == 0) return true;
   ::unlink(temp.c_str());
   return false;

@@ -1,11 +1,16 @@
-// Where a database's bytes live: a file on disk or a caller's memory stream. Both are read and
-// written by absolute position; every read is checked against the current length, so a damaged
-// offset becomes an error instead of a stray access.
+// Where a database's bytes live: a file on disk or a caller's memory stream, read and written by
+// absolute position. Every change is all or nothing: the changes made under a lock are held back
+// and reach the file at the end of the outermost lock, behind a rollback journal, so a crash, a
+// full disk or any error in between leaves the file as it was before. Reads copy the file's bytes
+// (a file that another program shrinks gives an error, never a fault).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/streams.h"
 
@@ -13,51 +18,102 @@ namespace kivo {
 
 enum TKivoDBMediumType { mtDisk, mtMemory };
 
+// How long a program waits for another program's lock before it says the file is locked.
+void SetLockWaitLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds LockWaitLimit();
+
+// The journal beside a database file, holding what a change in progress overwrites.
+std::string JournalName(const std::string& databaseName);
+
+// Faults made on purpose, for tests: called before each system call that changes a database
+// file or its journal. Returning an errno makes that call fail with it; a write may first be cut
+// short (half of it written).
+enum class TFaultPoint { Write, Sync, Truncate, JournalWrite, JournalSync };
+struct TFault {
+  int error = 0;
+  bool shortWrite = false;
+};
+using TFaultHook = std::function<TFault(TFaultPoint)>;
+void SetFaultHook(TFaultHook hook);
+// Whether commits wait for the disk (fdatasync). Only tests that kill programs, not machines,
+// switch it off, to stay fast; the calls still count as places for faults.
+void SetSyncToDisk(bool on);
+
+class TStore;
+
 class TMedium {
  public:
-  explicit TMedium(std::string name) : name_(std::move(name)) {}
-  virtual ~TMedium() = default;
+  TMedium(std::string name, std::shared_ptr<TStore> store);
+  ~TMedium();
   TMedium(const TMedium&) = delete;
   TMedium& operator=(const TMedium&) = delete;
 
   const std::string& Name() const { return name_; }
-  virtual int64_t Size() = 0;
-  // Pointer to count bytes at offset, valid until the next write; raises when they are not all in the file.
-  virtual const uint8_t* View(int64_t offset, int64_t count) = 0;
+  // False for a file this program may only read.
+  bool Writable() const;
+  // The length as this program sees it: the file's, plus what its change in progress appended.
+  int64_t Size();
+  // Pointer to a copy of count bytes at offset, valid across the next few views; raises when they
+  // are not all in the file.
+  const uint8_t* View(int64_t offset, int64_t count);
   void Read(int64_t offset, void* target, int64_t count);
-  // Writes count bytes; raises when the file would pass the format's 2 GB limit.
+  // Writes count bytes; raises when the file would pass the format's 2 GB limit. Only under Lock.
   void Write(int64_t offset, const void* source, int64_t count);
   int64_t Append(const void* source, int64_t count);
-  virtual void Flush() {}
-  // Advisory lock against writers in other processes; counts nested calls.
+  // Durability comes with the commit at the end of the outermost lock; nothing is left to flush.
+  void Flush() {}
+
+  // The writer's lock: other programs' writers wait (up to the wait limit). Locks nest; each level
+  // is a step that is undone alone when it fails (Unlock(true)), and the end of the outermost one
+  // commits every change made under it. Cursors of this program on the same file share the lock
+  // and the change in progress.
   void Lock();
-  void Unlock();
+  void Unlock(bool rollback = false);
+  // A read lock for the length of one read operation: it waits while another program commits.
+  void LockShared();
+  void UnlockShared();
+  // A number that changes whenever the file was changed, by this program or another.
+  uint64_t ChangeStamp();
 
   [[noreturn]] void Damaged(const std::string& what) const;
 
- protected:
-  virtual void DoWrite(int64_t offset, const void* source, int64_t count) = 0;
-  virtual void DoLock(bool) {}
-
  private:
   std::string name_;
-  int lockDepth_ = 0;
+  std::shared_ptr<TStore> store_;
+  std::vector<std::vector<uint8_t>> views_;
+  size_t nextView_ = 0;
 };
 
+// A step under the writer's lock: undone when it ends by an exception, kept otherwise.
 class TMediumLock {
  public:
-  explicit TMediumLock(TMedium& medium) : medium_(medium) { medium_.Lock(); }
-  ~TMediumLock() { medium_.Unlock(); }
+  explicit TMediumLock(TMedium& medium) : medium_(medium), exceptions_(std::uncaught_exceptions()) { medium_.Lock(); }
+  // The end of the outermost lock commits, and a failed commit raises.
+  ~TMediumLock() noexcept(false) { medium_.Unlock(std::uncaught_exceptions() > exceptions_); }
   TMediumLock(const TMediumLock&) = delete;
   TMediumLock& operator=(const TMediumLock&) = delete;
 
  private:
   TMedium& medium_;
+  int exceptions_;
 };
 
-// Opens an existing database medium with the checks of an open: the file exists, is readable,
-// carries the signature and an accepted version, and can be opened for reading and writing.
-// Memory names must name a live stream.
+// One read operation under the read lock.
+class TReadLock {
+ public:
+  explicit TReadLock(TMedium& medium) : medium_(medium) { medium_.LockShared(); }
+  ~TReadLock() { medium_.UnlockShared(); }
+  TReadLock(const TReadLock&) = delete;
+  TReadLock& operator=(const TReadLock&) = delete;
+
+ private:
+  TMedium& medium_;
+};
+
+// Opens an existing database medium with the checks of an open: the file exists, is a regular
+// file, is readable, carries the signature and an accepted version. A file this program may not
+// write is opened for reading; its changes are refused. A change that a stopped program left
+// half-done is undone first. Memory names must name a live stream.
 std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType type);
 
 // Creates (or replaces) the medium of a new database and writes the given prologue into it.

@@ -99,6 +99,15 @@ int64_t TKDBlobStream::Write(const void* buffer, int64_t count) {
 
 TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber)
     : medium_(std::move(medium)), tableNumber_(tableNumber) {
+  Load();
+}
+
+TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, const std::string& tableName)
+    : medium_(std::move(medium)), tableNumber_(-1), tableName_(tableName) {
+  Load();
+}
+
+void TKDOpenTable::Load() {
   options_.Decode(medium_->View(OptionsOffset, OptionsSize));
   if (options_.Compressed) compressMgr_.SetAlgoName(options_.CompressAlgoName);
   if (options_.Encrypted) {
@@ -109,34 +118,73 @@ TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber)
   ReloadTable();
 }
 
+// A cursor closed in the middle of an update keeps what the update wrote.
 TKDOpenTable::~TKDOpenTable() {
-  if (updateCount_ > 0) medium_->Unlock();
+  if (updateCount_ == 0) return;
+  try {
+    medium_->Unlock();
+  } catch (const std::exception&) {
+    // The update is undone; a destructor has no one to tell.
+  }
 }
 
 // The posts of an update trust the copies in memory, so they are made true once the lock is held:
 // another writer may have added records since the table was last read.
 void TKDOpenTable::BeginUpdate() {
   if (updateCount_++ > 0) return;
-  medium_->Lock();
+  try {
+    medium_->Lock();
+  } catch (...) {
+    updateCount_ = 0;
+    throw;
+  }
   try {
     ReloadTable();
   } catch (...) {
     updateCount_ = 0;
-    medium_->Unlock();
+    medium_->Unlock(true);
     throw;
   }
 }
 
-// The update's writes reach the disk before other programs may write again.
+// The end of the update commits its changes: all of them reach the file, or none.
 void TKDOpenTable::EndUpdate() {
   if (updateCount_ == 0 || --updateCount_ > 0) return;
   try {
-    medium_->Flush();
-  } catch (...) {
     medium_->Unlock();
+  } catch (...) {
+    try {
+      ReloadTable();
+    } catch (const std::exception&) {
+    }
     throw;
   }
-  medium_->Unlock();
+  loadedStamp_ = medium_->ChangeStamp();
+}
+
+void TKDOpenTable::CancelUpdate() {
+  if (updateCount_ == 0) return;
+  updateCount_ = 0;
+  medium_->Unlock(true);
+  ReloadTable();
+}
+
+template <class Step>
+void TKDOpenTable::Change(Step step) {
+  try {
+    {
+      TMediumLock lock(*medium_);
+      step();
+    }
+    loadedStamp_ = medium_->ChangeStamp();
+  } catch (...) {
+    try {
+      ReloadTable();
+    } catch (const std::exception&) {
+      // The error of the step is the one to report.
+    }
+    throw;
+  }
 }
 
 bool TKDOpenTable::CheckPassword(const std::string& password) {
@@ -147,7 +195,24 @@ bool TKDOpenTable::CheckPassword(const std::string& password) {
   return true;
 }
 
+int FindTableNumber(TMedium& medium, std::string_view tableName) {
+  TTableDirectory directory;
+  directory.Decode(medium.View(DirectoryOffset, DirectorySize));
+  if (directory.TableCount < 0 || directory.TableCount > MaxTables)
+    medium.Damaged("the table directory counts " + std::to_string(directory.TableCount) + " tables");
+  for (int i = 0; i < directory.TableCount; ++i) {
+    const int64_t at = directory.TableOffsets[size_t(i)];
+    if (at < PrologueSize) medium.Damaged("a table descriptor lies inside the file header");
+    if (SameName(TextView(medium.View(at, NameSize), NameSize), tableName)) return i;
+  }
+  return -1;
+}
+
 void TKDOpenTable::LoadDescriptor() {
+  if (!tableName_.empty()) {
+    tableNumber_ = FindTableNumber(*medium_, tableName_);
+    if (tableNumber_ < 0) DatabaseError(msg::TableNotFound, {tableName_});
+  }
   directory_.Decode(medium_->View(DirectoryOffset, DirectorySize));
   if (directory_.TableCount < 0 || directory_.TableCount > MaxTables)
     medium_->Damaged("the table directory counts " + std::to_string(directory_.TableCount) + " tables");
@@ -156,6 +221,7 @@ void TKDOpenTable::LoadDescriptor() {
   descriptorOffset_ = directory_.TableOffsets[size_t(tableNumber_)];
   if (descriptorOffset_ < PrologueSize) medium_->Damaged("a table descriptor lies inside the file header");
   descriptor_.Decode(medium_->View(descriptorOffset_, TableDescriptorSize));
+  tableName_ = descriptor_.TableName;
   BuildLayout();
 }
 
@@ -273,6 +339,8 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
 }
 
 void TKDOpenTable::ReloadTable() {
+  TReadLock reading(*medium_);
+  loadedStamp_ = medium_->ChangeStamp();
   LoadDescriptor();
   std::vector<TRecordTabItem> items;
   LoadRecordTab(items);
@@ -411,6 +479,7 @@ void TKDOpenTable::InitRecord(TRecordBuffer& buffer) {
 
 void TKDOpenTable::FetchRecord(int64_t row, TRecordBuffer& buffer) {
   if (row < 0 || row >= int64_t(rowOrder_.size())) return;
+  TReadLock reading(*medium_);
   const TRowEntry entry = rowOrder_[size_t(row)];
   const uint8_t* fixed = medium_->View(entry.DataOffset, diskRecordSize_);
   for (size_t i = 0; i < fields_.size(); ++i) {
@@ -424,6 +493,7 @@ void TKDOpenTable::FetchRecord(int64_t row, TRecordBuffer& buffer) {
 }
 
 void TKDOpenTable::LoadBlob(int64_t loaderPosition, int field, TMemoryStream& target) {
+  TReadLock reading(*medium_);
   std::string decoded;
   target.Assign(BlobValue(loaderPosition, field, decoded));
 }
@@ -452,6 +522,7 @@ const uint8_t* TKDOpenTable::FieldBytesAt(int64_t dataOffset, int field) {
 }
 
 std::string TKDOpenTable::FetchFieldValue(int32_t recordNumber, int field) {
+  TReadLock reading(*medium_);
   const TFieldLayout& f = fields_[size_t(field)];
   if (f.IsBlob()) {
     const TRecordTabItem item = ReadRecordTabItem(recordNumber);
@@ -485,7 +556,10 @@ void TKDOpenTable::VerifyBlob(int field, int64_t position, int64_t storedSize, s
 }
 
 void TKDOpenTable::StoreNewRecord(TRecordBuffer& buffer) {
-  TMediumLock lock(*medium_);
+  Change([&] { WriteNewRecord(buffer); });
+}
+
+void TKDOpenTable::WriteNewRecord(TRecordBuffer& buffer) {
   CheckUniqueNew(buffer);
 
   bool descriptorHasAutoInc = false;
@@ -509,15 +583,23 @@ void TKDOpenTable::StoreNewRecord(TRecordBuffer& buffer) {
     if (end) std::fill(end, text + f.Width, 0);
   }
 
-  // The record: its fixed part, then every blob's bytes padded to its allocation.
-  std::vector<std::string> stored(fields_.size());
+  // The record: its fixed part, then every blob's bytes padded to its allocation. A value stored
+  // as it is goes out from the record buffer itself, without a copy (memos can be large).
+  std::vector<std::string> coded(fields_.size());
+  std::vector<std::string_view> stored(fields_.size());
   std::vector<uint8_t> record(static_cast<size_t>(diskRecordSize_), 0);
   int64_t blobBytes = 0;
   for (const TFieldLayout& f : fields_) {
     if (!f.IsBlob()) continue;
-    const int i = int(&f - fields_.data());
-    stored[size_t(i)] = EncodeBlob(i, buffer.Blobs[size_t(f.BlobSlot)]->Value());
-    blobBytes += BlobAllocation(int64_t(stored[size_t(i)].size()));
+    const size_t i = size_t(&f - fields_.data());
+    const std::string_view value = buffer.Blobs[size_t(f.BlobSlot)]->Value();
+    if (f.DPMode == 0 && (options_.Compressed || options_.Encrypted)) {
+      coded[i] = EncodeBlob(int(i), value);
+      stored[i] = coded[i];
+    } else {
+      stored[i] = value;
+    }
+    blobBytes += BlobAllocation(int64_t(stored[i].size()));
   }
 
   const int32_t k = descriptor_.RecordTabCount;
@@ -528,7 +610,6 @@ void TKDOpenTable::StoreNewRecord(TRecordBuffer& buffer) {
   if (dataOffset + diskRecordSize_ + blobBytes > MaxFileSize) DatabaseError(msg::DatabaseFull, {medium_->Name()});
 
   int64_t blobAt = dataOffset + diskRecordSize_;
-  std::vector<uint8_t> tail;
   std::vector<int64_t> blobPositions(fields_.size(), 0);
   for (size_t i = 0; i < fields_.size(); ++i) {
     const TFieldLayout& f = fields_[i];
@@ -543,8 +624,6 @@ void TKDOpenTable::StoreNewRecord(TRecordBuffer& buffer) {
     d.Allocated = int32_t(BlobAllocation(d.Size));
     d.Encode(slot);
     blobPositions[i] = blobAt;
-    tail.insert(tail.end(), stored[i].begin(), stored[i].end());
-    tail.resize(tail.size() + size_t(d.Allocated - d.Size), 0);
     blobAt += d.Allocated;
   }
 
@@ -572,8 +651,14 @@ void TKDOpenTable::StoreNewRecord(TRecordBuffer& buffer) {
   PutInt32(counts + 8, descriptor_.AutoIncValue);
   medium_->Write(descriptorOffset_ + TdRecordTabOffset, counts, descriptorHasAutoInc ? 12 : 8);
 
-  record.insert(record.end(), tail.begin(), tail.end());
   medium_->Write(dataOffset, record.data(), int64_t(record.size()));
+  static const uint8_t kZeros[BlobAllocationUnit] = {};
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if (!fields_[i].IsBlob()) continue;
+    const int64_t size = int64_t(stored[i].size());
+    medium_->Write(blobPositions[i], stored[i].data(), size);
+    medium_->Write(blobPositions[i] + size, kZeros, BlobAllocation(size) - size);
+  }
   if (options_.VerifyBlobWrites) {
     for (size_t i = 0; i < fields_.size(); ++i)
       if (fields_[i].IsBlob())
@@ -591,7 +676,10 @@ void TKDOpenTable::StoreNewRecord(TRecordBuffer& buffer) {
 }
 
 void TKDOpenTable::StoreChangedRecord(TRecordBuffer& buffer, int64_t row) {
-  TMediumLock lock(*medium_);
+  Change([&] { WriteChangedRecord(buffer, row); });
+}
+
+void TKDOpenTable::WriteChangedRecord(TRecordBuffer& buffer, int64_t row) {
   if (row < 0 || row >= int64_t(rowOrder_.size())) DatabaseError(msg::GeneralError);
   const TRowEntry entry = rowOrder_[size_t(row)];
 
@@ -664,13 +752,13 @@ void TKDOpenTable::StoreChangedRecord(TRecordBuffer& buffer, int64_t row) {
 }
 
 void TKDOpenTable::MarkRecordDeleted(int64_t row) {
-  TMediumLock lock(*medium_);
   if (row < 0 || row >= int64_t(rowOrder_.size())) DatabaseError(msg::GeneralError);
   const int32_t r = rowOrder_[size_t(row)].RecordNumber;
-  const uint8_t deleted = 1;
-  ReadRecordTabItem(r);  // the item must lie in the file before it is written
-  medium_->Write(RecordTabItemPosition(r) + 4, &deleted, 1);
-  FlushIfIdle();
+  Change([&] {
+    const uint8_t deleted = 1;
+    ReadRecordTabItem(r);  // the item must lie in the file before it is written
+    medium_->Write(RecordTabItemPosition(r) + 4, &deleted, 1);
+  });
 
   const auto byNumber = [r](const auto& e) { return e.RecordNumber == r; };
   for (size_t i = 0; i < indexOrders_.size(); ++i) {
@@ -682,19 +770,23 @@ void TKDOpenTable::MarkRecordDeleted(int64_t row) {
   rowOrder_.erase(size_t(row));
 }
 
+// Inside an update the copies in memory are trusted, unless another cursor of this program
+// changed the file meanwhile.
 void TKDOpenTable::PostNewRecord(TRecordBuffer& buffer) {
-  TMediumLock lock(*medium_);
-  if (updateCount_ == 0) ReloadTable();
-  StoreNewRecord(buffer);
+  Change([&] {
+    if (updateCount_ == 0 || FileChanged()) ReloadTable();
+    WriteNewRecord(buffer);
+  });
 }
 
 void TKDOpenTable::PostChangedRecord(TRecordBuffer& buffer) {
-  TMediumLock lock(*medium_);
-  if (updateCount_ == 0) ReloadTable();
-  const int64_t row = RowOfRecord(buffer.Bookmark);
-  if (row < 0) DatabaseError("Record %s was deleted by another user", {std::to_string(buffer.Bookmark)});
-  CurrentRow = row;
-  StoreChangedRecord(buffer, row);
+  Change([&] {
+    if (updateCount_ == 0 || FileChanged()) ReloadTable();
+    const int64_t row = RowOfRecord(buffer.Bookmark);
+    if (row < 0) DatabaseError("Record %s was deleted by another user", {std::to_string(buffer.Bookmark)});
+    CurrentRow = row;
+    WriteChangedRecord(buffer, row);
+  });
 }
 
 int64_t TKDOpenTable::RowOfRecord(int32_t recordNumber) const {

@@ -120,6 +120,8 @@ class TKDOpenTable {
  public:
   // Takes the open medium and loads table number tableNumber from it.
   TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber);
+  // The same for the table of that name, looked up under the read lock.
+  TKDOpenTable(std::unique_ptr<TMedium> medium, const std::string& tableName);
   ~TKDOpenTable();
   TKDOpenTable(const TKDOpenTable&) = delete;
   TKDOpenTable& operator=(const TKDOpenTable&) = delete;
@@ -129,8 +131,12 @@ class TKDOpenTable {
   bool HasAccess() const { return access_; }
   bool CheckPassword(const std::string& password);
 
-  // Re-reads the directory, the descriptor, the record tab and every index tab, and rebuilds the orders.
+  // Re-reads the directory, the descriptor, the record tab and every index tab, and rebuilds the
+  // orders. After the first load the table is found by its name, since another program may have
+  // removed a table before it and so changed its number.
   void ReloadTable();
+  // True when the file was changed (by anyone) since this table's orders were read or written.
+  bool FileChanged() { return medium_->ChangeStamp() != loadedStamp_; }
 
   const std::string& DatabaseName() const { return medium_->Name(); }
   TMedium& Medium() { return *medium_; }
@@ -173,6 +179,8 @@ class TKDOpenTable {
   // taken, its posts then trust the copies in memory, and its end flushes the file.
   void BeginUpdate();
   void EndUpdate();
+  // Ends the whole update (however deeply nested) and undoes every change made in it.
+  void CancelUpdate();
   int UpdateCount() const { return updateCount_; }
 
   // One field of any record, read from the file and decoded: fixed fields as their stored bytes,
@@ -211,7 +219,10 @@ class TKDOpenTable {
   TIndexTabItem ReadIndexTabItem(int index, int32_t item);
 
  private:
+  void Load();
   void LoadDescriptor();
+  void WriteNewRecord(TRecordBuffer& buffer);
+  void WriteChangedRecord(TRecordBuffer& buffer, int64_t row);
   void BuildLayout();
   void LoadRecordTab(std::vector<TRecordTabItem>& items);
   void LoadIndexTab(int index, const std::vector<TRecordTabItem>& items);
@@ -219,6 +230,10 @@ class TKDOpenTable {
   void WriteDescriptor();
   void WriteIndexTabItem(int index, int32_t item, const TIndexTabItem& value);
   void FlushIfIdle();
+  // Runs a change under the writer's lock; when it fails, the file is as it was before it, and so
+  // becomes what this table keeps in memory.
+  template <class Step>
+  void Change(Step step);
   std::string FieldText(const TRecordBuffer& buffer, int field) const;
   int CompareKey(int index, const TRecordBuffer& key, const TIndexEntry& entry, bool prefix, bool caseInsensitive);
   int CompareKeyFieldAt(const TRecordBuffer& buffer, int64_t dataOffset, int field, bool caseInsensitive, bool prefix);
@@ -237,6 +252,7 @@ class TKDOpenTable {
 
   std::unique_ptr<TMedium> medium_;
   int tableNumber_;
+  std::string tableName_;  // found by name at every reload once it is known
   TDatabaseOptions options_;
   TTableDirectory directory_;
   int64_t descriptorOffset_ = 0;
@@ -261,7 +277,11 @@ class TKDOpenTable {
   int activeIndex_ = -1;
   std::string activeIndexName_;
   int updateCount_ = 0;
+  uint64_t loadedStamp_ = 0;
 };
+
+// The number of the table of that name in the file's directory, or -1.
+int FindTableNumber(TMedium& medium, std::string_view tableName);
 
 // Validity of a table, field or index name: not empty, no character below 32.
 bool IsValidName(std::string_view name);

@@ -67,6 +67,41 @@ struct FieldError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// ---- JSON input ----
+
+// Records are flat: a value nested deeper than this is refused before it is parsed, since very
+// deep nesting would exhaust the stack of whatever walks it.
+constexpr int kMaxJsonDepth = 64;
+
+int JsonDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+Json ParseJson(std::string_view text) {
+  if (JsonDepth(text) > kMaxJsonDepth)
+    throw ToolError("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+  try {
+    return Json::parse(text);
+  } catch (const Json::exception& e) {
+    throw ToolError(std::string("invalid JSON: ") + e.what());
+  }
+}
+
 // ---- base64, for binary blobs and BCD values ----
 
 constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -225,7 +260,12 @@ void SetField(TKivoTable& table, TField& field, const Json& value) {
   switch (type) {
     case kivo::ftString:
     case kivo::ftFixedChar:
-    case kivo::ftGuid: return field.SetAsString(TextOf(value, "text"));
+    case kivo::ftGuid: {
+      // The stored text ends at its first NUL: the rest would be lost without a word.
+      const std::string& text = TextOf(value, "text");
+      if (text.find('\0') != std::string::npos) throw FieldError("text holds a NUL character");
+      return field.SetAsString(text);
+    }
     case kivo::ftSmallint: return field.SetAsInteger(IntegerIn(value, type, INT16_MIN, INT16_MAX));
     case kivo::ftWord: return field.SetAsInteger(IntegerIn(value, type, 0, UINT16_MAX));
     case kivo::ftInteger:
@@ -533,6 +573,9 @@ int CmdCreateIndex(const Args& args, const Command& self) {
     else Usage(self, "unknown option '" + a + "'");
   }
   if (fields.empty()) Usage(self, "no key field given");
+  // The engine would keep the first eight and drop the rest without a word.
+  if (fields.size() > size_t(kivo::layout::MaxKeyFields))
+    throw ToolError("An index holds at most " + std::to_string(kivo::layout::MaxKeyFields) + " key fields");
   kivo::TKivoDB db;
   db.OnPassword = AnswerPassword;
   db.SetDatabaseName(args[0]);
@@ -603,9 +646,9 @@ int CmdInsert(const Args& args, const Command& self) {
     const std::string where = "line " + std::to_string(number) + ": ";
     Json object;
     try {
-      object = Json::parse(line);
-    } catch (const Json::exception& e) {
-      throw ToolError(where + "invalid JSON: " + e.what());
+      object = ParseJson(line);
+    } catch (const ToolError& e) {
+      throw ToolError(where + e.what());
     }
     try {
       table.Append();
@@ -730,8 +773,8 @@ int CmdLocate(const Args& args, const Command& self) {
   const std::string& values = options.positional[3];
   Json json;
   try {
-    json = Json::parse(values);
-  } catch (const Json::exception&) {
+    json = ParseJson(values);
+  } catch (const ToolError&) {
     Usage(self, "'" + values + "' is not a JSON value");
   }
   const auto keyValues = ToVariant(json);
@@ -749,11 +792,7 @@ int CmdLocate(const Args& args, const Command& self) {
 
 Json ReadWholeInput() {
   const std::string text{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-  try {
-    return Json::parse(text);
-  } catch (const Json::exception& e) {
-    throw ToolError(std::string("invalid JSON: ") + e.what());
-  }
+  return ParseJson(text);
 }
 
 int CmdUpdate(const Args& args, const Command& self) {
@@ -805,7 +844,7 @@ int CmdCheck(const Args& args, const Command& self) {
     std::cout << "ok\n";
     return 0;
   }
-  for (const std::string& problem : problems) std::cout << problem << '\n';
+  for (const std::string& problem : problems) std::cout << kivo::PrintableText(problem) << '\n';
   return 1;
 }
 
@@ -875,7 +914,7 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const std::exception& e) {
     std::cout.flush();
-    std::cerr << "kivodb: " << e.what() << '\n';
+    std::cerr << "kivodb: " << kivo::PrintableText(e.what()) << '\n';
     return 1;
   }
 }

@@ -163,11 +163,21 @@ TEST_F(DatabaseTest, FailedOpenKeepsThePreviousName) {
   EXPECT_EQ(db.TableDefs().Count(), 0);
 }
 
-TEST_F(DatabaseTest, ReadOnlyFileCannotBeOpened) {
+// A file the user may read but not write is opened for reading; changes to it are refused
+// before anything is written, and one that may not be read says why.
+TEST_F(DatabaseTest, ReadOnlyFileOpensForReadingAndRefusesChanges) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  ASSERT_TRUE(db.CreateTable("T", {FieldItem("ID", ftAutoInc)}));
+  const auto before = test::ReadBytes(file);
   std::filesystem::permissions(file, std::filesystem::perms::owner_read);
   TKivoDB other;
-  EXPECT_EQ(ErrorOf([&] { other.SetDatabaseName(file); }), "Cannot open file " + file);
+  other.SetDatabaseName(file);
+  EXPECT_EQ(other.TableDefs().Count(), 1);
+  EXPECT_EQ(ErrorOf([&] { other.CreateTable("U", {FieldItem("A", ftInteger)}); }), "Database file '" + file + "' is read-only");
+  EXPECT_EQ(ErrorOf([&] { test::Add(*test::OpenTable(file), {}); }), "Database file '" + file + "' is read-only");
+  EXPECT_EQ(test::ReadBytes(file), before);
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  EXPECT_EQ(ErrorOf([&] { other.SetDatabaseName(file); }), "Cannot open file " + file + ": Permission denied");
 }
 
 TEST(DatabaseMemory, MemoryMediumWorksLikeAFile) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unicode/uloc.h>
 #include <unistd.h>
@@ -641,6 +642,46 @@ TEST_F(KivodbTest, EngineErrorsExitWith1AndShowTheEnginesMessage) {
     EXPECT_EQ(r.out, "") << JoinArgs(c.args);
   }
   EXPECT_EQ(Ok({"check", db_}), "ok\n");
+}
+
+// Input the tool once took without a word, or crashed on, is refused with a message; nothing of
+// it reaches the file.
+TEST_F(KivodbTest, InputThatWouldBeLostOrCrashTheToolIsRefused) {
+  Ok({"create", db_});
+  Ok({"create-table", db_, "T", "ID:AutoInc", "Name:String:10", "A:Integer", "B:Integer", "C:Integer", "D:Integer",
+      "E:Integer", "F:Integer", "G:Integer", "H:Integer"});
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    Args args;
+    std::string input, message;
+  } cases[] = {
+      {{"insert", db_, "T"}, std::string(100000, '[') + std::string(100000, ']') + "\n", "nested deeper than 64 levels"},
+      {{"update", db_, "T", "0"}, std::string(100000, '{'), "nested deeper than 64 levels"},
+      {{"insert", db_, "T"}, "{\"Name\": \"a\\u0000b\"}\n", "field 'Name': text holds a NUL character"},
+      {{"create-index", db_, "T", "Wide", "Name", "A", "B", "C", "D", "E", "F", "G", "H"}, "",
+       "An index holds at most 8 key fields"},
+      {{"check", fifo}, "", "Database file '" + fifo + "' is not a regular file"},
+      {{"dump", fifo, "T"}, "", "Database file '" + fifo + "' is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.args, c.input);
+    EXPECT_EQ(r.exit, 1) << JoinArgs(c.args);
+    EXPECT_THAT(r.err + r.out, HasSubstr(c.message)) << JoinArgs(c.args);
+  }
+  EXPECT_EQ(Ok({"dump", db_, "T"}), "");
+  EXPECT_EQ(Ok({"check", db_}), "ok\n");
+}
+
+// A name read from a damaged file reaches the terminal with its control characters escaped.
+TEST_F(KivodbTest, NamesFromADamagedFileAreShownEscaped) {
+  Ok({"create", db_, "--compress", "ZIP"});
+  std::string bytes = ReadFile(db_);
+  bytes.replace(kivo::layout::OptionsOffset + 2, 5, "\x1b[31m");
+  WriteFile(db_, bytes);
+  const Result r = Run({"schema", db_});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_THAT(r.err, HasSubstr("Compression algorithm module '\\x1B[31m' not found"));
 }
 
 TEST_F(KivodbTest, CheckReportsADamagedFileAndNothingCrashes) {

@@ -1,0 +1,399 @@
+// Every change is all or nothing: faults made on purpose at each system call of a change, a
+// program killed at each of them, a journal left behind, writers in several programs at once, a
+// locked file, and a file that another program shrinks under an open table.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <set>
+
+#include "engine/check.h"
+#include "engine/errors.h"
+#include "tests/engine/test_util.h"
+
+namespace kivo {
+namespace {
+
+using test::ErrorOf;
+
+// What a reader finds in the file: every table's indexes and every record of table T.
+std::vector<std::string> Contents(const std::string& file) {
+  std::vector<std::string> lines;
+  TKivoDB db;
+  db.SetDatabaseName(file);
+  for (int i = 0; i < db.TableDefs().Count(); ++i) {
+    TKDOpenTable t(OpenMedium(file, mtDisk), db.TableDefs().Items(i).TableNumber);
+    std::string indexes = t.Descriptor().TableName + ":";
+    for (const auto& x : t.IndexDefs()) indexes += " " + x.Name;
+    lines.push_back(indexes);
+    if (t.Descriptor().TableName != "T") continue;
+    const auto ids = test::Column(t, "ID"), ns = test::Column(t, "N"), ms = test::Column(t, "M");
+    for (size_t r = 0; r < ids.size(); ++r) lines.push_back(ids[r] + "|" + ns[r] + "|" + ms[r]);
+  }
+  return lines;
+}
+
+class JournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = dir.File("j.kdb");
+    SetSyncToDisk(false);  // these tests kill programs, not the machine
+    TKivoDB db;
+    ASSERT_TRUE(db.CreateDatabase(file));
+    db.SetDatabaseName(file);
+    ASSERT_TRUE(db.CreateTable("T", {FieldItem("ID", ftAutoInc), FieldItem("N", ftInteger), FieldItem("M", ftMemo)}));
+    ASSERT_TRUE(db.CreateIndex("T", "ByN", 0, {"N"}));
+    ASSERT_TRUE(db.CreateTable("E", {FieldItem("X", ftInteger)}));
+    auto t = test::OpenTable(file);
+    t->BeginUpdate();
+    for (int i = 0; i < 120; ++i) test::Add(*t, {{"N", 1000 - i}, {"M", std::string(size_t(i % 70), char('a' + i % 26))}});
+    t->EndUpdate();
+  }
+  void TearDown() override {
+    SetFaultHook({});
+    SetSyncToDisk(true);
+  }
+
+  // The operations a fault may hit.
+  struct Operation {
+    const char* name;
+    std::function<void(const std::string& file)> run;
+  };
+  static std::vector<Operation> Operations() {
+    return {
+        {"a post", [](const std::string& f) { test::Add(*test::OpenTable(f), {{"N", 7}, {"M", "new"}}); }},
+        {"an update of 100 records",
+         [](const std::string& f) {
+           auto t = test::OpenTable(f, "T");
+           t->BeginUpdate();
+           try {
+             auto b = t->NewRecordBuffer();
+             for (int32_t r = 0; r < 100; ++r) {
+               t->FetchRecord(t->RowOfRecord(r), *b);
+               test::SetInt(*t, *b, "N", 5000 + r * 7 % 100);
+               test::SetText(*t, *b, "M", std::string(size_t(r % 60), 'u'));
+               t->PostChangedRecord(*b);
+             }
+             t->EndUpdate();
+           } catch (...) {
+             t->CancelUpdate();
+             throw;
+           }
+         }},
+        {"a CreateIndex",
+         [](const std::string& f) {
+           TKivoDB db;
+           db.SetDatabaseName(f);
+           db.CreateIndex("E", "ByX", tiUnique, {"X"});
+         }},
+        {"a blob rewrite",
+         [](const std::string& f) {
+           // One that grows out of its place and one rewritten in place, in one update.
+           auto t = test::OpenTable(f);
+           t->BeginUpdate();
+           try {
+             auto b = t->NewRecordBuffer();
+             t->FetchRecord(t->RowOfRecord(5), *b);
+             test::SetText(*t, *b, "M", std::string(5000, 'B'));
+             t->PostChangedRecord(*b);
+             t->FetchRecord(t->RowOfRecord(69), *b);
+             test::SetText(*t, *b, "M", "short");
+             t->PostChangedRecord(*b);
+             t->EndUpdate();
+           } catch (...) {
+             t->CancelUpdate();
+             throw;
+           }
+         }},
+    };
+  }
+
+  test::TempDir dir;
+  std::string file;
+};
+
+TEST_F(JournalTest, AFaultAtEveryCallLeavesTheLastCommittedRecords) {
+  struct Fault {
+    const char* name;
+    bool onSync;
+    TFault fault;
+  };
+  const Fault faults[] = {
+      {"write fails", false, {EIO, false}},
+      {"short write on a full disk", false, {ENOSPC, true}},
+      {"full disk", false, {ENOSPC, false}},
+      {"flush fails", true, {EIO, false}},
+  };
+  for (const Operation& op : Operations()) {
+    const auto pristine = test::ReadBytes(file);
+    const auto before = Contents(file);
+    for (const Fault& fault : faults) {
+      for (int n = 1;; ++n) {
+        SCOPED_TRACE(std::string(op.name) + ", " + fault.name + " at call " + std::to_string(n));
+        test::WriteBytes(file, pristine);
+        int calls = 0;
+        SetFaultHook([&](TFaultPoint point) {
+          const bool sync = point == TFaultPoint::Sync || point == TFaultPoint::JournalSync;
+          const bool counted = sync == fault.onSync && point != TFaultPoint::Truncate;
+          return counted && ++calls == n ? fault.fault : TFault{};
+        });
+        const std::string error = ErrorOf([&] { op.run(file); });
+        SetFaultHook({});
+        if (calls < n) {  // the change got through without meeting the fault
+          EXPECT_EQ(error, "");
+          EXPECT_NE(Contents(file), before);
+          break;
+        }
+        EXPECT_NE(error.find(std::strerror(fault.fault.error)), std::string::npos) << error;
+        EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
+        EXPECT_EQ(Contents(file), before);
+        EXPECT_FALSE(std::filesystem::exists(JournalName(file)));
+        ASSERT_LT(n, 400);
+      }
+    }
+  }
+}
+
+// A writer that stops in the middle of its commit leaves the journal; whoever opens the file
+// next puts the old bytes back. A journal cut short was never acted on and is ignored.
+TEST_F(JournalTest, AJournalLeftBehindIsPlayedBackAndOneCutShortIsIgnored) {
+  const auto before = Contents(file);
+  const auto pristine = test::ReadBytes(file);
+  int writes = 0;
+  bool applying = false;
+  SetFaultHook([&](TFaultPoint point) {
+    if (point == TFaultPoint::JournalSync) applying = true;
+    // Once the database is being changed, every further call fails: nothing can be put back.
+    return applying && point == TFaultPoint::Write && ++writes >= 2 ? TFault{EIO, false} : TFault{};
+  });
+  EXPECT_NE(ErrorOf([&] { Operations()[1].run(file); }), "");
+  SetFaultHook({});
+  ASSERT_TRUE(std::filesystem::exists(JournalName(file)));
+  EXPECT_NE(test::ReadBytes(file), pristine) << "the change reached the file half-way";
+  const auto journal = test::ReadBytes(JournalName(file));
+
+  EXPECT_EQ(Contents(file), before);
+  EXPECT_EQ(test::ReadBytes(file), pristine);
+  EXPECT_FALSE(std::filesystem::exists(JournalName(file)));
+
+  auto cut = journal;
+  cut.resize(cut.size() - 1);
+  test::WriteBytes(JournalName(file), cut);
+  test::Add(*test::OpenTable(file), {{"N", 1}});
+  EXPECT_EQ(Contents(file).size(), before.size() + 1);
+  EXPECT_FALSE(std::filesystem::exists(JournalName(file)));
+}
+
+// A child that kills itself right before the k-th system call that changes the file, for 50 k
+// spread over a bulk insert, single inserts, an update and a delete. After each kill the file
+// opens, passes the check and holds exactly what was committed before the kill.
+TEST_F(JournalTest, AProgramKilledAtAnyCallLosesNothingCommitted) {
+  const auto work = [this](std::vector<int>* boundaries, int* calls) {
+    auto t = test::OpenTable(file);
+    t->BeginUpdate();
+    for (int i = 0; i < 80; ++i) test::Add(*t, {{"N", i}, {"M", std::string(size_t(i), 'k')}});
+    t->EndUpdate();
+    boundaries->push_back(*calls);
+    for (int i = 0; i < 3; ++i) {
+      test::Add(*t, {{"N", 70000 + i}});
+      boundaries->push_back(*calls);
+    }
+    t->BeginUpdate();
+    auto b = t->NewRecordBuffer();
+    for (int32_t r = 0; r < 40; ++r) {
+      t->FetchRecord(t->RowOfRecord(r), *b);
+      test::SetInt(*t, *b, "N", -r);
+      t->PostChangedRecord(*b);
+    }
+    t->EndUpdate();
+    boundaries->push_back(*calls);
+    t->BeginUpdate();
+    for (int32_t r = 40; r < 60; ++r) t->MarkRecordDeleted(t->RowOfRecord(r));
+    t->EndUpdate();
+    boundaries->push_back(*calls);
+  };
+  const auto pristine = test::ReadBytes(file);
+
+  // A dry run counts the calls and the state after each committed step.
+  std::vector<int> boundaries;
+  int calls = 0;
+  std::vector<std::vector<std::string>> states{Contents(file)};
+  SetFaultHook([&](TFaultPoint) { return ++calls, TFault{}; });
+  {
+    std::vector<int> dry;
+    work(&dry, &calls);
+    boundaries = dry;
+  }
+  SetFaultHook({});
+  test::WriteBytes(file, pristine);
+  {
+    // The states, step by step, made again without the hook.
+    std::vector<int> ignored;
+    int none = 0;
+    test::WriteBytes(file, pristine);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      work(&ignored, &none);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(status, 0);
+  }
+  const auto finalState = Contents(file);
+  ASSERT_EQ(boundaries.size(), 6u);
+  const int total = boundaries.back();
+
+  for (int point = 0; point < 50; ++point) {
+    const int k = 1 + int(int64_t(point) * total / 50);
+    SCOPED_TRACE("killed before call " + std::to_string(k) + " of " + std::to_string(total));
+    test::WriteBytes(file, pristine);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int count = 0;
+      SetFaultHook([&](TFaultPoint) {
+        if (++count == k) ::raise(SIGKILL);
+        return TFault{};
+      });
+      std::vector<int> ignored;
+      work(&ignored, &count);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const size_t committed = size_t(std::count_if(boundaries.begin(), boundaries.end(), [k](int b) { return b < k; }));
+    EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
+    const auto now = Contents(file);
+    if (committed == 0) {
+      EXPECT_EQ(now, states[0]);
+    }
+    if (committed == boundaries.size()) {
+      EXPECT_EQ(now, finalState);
+    }
+    // The records of T grow by the bulk and single inserts and shrink by the delete: their count
+    // tells which steps were committed.
+    const size_t expectedRows = states[0].size() + (committed >= 1 ? 80 : 0) + std::min<size_t>(committed > 1 ? committed - 1 : 0, 3) -
+                                (committed >= 6 ? 20 : 0);
+    EXPECT_EQ(now.size(), expectedRows);
+  }
+}
+
+TEST_F(JournalTest, WritersInSeveralProgramsAllLand) {
+  constexpr int kWriters = 3, kEach = 40;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int failures = 0;
+      for (int i = 0; i < kEach; ++i) {
+        try {
+          test::Add(*test::OpenTable(file), {{"N", w * 1000 + i}});
+        } catch (const std::exception&) {
+          ++failures;
+        }
+      }
+      ::_exit(failures);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(status, 0);
+  }
+  EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
+  auto t = test::OpenTable(file);
+  const auto ids = test::Column(*t, "ID");
+  EXPECT_EQ(ids.size(), 120u + kWriters * kEach);
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+}
+
+TEST_F(JournalTest, AWriterWaitsForTheLockOnlySoLong) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(file.c_str(), O_RDWR);
+    ::flock(fd, LOCK_EX);
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    ::sleep(5);
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  SetLockWaitLimit(std::chrono::milliseconds(200));
+  auto t = test::OpenTable(file);
+  EXPECT_EQ(ErrorOf([&] { test::Add(*t, {{"N", 1}}); }), "Database file '" + file + "' is locked by another program");
+  SetLockWaitLimit(std::chrono::milliseconds(5000));
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  test::Add(*t, {{"N", 1}});
+  EXPECT_EQ(t->RowOrder().size(), 121u);
+}
+
+// A table is found by its name whenever the file is read: a table removed before it in the
+// directory must not make a post land in another table.
+TEST_F(JournalTest, ATableRemovedAheadDoesNotRedirectAPost) {
+  auto e = test::OpenTable(file, "E");
+  TKivoDB db;
+  db.SetDatabaseName(file);
+  ASSERT_TRUE(db.DeleteTable("T"));
+  test::Add(*e, {{"X", 42}});
+  EXPECT_EQ(test::Column(*test::OpenTable(file, "E"), "X"), std::vector<std::string>{"42"});
+  EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
+}
+
+// Another program may shrink or replace the file under an open table: reads give the engine's
+// error or the file's current bytes, never a crash.
+TEST_F(JournalTest, AFileShrunkOrReplacedUnderAnOpenTableGivesAnError) {
+  const auto bytes = test::ReadBytes(file);
+  for (bool fromAnotherProgram : {false, true}) {
+    SCOPED_TRACE(fromAnotherProgram ? "another program" : "this program");
+    test::WriteBytes(file, bytes);
+    auto t = test::OpenTable(file);
+    auto b = t->NewRecordBuffer();
+    const auto shrink = [&] { std::filesystem::resize_file(file, 9000); };
+    if (fromAnotherProgram) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        shrink();
+        ::_exit(0);
+      }
+      ::waitpid(child, nullptr, 0);
+    } else {
+      shrink();
+    }
+    EXPECT_NE(ErrorOf([&] {
+                for (int64_t row = 0; row < int64_t(t->RowOrder().size()); ++row) {
+                  t->FetchRecord(row, *b);
+                  b->Blobs[0]->Value();
+                }
+              }),
+              "");
+    // Replaced in place by another, smaller database: its bytes are read as they are now.
+    TKivoDB db;
+    const std::string other = dir.File("other.kdb");
+    ASSERT_TRUE(db.CreateDatabase(other));
+    test::WriteBytes(file, test::ReadBytes(other));
+    EXPECT_NE(ErrorOf([&] { t->FetchRecord(3, *b); }), "");
+    EXPECT_NE(ErrorOf([&] { test::Add(*t, {{"N", 1}}); }), "");
+  }
+}
+
+TEST_F(JournalTest, WhatIsNotARegularFileIsRefused) {
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ErrorOf([&] { OpenMedium(fifo, mtDisk); }), "Database file '" + fifo + "' is not a regular file");
+  EXPECT_EQ(CheckDatabase(fifo, mtDisk), std::vector<std::string>{"Database file '" + fifo + "' is not a regular file"});
+}
+
+}  // namespace
+}  // namespace kivo
