@@ -39,9 +39,9 @@ constexpr int kQuotesPerAuthor = 100;
 constexpr int kHitsCollected = 10000;
 // Words outside the generated vocabulary, so the walk reads every quotation and finds nothing.
 constexpr const char* kNoMatch = "quokka zeal";
-// Two words in a row: about one quotation in ten holds them, so the hits come from all over the
-// library rather than from its first authors.
-constexpr const char* kSomeMatch = "wise fortune";
+// About three quotations in ten hold it ("is a", "is all", "is art"), so the 10 000 hits come from
+// the first third of the library rather than from its first few authors.
+constexpr const char* kSomeMatch = "is a";
 std::string dataDir = "/tmp/aphora-bench";
 
 // The library (program folder) and beside it the plain files, one per author, one line per
