@@ -34,14 +34,6 @@ constexpr int kAuthors = 1000;
 constexpr int kQuotesPerAuthor = 20;
 std::string dataDir = "/tmp/aphora-bench";
 
-std::string Words(Random& random) {
-  static const char* const words[] = {"time", "life", "the", "of", "and", "virtue", "mind", "is", "a", "wise",
-                                      "nothing", "all", "love", "to", "fortune", "men", "truth", "in", "we", "art"};
-  std::string text;
-  for (int n = random.Between(5, 40); n > 0; --n) text += std::string(text.empty() ? "" : " ") + words[random.Next() % 20];
-  return text;
-}
-
 // The library and the same quotations as one fortune file, made once.
 const std::string& Library() {
   static const std::string home = [] {
@@ -60,7 +52,7 @@ const std::string& Library() {
       CreateAuthorFile(database, category, AuthorFileName(name));
       std::vector<TQuote> quotes;
       for (int q = 0; q < kQuotesPerAuthor; ++q) {
-        quotes.push_back({Words(random), random.Between(-500, 1900), random.Between(0, 100)});
+        quotes.push_back({RandomWords(random, 5, 40), random.Between(-500, 1900), random.Between(0, 100)});
         entries.push_back({quotes.back().Text, name, quotes.back().Year});
       }
       AppendQuotes(category + AuthorFileName(name), quotes);

@@ -1,7 +1,8 @@
-// splitmix64: the benchmarks make the same quotations on every run and every machine.
+// splitmix64 and the words drawn with it: the benchmarks make the same quotations on every run and every machine.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class Random {
  public:
@@ -17,3 +18,13 @@ class Random {
  private:
   uint64_t state_;
 };
+
+// Between `fewest` and `most` words of a small vocabulary, the way quotations run.
+inline std::string RandomWords(Random& random, int fewest, int most) {
+  static const char* const words[] = {"time", "life", "the", "of", "and", "virtue", "mind", "is", "a", "wise",
+                                      "nothing", "all", "love", "to", "fortune", "men", "truth", "in", "we", "art"};
+  std::string text;
+  for (int n = random.Between(fewest, most); n > 0; --n)
+    text += std::string(text.empty() ? "" : " ") + words[random.Next() % 20];
+  return text;
+}

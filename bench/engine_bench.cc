@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "bench/bench_random.h"
 #include "engine/database.h"
 #include "engine/fieldtypes.h"
@@ -364,24 +365,14 @@ int64_t ReadSqliteRow(sqlite3_stmt* st) {
 
 // ---- the filled files the walks and searches read ----
 
-// The filled file `name` in the data folder, made once and kept between runs: `ready` says whether
-// a file found there already holds the workload, `build` makes it.
-std::string CachedFixture(const std::string& name, const std::function<bool(const std::string&)>& ready,
-                          const std::function<void(const std::string&)>& build) {
-  const std::string path = (g_dataDir / name).string();
-  bool usable = false;
-  if (fs::exists(path)) {
-    try {
-      usable = ready(path);
-    } catch (const std::exception&) {
-    }
-  }
-  if (!usable) build(path);
-  return path;
+// The filled file `name` in the data folder, made once and kept between runs.
+std::string DataDirFixture(const std::string& name, const std::function<bool(const std::string&)>& ready,
+                           const std::function<void(const std::string&)>& build) {
+  return CachedFixture((g_dataDir / name).string(), ready, build);
 }
 
 std::string KivoFixture() {
-  static const std::string file = CachedFixture(
+  static const std::string file = DataDirFixture(
       "kivo-" + std::to_string(g_records) + ".kdb",
       [](const std::string& path) { return OpenKivo(path)->LiveRecords().size() == size_t(g_records); },
       [](const std::string& path) {
@@ -392,7 +383,7 @@ std::string KivoFixture() {
 }
 
 std::string SqliteFixture() {
-  static const std::string file = CachedFixture(
+  static const std::string file = DataDirFixture(
       "sqlite-" + std::to_string(g_records) + ".db",
       [](const std::string& path) {
         SqliteDb s(path);
