@@ -6,9 +6,6 @@
 //
 // The library is made once in --data_dir (default /tmp/aphora-bench) and kept for later runs.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_process.h"
 #include "bench/bench_random.h"
 #include "engine/database.h"
 #include "library/authordb.h"
@@ -23,7 +21,6 @@
 #include "library/layout.h"
 #include "library/quotes.h"
 
-extern char** environ;
 
 namespace {
 
@@ -74,21 +71,6 @@ void DrawRandomQuoteInProcess(benchmark::State& state) {
   }
 }
 BENCHMARK(DrawRandomQuoteInProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Runs a program to its end with its output thrown away, in the library's environment.
-void RunProgram(const std::vector<std::string>& command) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args = command;
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, nullptr, 0);
-  posix_spawn_file_actions_destroy(&actions);
-}
 
 void AphoraRandomCommand(benchmark::State& state) {
   setenv("APHORA_HOME", Library().c_str(), 1);

@@ -7,10 +7,7 @@
 // for later runs. grep runs as a child process; its CPU time is given as the counter child_cpu_ms
 // because Google Benchmark's CPU time counts only this process.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <filesystem>
@@ -19,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_fixture.h"
+#include "bench/bench_process.h"
 #include "bench/bench_random.h"
 #include "engine/database.h"
 #include "engine/medium.h"
@@ -27,7 +25,6 @@
 #include "library/quotes.h"
 #include "library/search.h"
 
-extern char** environ;
 
 namespace {
 
@@ -115,23 +112,6 @@ double ChildCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Runs a program to its end with its output thrown away; returns its exit status.
-int RunProgram(const std::vector<std::string>& command) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args = command;
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int status = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) waitpid(pid, &status, 0);
-  posix_spawn_file_actions_destroy(&actions);
-  return status;
 }
 
 // The peer: grep over the plain files; the argument says whether letter case counts (-i if not).
