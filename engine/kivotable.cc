@@ -308,7 +308,20 @@ void TKivoTable::InternalInitFieldDefs() {
   for (size_t i = 0; i < fields.size(); ++i) AddField(fields[i].Name, fields[i].Type, fields[i].Size, int(i) + 1);
 }
 
+void TKivoTable::BeginRead() {
+  if (!table_) return;
+  table_->Medium().LockShared();
+  ++readScopes_;
+}
+
+void TKivoTable::EndRead() {
+  if (readScopes_ == 0) return;
+  --readScopes_;
+  if (table_) table_->Medium().UnlockShared();
+}
+
 void TKivoTable::InternalClose() {
+  while (readScopes_ > 0) EndRead();
   table_.reset();
   modifiable_ = false;
   filterBuffer_ = nullptr;

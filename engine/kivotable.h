@@ -108,6 +108,11 @@ class TKivoTable : public TKivoDataSet {
   // True when the file was changed (by this program or another) since the cursor last read its
   // orders: the rows it shows may be out of date, and a Refresh brings them up to date.
   bool FileChanged() { return table_ && table_->FileChanged(); }
+  // Holds the file's read lock across many record reads (a scan of the table), so they cost one
+  // lock instead of one each. Writers of other programs wait meanwhile: never hold it across
+  // user interaction. Nests; no effect on a closed cursor.
+  void BeginRead();
+  void EndRead();
 
   bool Locate(const std::string& keyFields, const Variant& keyValues, TLocateOptions options) override;
   Variant Lookup(const std::string& keyFields, const Variant& keyValues, const std::string& resultFields) override;
@@ -139,8 +144,21 @@ class TKivoTable : public TKivoDataSet {
   std::string indexName_;
   bool readOnly_ = false;
   int tableNumber_ = -1;
+  int readScopes_ = 0;
   TKDTableDefs tables_;
   TDatabaseOptions options_;
+};
+
+// One scan of a table under a single read lock.
+class TKivoReadScope {
+ public:
+  explicit TKivoReadScope(TKivoTable& table) : table_(table) { table_.BeginRead(); }
+  ~TKivoReadScope() { table_.EndRead(); }
+  TKivoReadScope(const TKivoReadScope&) = delete;
+  TKivoReadScope& operator=(const TKivoReadScope&) = delete;
+
+ private:
+  TKivoTable& table_;
 };
 
 }  // namespace kivo

@@ -155,9 +155,17 @@ class TStore {
   virtual void RecoverJournal(const std::string&) {}
   virtual bool JournalExists(const std::string&) { return false; }
   virtual uint64_t FileStamp() { return 0; }
+  // The length and the stamp together, where one system call gives both.
+  virtual void Stat(int64_t& size, uint64_t& stamp) {
+    size = RawSize();
+    stamp = FileStamp();
+  }
 
   // ---- the change in progress ----
-  int64_t Size() { return depth_ > 0 ? size_ : RawSize(); }
+  // Under a read lock no commit can change what this program reads, so the length and the stamp
+  // taken when the lock was granted serve every read until it ends, instead of asking the system
+  // at each record.
+  int64_t Size() { return depth_ > 0 ? size_ : readDepth_ > 0 ? lockedSize_ : RawSize(); }
   bool InChange() const { return depth_ > 0; }
 
   void Read(const std::string& name, int64_t offset, uint8_t* target, int64_t count) {
@@ -208,6 +216,18 @@ class TStore {
     steps_.pop_back();
     --depth_;
     if (depth_ == 0) {
+      // The lengths and stamps of a read lock around this change are those the change left.
+      struct TRestat {
+        TStore& store;
+        ~TRestat() {
+          if (store.readDepth_ == 0) return;
+          try {
+            store.Stat(store.lockedSize_, store.lockedStamp_);
+          } catch (const std::exception&) {
+            store.lockedSize_ = store.size_;  // fstat on an open descriptor does not fail in practice
+          }
+        }
+      } restat{*this};
       if (rollback) return Abandon(name);
       return Commit(name);
     }
@@ -228,7 +248,7 @@ class TStore {
     if (depth_ > 0 || readDepth_++ > 0) return;
     try {
       LockReaders(name);
-      if (!JournalExists(name)) return;
+      if (!JournalExists(name)) return Snapshot();
       // A journal seen under the read lock was left by a writer that stopped: undo its change.
       UnlockReaders();
       if (!Writable()) DatabaseError(msg::UnfinishedChange, {name, "the file is read-only"});
@@ -241,6 +261,7 @@ class TStore {
       }
       UnlockWriter();
       LockReaders(name);
+      Snapshot();
     } catch (...) {
       readDepth_ = 0;
       throw;
@@ -254,7 +275,10 @@ class TStore {
     UnlockReaders();
   }
 
-  uint64_t ChangeStamp() { return (commits_ * 0x9E3779B97F4A7C15ull + writes_) ^ FileStamp(); }
+  uint64_t ChangeStamp() {
+    const uint64_t stamp = depth_ == 0 && readDepth_ > 0 ? lockedStamp_ : FileStamp();
+    return (commits_ * 0x9E3779B97F4A7C15ull + writes_) ^ stamp;
+  }
 
  protected:
   int ReadDepth() const { return readDepth_; }
@@ -277,8 +301,19 @@ class TStore {
   // While this program holds a lock no other program changes what it reads (writers change bytes
   // in place only while committing, which readers' locks keep out; appends lie past what readers
   // use), so small reads are served from pages kept until the lock ends.
-  static constexpr int64_t kPage = 4096;
-  static constexpr size_t kMaxPages = 4096;
+  // Taken with the read lock just granted; a failure gives the lock back.
+  void Snapshot() {
+    try {
+      Stat(lockedSize_, lockedStamp_);
+    } catch (...) {
+      UnlockReaders();
+      throw;
+    }
+  }
+
+  // Pages of 16 KB: a scan of a whole table costs a few reads of the system per file.
+  static constexpr int64_t kPage = 16384;
+  static constexpr size_t kMaxPages = 1024;
 
   bool CachedRead(int64_t offset, uint8_t* target, int64_t count) {
     if ((depth_ == 0 && readDepth_ == 0) || count > 4 * kPage) return RawRead(offset, target, count);
@@ -287,7 +322,7 @@ class TStore {
       auto it = pages_.find(page);
       if (it == pages_.end()) {
         if (pages_.size() >= kMaxPages) pages_.clear();
-        const int64_t have = std::min<int64_t>(kPage, std::max<int64_t>(RawSize() - page * kPage, 0));
+        const int64_t have = std::min<int64_t>(kPage, std::max<int64_t>(Size() - page * kPage, 0));
         std::vector<uint8_t> bytes(static_cast<size_t>(have));
         if (have > 0 && !RawRead(page * kPage, bytes.data(), have)) return false;
         it = pages_.emplace(page, std::move(bytes)).first;
@@ -436,6 +471,8 @@ class TStore {
   std::unordered_map<int64_t, std::vector<uint8_t>> pages_;
   int depth_ = 0;
   int readDepth_ = 0;
+  int64_t lockedSize_ = 0;
+  uint64_t lockedStamp_ = 0;
   int64_t originalSize_ = 0;
   int64_t size_ = 0;
   uint64_t commits_ = 0;
@@ -605,6 +642,17 @@ class TFileStore final : public TStore {
   uint64_t FileStamp() override {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return 0;
+    return StampOf(st);
+  }
+
+  void Stat(int64_t& size, uint64_t& stamp) override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) FileError("", errno);
+    size = st.st_size;
+    stamp = StampOf(st);
+  }
+
+  static uint64_t StampOf(const struct stat& st) {
     uint64_t h = 1469598103934665603ull;
     for (uint64_t v : {uint64_t(st.st_size), uint64_t(st.st_mtim.tv_sec), uint64_t(st.st_mtim.tv_nsec),
                        uint64_t(st.st_ctim.tv_sec), uint64_t(st.st_ctim.tv_nsec), uint64_t(st.st_nlink)})

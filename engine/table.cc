@@ -108,6 +108,7 @@ TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, const std::string& t
 }
 
 void TKDOpenTable::Load() {
+  TReadLock reading(*medium_);
   options_.Decode(medium_->View(OptionsOffset, OptionsSize));
   if (options_.Compressed) compressMgr_.SetAlgoName(options_.CompressAlgoName);
   if (options_.Encrypted) {

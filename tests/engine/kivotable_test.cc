@@ -1,6 +1,8 @@
 // The table cursor: opening, order, navigation, editing, bookmarks, searches and filters, driven
 // through the dataset layer as the programs use it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/kivotable.h"
 #include "tests/engine/test_util.h"
@@ -398,6 +400,58 @@ TEST_F(CursorTest, PostReloadsSoOtherWritersRecordsCount) {
   table.Post();
   EXPECT_EQ(table.FieldByName("ID").AsInteger(), 2);
   EXPECT_EQ(table.RecordCount(), 2);
+}
+
+// A scan under one read lock: another program's commit waits for its end (here, past its wait
+// limit), and what this program posts meanwhile is read back whole, although the length of the
+// file was taken when the lock began.
+TEST_F(CursorTest, AReadScopeKeepsOtherWritersOutAndSeesItsOwnPosts) {
+  Fill({{"Wilde", 1890}, {"Austen", 1813}});
+  // The other program starts before this one opens the file, so that it shares nothing of it. It
+  // adds a record at each request and answers 'A' (added), 'L' (locked out) or 'E'.
+  int ask[2], answer[2];
+  ASSERT_EQ(::pipe(ask), 0);
+  ASSERT_EQ(::pipe(answer), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ask[1]);
+    SetLockWaitLimit(std::chrono::milliseconds(200));
+    for (char c; ::read(ask[0], &c, 1) == 1;) {
+      char result = 'A';
+      try {
+        Fill({{"Blake", 1794}});
+      } catch (const EDatabaseError& e) {
+        result = std::string(e.what()) == "Database file '" + file + "' is locked by another program" ? 'L' : 'E';
+      }
+      (void)!::write(answer[1], &result, 1);
+    }
+    ::_exit(0);
+  }
+  const auto otherProgramAdds = [&] {
+    char result = 0;
+    (void)!::write(ask[1], "?", 1);
+    (void)!::read(answer[0], &result, 1);
+    return result;
+  };
+  OpenCursor(table, "ByName");
+  {
+    TKivoReadScope reading(table);
+    EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen", "Wilde"}));
+    EXPECT_EQ(otherProgramAdds(), 'L');
+    table.Append();
+    table.FieldByName("Name").SetAsString("Twain");
+    table.FieldByName("Notes").SetAsString(std::string(40000, 't'));
+    table.Post();
+    EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen", "Twain", "Wilde"}));
+    ASSERT_TRUE(table.Locate("Name", Variant("Twain"), {}));
+    EXPECT_EQ(table.FieldByName("Notes").AsString().size(), 40000u);
+  }
+  EXPECT_EQ(otherProgramAdds(), 'A');
+  ::close(ask[1]);
+  ::waitpid(child, nullptr, 0);
+  for (int fd : {ask[0], answer[0], answer[1]}) ::close(fd);
+  table.Refresh();
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen", "Blake", "Twain", "Wilde"}));
 }
 
 TEST_F(CursorTest, UpdateBracketsBulkInserts) {
