@@ -12,30 +12,30 @@ using namespace kivo;
 
 std::vector<TFieldItem> QuoteTableFields() {
   return {
-      FieldItem("ID", ftAutoInc),
-      FieldItem("OnScrSaver", ftBoolean),
-      FieldItem("QTextName", ftString, 32),
-      FieldItem("QText", ftMemo),
-      FieldItem("Year", ftInteger),
-      FieldItem("Rating", ftInteger),
-      FieldItem("SGFontName", ftString, 64),
-      FieldItem("SGFontColor", ftInteger),
-      FieldItem("SGFontSize", ftInteger),
-      FieldItem("SGFontBold", ftBoolean),
-      FieldItem("SGFontUnder", ftBoolean),
-      FieldItem("SGFontStrike", ftBoolean),
-      FieldItem("SGFontItalic", ftBoolean),
+      FieldItem(kFieldID, ftAutoInc),
+      FieldItem(kFieldOnScrSaver, ftBoolean),
+      FieldItem(kFieldQTextName, ftString, 32),
+      FieldItem(kFieldQText, ftMemo),
+      FieldItem(kFieldYear, ftInteger),
+      FieldItem(kFieldRating, ftInteger),
+      FieldItem(kFieldSGFontName, ftString, 64),
+      FieldItem(kFieldSGFontColor, ftInteger),
+      FieldItem(kFieldSGFontSize, ftInteger),
+      FieldItem(kFieldSGFontBold, ftBoolean),
+      FieldItem(kFieldSGFontUnder, ftBoolean),
+      FieldItem(kFieldSGFontStrike, ftBoolean),
+      FieldItem(kFieldSGFontItalic, ftBoolean),
   };
 }
 
 const std::array<TQuoteIndex, 6>& QuoteTableIndexes() {
   static const std::array<TQuoteIndex, 6> indexes = {{
-      {"ByQTextName", "QTextName", 0},
-      {"ByQTextNameDesc", "QTextName", tiDescending},
-      {"ByYear", "Year", 0},
-      {"ByYearDesc", "Year", tiDescending},
-      {"ByRating", "Rating", 0},
-      {"ByRatingDesc", "Rating", tiDescending},
+      {kIndexByQTextName, kFieldQTextName, 0},
+      {kIndexByQTextNameDesc, kFieldQTextName, tiDescending},
+      {kIndexByYear, kFieldYear, 0},
+      {kIndexByYearDesc, kFieldYear, tiDescending},
+      {kIndexByRating, kFieldRating, 0},
+      {kIndexByRatingDesc, kFieldRating, tiDescending},
   }};
   return indexes;
 }

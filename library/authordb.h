@@ -1,6 +1,7 @@
 // The author database: one engine database file per author, named author name + ".aphdb", in its
 // category's folder. It holds one table, "Quote", one record per quotation, with the primary index
-// "ID" and six indexes by which the quote grid sorts.
+// "ID" and six indexes by which the quote grid sorts. The table's, fields' and indexes' names are
+// written here only; the rest of the code names them through these constants.
 #pragma once
 
 #include <array>
@@ -12,6 +13,29 @@
 namespace aphora {
 
 inline constexpr const char* kQuoteTable = "Quote";
+
+// The names of the fields of "Quote", as the code reaches them.
+inline constexpr const char* kFieldID = "ID";
+inline constexpr const char* kFieldOnScrSaver = "OnScrSaver";
+inline constexpr const char* kFieldQTextName = "QTextName";
+inline constexpr const char* kFieldQText = "QText";
+inline constexpr const char* kFieldYear = "Year";
+inline constexpr const char* kFieldRating = "Rating";
+inline constexpr const char* kFieldSGFontName = "SGFontName";
+inline constexpr const char* kFieldSGFontColor = "SGFontColor";
+inline constexpr const char* kFieldSGFontSize = "SGFontSize";
+inline constexpr const char* kFieldSGFontBold = "SGFontBold";
+inline constexpr const char* kFieldSGFontUnder = "SGFontUnder";
+inline constexpr const char* kFieldSGFontStrike = "SGFontStrike";
+inline constexpr const char* kFieldSGFontItalic = "SGFontItalic";
+
+// The names of the sort indexes: by a field, ascending, and the same name + "Desc" descending.
+inline constexpr const char* kIndexByQTextName = "ByQTextName";
+inline constexpr const char* kIndexByQTextNameDesc = "ByQTextNameDesc";
+inline constexpr const char* kIndexByYear = "ByYear";
+inline constexpr const char* kIndexByYearDesc = "ByYearDesc";
+inline constexpr const char* kIndexByRating = "ByRating";
+inline constexpr const char* kIndexByRatingDesc = "ByRatingDesc";
 // The font a quotation added through the quote editor gets: Verdana with 11-pixel characters, black.
 inline constexpr const char* kNewQuoteFontName = "Verdana";
 inline constexpr int kNewQuoteFontSize = -11;

@@ -1,6 +1,6 @@
 #include "library/colors.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
 
@@ -30,7 +30,7 @@ QPalette::ColorRole SystemRole(int index) {
 
 QColor ToQColor(TColor color) {
   const auto value = uint32_t(color);
-  if ((value >> 24) == 0xFF) return QApplication::palette().color(SystemRole(int(value & 0xFF)));
+  if ((value >> 24) == 0xFF) return QGuiApplication::palette().color(SystemRole(int(value & 0xFF)));
   return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
 }
 

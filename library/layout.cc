@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "library/messages.h"
 #include "platform/shellfiles.h"
 
 namespace aphora {
@@ -42,10 +41,10 @@ void ScanFolders(const fs::path& folder, const std::string& parentTreePath, std:
   }
 }
 
-bool Report(const TShellResult& result, const std::string& what, const std::string& path) {
-  if (result) return true;
-  ShowAppMessage(mkError, "\"" + path + "\" could not be " + what + ".\r" + result.Error, "", "");
-  return false;
+TPathResult Described(const TShellResult& result, const std::string& what, const std::string& path) {
+  TPathResult described{result.Ok, result.Path, ""};
+  if (!result) described.Message = "\"" + path + "\" could not be " + what + ".\r" + result.Error;
+  return described;
 }
 
 }  // namespace
@@ -96,6 +95,13 @@ bool IsValidName(const std::string& name) {
 std::string ChildPath(const std::string& folder, const std::string& name) {
   if (!IsValidName(name)) return "";
   return WithSeparator(folder) + name;
+}
+
+std::optional<TNameProblem> AuthorNameProblem(const std::string& name) {
+  if (IsBlankText(name)) return TNameProblem{kBlankAuthorNameText, kBlankAuthorNameTopic};
+  if (!IsValidName(name)) return TNameProblem{kInvalidAuthorNameText, kInvalidAuthorNameTopic};
+  if (!AuthorNameFits(name)) return TNameProblem{kLongAuthorNameText, kInvalidAuthorNameTopic};
+  return std::nullopt;
 }
 
 std::string NewCategoryName(const std::string& parentFolder) {
@@ -165,27 +171,25 @@ bool BinHoldsSomething(const std::string& binFolder) {
   return CountAuthorFiles(binFolder) > 0;
 }
 
-bool DeletePath(const std::string& path) { return Report(ShellDelete(path), "deleted", path); }
+TPathResult DeletePath(const std::string& path) { return Described(ShellDelete(path), "deleted", path); }
 
-bool MovePath(const std::string& source, const std::string& target, std::string* finalPath) {
-  const TShellResult result = ShellMove(source, target);
-  if (finalPath) *finalPath = result.Path;
-  return Report(result, "moved", source);
+TPathResult MovePath(const std::string& source, const std::string& target) {
+  return Described(ShellMove(source, target), "moved", source);
 }
 
-bool RenamePath(const std::string& source, const std::string& target, std::string* finalPath) {
-  const TShellResult result = ShellRename(source, target);
-  if (finalPath) *finalPath = result.Path;
-  return Report(result, "renamed", source);
+TPathResult RenamePath(const std::string& source, const std::string& target) {
+  return Described(ShellRename(source, target), "renamed", source);
 }
 
-bool EmptyBin(const std::string& programFolder) {
+TPathResult EmptyBin(const std::string& programFolder) {
   std::string bin = BinFolder(programFolder);
   bin.pop_back();
   std::error_code ec;
-  const bool erased = !fs::exists(bin, ec) || DeletePath(bin);
+  TPathResult result{true, bin, ""};
+  if (fs::exists(bin, ec)) result = DeletePath(bin);
   fs::create_directories(bin, ec);
-  return erased && fs::is_directory(bin, ec);
+  if (result && !fs::is_directory(bin, ec)) result = {false, bin, "\"" + bin + "\" could not be made.\r" + ec.message()};
+  return result;
 }
 
 }  // namespace aphora

@@ -7,6 +7,7 @@
 // authors) are single folder or file names: ChildPath refuses any name that could leave its folder.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,7 @@ std::string ChildPath(const std::string& folder, const std::string& name);
 
 // What the windows, and the `aphora` command, say about names that cannot be used.
 inline constexpr const char* kBlankAuthorNameText = "The authors name cannot be blank. Please enter a name.";
+inline constexpr const char* kBlankAuthorNameTopic = "Application Dialog Messages\\Author name is missing.htm";
 inline constexpr const char* kInvalidAuthorNameText =
     "The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.";
 inline constexpr const char* kInvalidAuthorNameTopic = "Application Dialog Messages\\Author name is invalid.htm";
@@ -56,6 +58,15 @@ inline constexpr const char* kReservedCategoryNameText =
 inline constexpr const char* kInvalidCategoryNameText =
     "The category name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.";
 inline constexpr const char* kInvalidCategoryNameTopic = "Application Dialog Messages\\Category name is invalid.htm";
+
+// Why a typed author name cannot name an author file, with the help page that explains it.
+struct TNameProblem {
+  const char* Text;
+  const char* Topic;
+};
+// Nothing when `name` can be an author's name; otherwise the first that applies of: blank, not a
+// single file name (it would be a path), too long for a file name.
+std::optional<TNameProblem> AuthorNameProblem(const std::string& name);
 
 // "New Category", or "New Category " and the first number from 1 to 9999 that is free in the
 // folder; "" when all are taken.
@@ -98,14 +109,21 @@ TLibraryScan ScanLibrary(const std::string& programFolder);
 // The bin holds something when it has a child folder or an author file.
 bool BinHoldsSomething(const std::string& binFolder);
 
-// The library's file operations; each returns true on success. A failure is reported to the user
-// through the message dialog, as the shell reported its own. `finalPath`, when given, receives
-// where a moved or renamed item landed (a taken name gives it a new one: "Name (2)").
-bool DeletePath(const std::string& path);
-bool MovePath(const std::string& source, const std::string& target, std::string* finalPath = nullptr);
-bool RenamePath(const std::string& source, const std::string& target, std::string* finalPath = nullptr);
+// What one of the library's file operations did. It shows nothing itself: on failure `Message` is
+// what to tell the user ("\"<path>\" could not be moved." CR and the reason), and the window that
+// asked shows it, as the shell showed its own.
+struct TPathResult {
+  bool Ok = false;
+  std::string Path;     // where a moved or renamed item landed (a taken name gives it a new one: "Name (2)")
+  std::string Message;  // why it failed, in words for the user
+  explicit operator bool() const { return Ok; }
+};
+
+TPathResult DeletePath(const std::string& path);
+TPathResult MovePath(const std::string& source, const std::string& target);
+TPathResult RenamePath(const std::string& source, const std::string& target);
 
 // Erases the bin with everything in it, for good, and creates it again empty.
-bool EmptyBin(const std::string& programFolder);
+TPathResult EmptyBin(const std::string& programFolder);
 
 }  // namespace aphora

@@ -63,9 +63,9 @@ void OpenQuoteTable(kivo::TKivoTable& table, const std::string& authorFile) {
 
 TQuote CurrentQuote(kivo::TKivoTable& table) {
   TQuote quote;
-  quote.Text = table.FieldByName("QText").AsString();
-  quote.Year = int32_t(table.FieldByName("Year").AsInteger());
-  quote.Rating = int32_t(table.FieldByName("Rating").AsInteger());
+  quote.Text = table.FieldByName(kFieldQText).AsString();
+  quote.Year = int32_t(table.FieldByName(kFieldYear).AsInteger());
+  quote.Rating = int32_t(table.FieldByName(kFieldRating).AsInteger());
   return quote;
 }
 
@@ -182,8 +182,7 @@ std::string ExistingAuthorName(const std::string& folder, const std::string& nam
 
 std::string OpenOrCreateAuthor(const std::string& folder, const std::string& name, bool* created) {
   if (created) *created = false;
-  if (IsBlankText(name)) throw TLibraryError(kBlankAuthorNameText);
-  if (!IsValidName(name)) throw TLibraryError(kInvalidAuthorNameText);
+  if (const auto problem = AuthorNameProblem(name)) throw TLibraryError(problem->Text);
   const std::string present = ExistingAuthorName(folder, name);
   if (!present.empty()) return WithSeparator(folder) + AuthorFileName(present);
   kivo::TKivoDB database;
@@ -216,15 +215,15 @@ void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quot
   try {
     for (const TQuote& quote : quotes) {
       table.Append();
-      table.FieldByName("OnScrSaver").SetAsBoolean(false);
-      table.FieldByName("QTextName").SetAsString(QTextNameOf(quote.Text));
-      table.FieldByName("QText").SetAsString(quote.Text);
-      table.FieldByName("Year").SetAsInteger(quote.Year);
-      table.FieldByName("Rating").SetAsInteger(quote.Rating);
-      table.FieldByName("SGFontName").SetAsString(kNewQuoteFontName);
-      table.FieldByName("SGFontColor").SetAsInteger(0);
-      table.FieldByName("SGFontSize").SetAsInteger(kNewQuoteFontSize);
-      for (const char* flag : {"SGFontBold", "SGFontUnder", "SGFontStrike", "SGFontItalic"})
+      table.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
+      table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(quote.Text));
+      table.FieldByName(kFieldQText).SetAsString(quote.Text);
+      table.FieldByName(kFieldYear).SetAsInteger(quote.Year);
+      table.FieldByName(kFieldRating).SetAsInteger(quote.Rating);
+      table.FieldByName(kFieldSGFontName).SetAsString(kNewQuoteFontName);
+      table.FieldByName(kFieldSGFontColor).SetAsInteger(0);
+      table.FieldByName(kFieldSGFontSize).SetAsInteger(kNewQuoteFontSize);
+      for (const char* flag : {kFieldSGFontBold, kFieldSGFontUnder, kFieldSGFontStrike, kFieldSGFontItalic})
         table.FieldByName(flag).SetAsBoolean(false);
       table.Post();
     }

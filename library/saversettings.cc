@@ -5,88 +5,72 @@
 #include <variant>
 
 #include "library/settings.h"
+#include "library/settingstable.h"
 #include "platform/registry.h"
 
 namespace aphora {
 
 namespace {
 
-using TMember = std::variant<int32_t TSaverSettings::*, bool TSaverSettings::*, std::string TSaverSettings::*>;
 using TValue = std::variant<int32_t, bool, std::string>;
 
 struct TSaverValue {
-  const char* Name;
-  TMember Member;
+  TSetting<TSaverSettings> Setting;
   TValue DialogDefault;
   TValue ScreenSaverDefault;
 };
 
-// In the order the values are written.
-const TSaverValue kValues[] = {
-    {"DataLocation", &TSaverSettings::DataLocation, std::string(), std::string()},
-    {"SsFontColor", &TSaverSettings::SsFontColor, int32_t(12615808), int32_t(0xFFFFFF)},
-    {"SsFontName", &TSaverSettings::SsFontName, std::string("Verdana"), std::string("Verdana")},
-    {"SsFontSize", &TSaverSettings::SsFontSize, int32_t(-48), int32_t(-48)},
-    {"SsFontBold", &TSaverSettings::SsFontBold, false, false},
-    {"SsFontUnder", &TSaverSettings::SsFontUnder, false, false},
-    {"SsFontStrike", &TSaverSettings::SsFontStrike, false, false},
-    {"SsFontItalic", &TSaverSettings::SsFontItalic, false, false},
-    {"SsInterval", &TSaverSettings::SsInterval, int32_t(1), int32_t(1000)},
-    {"SsMovement", &TSaverSettings::SsMovement, int32_t(50), int32_t(50)},
-};
+// In the order the values are written, each with its two starting values. Made on first use: the
+// screen saver takes its starting values while the program itself is still being set up.
+const std::vector<TSaverValue>& Values() {
+  static const std::vector<TSaverValue> values = {
+      {{"DataLocation", &FieldAt<&TSaverSettings::DataLocation>}, std::string(), std::string()},
+      {{"SsFontColor", &FieldAt<&TSaverSettings::SsFontColor>}, int32_t(12615808), int32_t(0xFFFFFF)},
+      {{"SsFontName", &FieldAt<&TSaverSettings::SsFontName>}, std::string("Verdana"), std::string("Verdana")},
+      {{"SsFontSize", &FieldAt<&TSaverSettings::SsFontSize>}, int32_t(-48), int32_t(-48)},
+      {{"SsFontBold", &FieldAt<&TSaverSettings::SsFontBold>}, false, false},
+      {{"SsFontUnder", &FieldAt<&TSaverSettings::SsFontUnder>}, false, false},
+      {{"SsFontStrike", &FieldAt<&TSaverSettings::SsFontStrike>}, false, false},
+      {{"SsFontItalic", &FieldAt<&TSaverSettings::SsFontItalic>}, false, false},
+      {{"SsInterval", &FieldAt<&TSaverSettings::SsInterval>}, int32_t(1), int32_t(1000)},
+      {{"SsMovement", &FieldAt<&TSaverSettings::SsMovement>}, int32_t(50), int32_t(50)},
+  };
+  return values;
+}
 
-template <class T>
-void Assign(TSaverSettings& s, const TMember& member, const T& value) {
-  s.*std::get<T TSaverSettings::*>(member) = value;
+// The values to read or write: all, or all but "DataLocation" (the first).
+std::vector<TSetting<TSaverSettings>> Settings(bool withDataLocation) {
+  std::vector<TSetting<TSaverSettings>> settings;
+  for (const TSaverValue& v : Values()) settings.push_back(v.Setting);
+  if (!withDataLocation) settings.erase(settings.begin());
+  return settings;
 }
 
 }  // namespace
 
 TSaverSettings SaverSettingsDefaults(TSaverDefaults which) {
   TSaverSettings s;
-  for (const TSaverValue& v : kValues) {
-    const TValue& value = which == TSaverDefaults::Dialog ? v.DialogDefault : v.ScreenSaverDefault;
-    std::visit([&](const auto& x) { Assign(s, v.Member, x); }, value);
-  }
+  for (const TSaverValue& v : Values())
+    std::visit(
+        [&](auto field) {
+          auto& value = field(s);
+          value = std::get<std::remove_reference_t<decltype(value)>>(
+              which == TSaverDefaults::Dialog ? v.DialogDefault : v.ScreenSaverDefault);
+        },
+        v.Setting.Field);
   return s;
 }
 
 bool LoadSaverSettings(TSaverSettings& s, TRegistry& reg, std::vector<std::string>* wrongType) {
   if (!reg.OpenKey(kMainKey, false)) return false;
-  for (const TSaverValue& v : kValues) {
-    if (!reg.ValueExists(v.Name)) continue;
-    bool read = false;
-    std::visit(
-        [&](auto member) {
-          using T = std::remove_reference_t<decltype(s.*member)>;
-          if constexpr (std::is_same_v<T, bool>) {
-            if (const auto x = reg.ReadBool(v.Name)) s.*member = *x, read = true;
-          } else if constexpr (std::is_same_v<T, int32_t>) {
-            if (const auto x = reg.ReadInteger(v.Name)) s.*member = *x, read = true;
-          } else {
-            if (const auto x = reg.ReadString(v.Name)) s.*member = *x, read = true;
-          }
-        },
-        v.Member);
-    if (!read && wrongType) wrongType->push_back(v.Name);
-  }
+  ReadValues(reg, s, Settings(true), wrongType);
   reg.CloseKey();
   return true;
 }
 
 bool SaveSaverSettings(const TSaverSettings& s, TRegistry& reg, bool withDataLocation) {
   if (!reg.OpenKey(kMainKey, true)) return false;
-  for (const TSaverValue& v : kValues) {
-    if (!withDataLocation && v.Member == TMember(&TSaverSettings::DataLocation)) continue;
-    std::visit(
-        [&](auto member) {
-          using T = std::remove_reference_t<decltype(s.*member)>;
-          if constexpr (std::is_same_v<T, const bool>) reg.WriteBool(v.Name, s.*member);
-          else if constexpr (std::is_same_v<T, const int32_t>) reg.WriteInteger(v.Name, s.*member);
-          else reg.WriteString(v.Name, s.*member);
-        },
-        v.Member);
-  }
+  WriteValues(reg, s, Settings(withDataLocation));
   return reg.CloseKey();
 }
 

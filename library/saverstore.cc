@@ -14,7 +14,7 @@ using namespace kivo;
 
 std::vector<TFieldItem> SaverQuoteFields() {
   return {
-      FieldItem("ID", ftAutoInc),
+      FieldItem(kSaverFieldID, ftAutoInc),
       FieldItem("DateAdded", ftDate),
       FieldItem("AuthorName", ftString, 64),
       FieldItem("Category", ftString, 255),
@@ -28,12 +28,12 @@ std::vector<TFieldItem> SaverQuoteFields() {
 
 const std::array<TQuoteIndex, 6>& SaverQuoteIndexes() {
   static const std::array<TQuoteIndex, 6> indexes = {{
-      {"ByAuthorName", "AuthorName", 0},
-      {"ByAuthorNameDesc", "AuthorName", tiDescending},
-      {"ByQTextName", "QTextName", 0},
-      {"ByQTextNameDesc", "QTextName", tiDescending},
-      {"ByDateAdded", "DateAdded", 0},
-      {"ByDateAddedDesc", "DateAdded", tiDescending},
+      {kSaverIndexByAuthorName, "AuthorName", 0},
+      {kSaverIndexByAuthorNameDesc, "AuthorName", tiDescending},
+      {kSaverIndexByQTextName, "QTextName", 0},
+      {kSaverIndexByQTextNameDesc, "QTextName", tiDescending},
+      {kSaverIndexByDateAdded, "DateAdded", 0},
+      {kSaverIndexByDateAddedDesc, "DateAdded", tiDescending},
   }};
   return indexes;
 }

@@ -21,6 +21,14 @@ namespace aphora {
 
 inline constexpr const char* kSaverStoreFileName = "AphoraSS.SCRdb";
 inline constexpr const char* kSaverQuoteTable = "Quote";
+inline constexpr const char* kSaverFieldID = "ID";
+// The store's sort indexes: by a field, ascending, and the same name + "Desc" descending.
+inline constexpr const char* kSaverIndexByAuthorName = "ByAuthorName";
+inline constexpr const char* kSaverIndexByAuthorNameDesc = "ByAuthorNameDesc";
+inline constexpr const char* kSaverIndexByQTextName = "ByQTextName";
+inline constexpr const char* kSaverIndexByQTextNameDesc = "ByQTextNameDesc";
+inline constexpr const char* kSaverIndexByDateAdded = "ByDateAdded";
+inline constexpr const char* kSaverIndexByDateAddedDesc = "ByDateAddedDesc";
 
 // The nine fields of the store's "Quote", in their order.
 std::vector<kivo::TFieldItem> SaverQuoteFields();

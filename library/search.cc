@@ -151,9 +151,9 @@ class TWalk {
       table.SetTableName(kQuoteTable);
       table.SetReadOnly(true);
       table.Open();
-      kivo::TField& text = table.FieldByName("QText");
-      kivo::TField& year = table.FieldByName("Year");
-      kivo::TField& rating = table.FieldByName("Rating");
+      kivo::TField& text = table.FieldByName(kFieldQText);
+      kivo::TField& year = table.FieldByName(kFieldYear);
+      kivo::TField& rating = table.FieldByName(kFieldRating);
       // One read lock for the whole file: the walk reads every record of it at once.
       kivo::TKivoReadScope reading(table);
       const int64_t count = table.RecordCount();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/settingstable.h"
 #include "platform/autostart.h"
 #include "platform/program.h"
 #include "platform/registry.h"
@@ -10,19 +11,52 @@ namespace aphora {
 
 namespace {
 
-void Read(const TRegistry& reg, const char* name, bool& value) {
-  if (const auto v = reg.ReadBool(name)) value = *v;
-}
+using TMainSetting = TSetting<TMainSettings>;
 
-void Read(const TRegistry& reg, const char* name, std::string& value) {
-  if (const auto v = reg.ReadString(name)) value = *v;
-}
+// The window's bounds, read and written only while it is not maximised.
+const std::vector<TMainSetting> kBounds = {
+    {"Top", &FieldAt<&TMainSettings::Top>},
+    {"Left", &FieldAt<&TMainSettings::Left>},
+    {"Width", &FieldAt<&TMainSettings::Width>, 0},
+    {"Height", &FieldAt<&TMainSettings::Height>, 0},
+};
 
-void Read(const TRegistry& reg, const char* name, int32_t& value, int32_t low = INT32_MIN, int32_t high = INT32_MAX) {
-  if (const auto v = reg.ReadInteger(name); v && *v >= low && *v <= high) value = *v;
-}
+// The options and the grid's look, written in this order before "DataLocation"...
+const std::vector<TMainSetting> kOptions = {
+    {"LoadMinimised", &FieldAt<&TMainSettings::LoadMinimised>},
+    {"RunAtStartup", &FieldAt<&TMainSettings::RunAtStartup>},
+    {"ShowHint", &FieldAt<&TMainSettings::ShowHint>},
+    {"MinimiseToTray", &FieldAt<&TMainSettings::MinimiseToTray>},
+    {"treewidth", &FieldAt<&TMainSettings::treewidth>, 0},
+    {"treeheight", &FieldAt<&TMainSettings::treeheight>, 0},
+    {"VisibleQuoteLines", &FieldAt<&TMainSettings::VisibleQuoteLines>, 0, 10},
+    {"SGBkgColor", &FieldAt<&TMainSettings::SGBkgColor>},
+    {"SGBkgColor1", &FieldAt<&TMainSettings::SGBkgColor1>},
+    {"BackupDataOnClose", &FieldAt<&TMainSettings::BackupDataOnClose>},
+    {"BackupDataLocation", &FieldAt<&TMainSettings::BackupDataLocation>},
+};
 
-std::string ColumnName(int column, const char* what) { return "vstCol" + std::to_string(column) + what; }
+// ...and the last selection and the grid's column widths after it.
+const std::vector<TMainSetting> kSelection = {
+    {"LastUserSelectedAuthorName", &FieldAt<&TMainSettings::LastUserSelectedAuthorName>},
+    {"LastUserSelectedAuthorID", &FieldAt<&TMainSettings::LastUserSelectedAuthorID>},
+    {"LastUserSelectedCategId", &FieldAt<&TMainSettings::LastUserSelectedCategId>},
+    {"CurrentCategPath", &FieldAt<&TMainSettings::CurrentCategPath>},
+    {"CurrentCateg", &FieldAt<&TMainSettings::CurrentCateg>},
+    {"CurrentAuthorName", &FieldAt<&TMainSettings::CurrentAuthorName>},
+    {"vstCol0Width", &ElementAt<&TMainSettings::vstColWidth, 0>, 0},
+    {"vstCol1Width", &ElementAt<&TMainSettings::vstColWidth, 1>, 0},
+    {"vstCol2Width", &ElementAt<&TMainSettings::vstColWidth, 2>, 0},
+    {"vstCol3Width", &ElementAt<&TMainSettings::vstColWidth, 3>, 0},
+};
+
+// The columns' places, last; taken only as a whole order of the four columns.
+const std::vector<TMainSetting> kPositions = {
+    {"vstCol0Position", &ElementAt<&TMainSettings::vstColPosition, 0>, 0, 3},
+    {"vstCol1Position", &ElementAt<&TMainSettings::vstColPosition, 1>, 0, 3},
+    {"vstCol2Position", &ElementAt<&TMainSettings::vstColPosition, 2>, 0, 3},
+    {"vstCol3Position", &ElementAt<&TMainSettings::vstColPosition, 3>, 0, 3},
+};
 
 }  // namespace
 
@@ -32,37 +66,16 @@ bool LoadSettings(TMainSettings& s, const std::string& programFolder, TRegistry&
   const bool written = reg.CloseKey();
   if (!reg.OpenKey(kMainKey, false)) return false;
 
-  Read(reg, "Maximized", s.Maximized);
-  if (!s.Maximized) {
-    Read(reg, "Top", s.Top);
-    Read(reg, "Left", s.Left);
-    Read(reg, "Width", s.Width, 0);
-    Read(reg, "Height", s.Height, 0);
-  }
-  Read(reg, "LoadMinimised", s.LoadMinimised);
-  Read(reg, "RunAtStartup", s.RunAtStartup);
-  Read(reg, "MinimiseToTray", s.MinimiseToTray);
-  Read(reg, "ShowHint", s.ShowHint);
-  Read(reg, "treewidth", s.treewidth, 0);
-  Read(reg, "treeheight", s.treeheight, 0);
-  Read(reg, "VisibleQuoteLines", s.VisibleQuoteLines, 0, 10);
-  Read(reg, "SGBkgColor", s.SGBkgColor);
-  Read(reg, "SGBkgColor1", s.SGBkgColor1);
-  Read(reg, "BackupDataOnClose", s.BackupDataOnClose);
-  Read(reg, "BackupDataLocation", s.BackupDataLocation);
-  Read(reg, "LastUserSelectedAuthorName", s.LastUserSelectedAuthorName);
-  Read(reg, "LastUserSelectedAuthorID", s.LastUserSelectedAuthorID);
-  Read(reg, "LastUserSelectedCategId", s.LastUserSelectedCategId);
-  Read(reg, "CurrentCategPath", s.CurrentCategPath);
-  Read(reg, "CurrentCateg", s.CurrentCateg);
-  Read(reg, "CurrentAuthorName", s.CurrentAuthorName);
-  for (int c = 0; c < 4; ++c) Read(reg, ColumnName(c, "Width").c_str(), s.vstColWidth[size_t(c)], 0);
-  // Positions are taken only as a whole order of the four columns; a partial or repeated set
-  // would leave a column without a place.
-  std::array<int32_t, 4> positions = s.vstColPosition;
-  for (int c = 0; c < 4; ++c) Read(reg, ColumnName(c, "Position").c_str(), positions[size_t(c)], 0, 3);
-  if (std::is_permutation(positions.begin(), positions.end(), TMainSettings().vstColPosition.begin()))
-    s.vstColPosition = positions;
+  if (const auto maximized = reg.ReadBool("Maximized")) s.Maximized = *maximized;
+  if (!s.Maximized) ReadValues(reg, s, kBounds);
+  ReadValues(reg, s, kOptions);
+  ReadValues(reg, s, kSelection);
+  // A partial or repeated set of positions would leave a column without a place.
+  TMainSettings positions = s;
+  ReadValues(reg, positions, kPositions);
+  if (std::is_permutation(positions.vstColPosition.begin(), positions.vstColPosition.end(),
+                          TMainSettings().vstColPosition.begin()))
+    s.vstColPosition = positions.vstColPosition;
   reg.CloseKey();
   return written;
 }
@@ -85,32 +98,13 @@ bool SaveSettings(const TMainSettings& s, const std::string& programFolder, cons
   if (s.Maximized) {
     reg.WriteBool("Maximized", true);
   } else {
-    reg.WriteInteger("Top", s.Top);
-    reg.WriteInteger("Left", s.Left);
-    reg.WriteInteger("Width", s.Width);
-    reg.WriteInteger("Height", s.Height);
+    WriteValues(reg, s, kBounds);
     reg.WriteBool("Maximized", false);
   }
-  reg.WriteBool("LoadMinimised", s.LoadMinimised);
-  reg.WriteBool("RunAtStartup", s.RunAtStartup);
-  reg.WriteBool("ShowHint", s.ShowHint);
-  reg.WriteBool("MinimiseToTray", s.MinimiseToTray);
-  reg.WriteInteger("treewidth", s.treewidth);
-  reg.WriteInteger("treeheight", s.treeheight);
-  reg.WriteInteger("VisibleQuoteLines", s.VisibleQuoteLines);
-  reg.WriteInteger("SGBkgColor", s.SGBkgColor);
-  reg.WriteInteger("SGBkgColor1", s.SGBkgColor1);
-  reg.WriteBool("BackupDataOnClose", s.BackupDataOnClose);
-  reg.WriteString("BackupDataLocation", s.BackupDataLocation);
+  WriteValues(reg, s, kOptions);
   reg.WriteString("DataLocation", programFolder);
-  reg.WriteString("LastUserSelectedAuthorName", s.LastUserSelectedAuthorName);
-  reg.WriteInteger("LastUserSelectedAuthorID", s.LastUserSelectedAuthorID);
-  reg.WriteInteger("LastUserSelectedCategId", s.LastUserSelectedCategId);
-  reg.WriteString("CurrentCategPath", s.CurrentCategPath);
-  reg.WriteString("CurrentCateg", s.CurrentCateg);
-  reg.WriteString("CurrentAuthorName", s.CurrentAuthorName);
-  for (int c = 0; c < 4; ++c) reg.WriteInteger(ColumnName(c, "Width"), s.vstColWidth[size_t(c)]);
-  for (int c = 0; c < 4; ++c) reg.WriteInteger(ColumnName(c, "Position"), s.vstColPosition[size_t(c)]);
+  WriteValues(reg, s, kSelection);
+  WriteValues(reg, s, kPositions);
   return reg.CloseKey() && entry;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/program.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QProcess>
@@ -36,10 +36,10 @@ class THintFilter : public QObject {
 
 THintFilter* HintFilter() {
   static THintFilter* filter = nullptr;
-  if (!filter && qApp) {
+  if (QCoreApplication* app = QCoreApplication::instance(); !filter && app) {
     filter = new THintFilter;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
+    filter->setParent(app);
+    app->installEventFilter(filter);
   }
   return filter;
 }

@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "platform/instancemarker.h"
 #include "platform/program.h"
 #include "platform/saverservices.h"

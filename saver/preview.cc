@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "platform/program.h"
 #include "platform/x11window.h"
 #include "ui/pictures.h"

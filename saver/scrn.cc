@@ -15,7 +15,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "library/saverstore.h"
 #include "platform/program.h"
 #include "platform/registry.h"
@@ -196,8 +196,7 @@ void TScrn::RenderText() {
   bitmap.fill(QColor(0, 0, 0));
   QPainter painter(&bitmap);
   const TSaverSettings& s = SaverSettings;
-  painter.setFont(ScreenFont({s.SsFontName, s.SsFontColor, s.SsFontSize, s.SsFontBold, s.SsFontUnder, s.SsFontStrike,
-                              s.SsFontItalic}));
+  painter.setFont(ScreenFont(SaverFont(s)));
   painter.setPen(ToQColor(s.SsFontColor));
   const QRect area(0, 0, kPictureWidth, kPictureHeight);
   painter.setClipRect(area);

@@ -11,7 +11,7 @@
 #include <QSlider>
 #include <QStyle>
 
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "library/saversettings.h"
 #include "platform/program.h"
 #include "platform/registry.h"
@@ -129,13 +129,7 @@ TSetup::TSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
   // FormCreate: the dialog's font replaces the program-wide one, then the registry's values.
   const TSaverSettings dialog = SaverSettingsDefaults(TSaverDefaults::Dialog);
   TSaverSettings& s = SaverSettings;
-  s.SsFontColor = dialog.SsFontColor;
-  s.SsFontName = dialog.SsFontName;
-  s.SsFontSize = dialog.SsFontSize;
-  s.SsFontBold = dialog.SsFontBold;
-  s.SsFontUnder = dialog.SsFontUnder;
-  s.SsFontStrike = dialog.SsFontStrike;
-  s.SsFontItalic = dialog.SsFontItalic;
+  SetSaverFont(s, SaverFont(dialog));
   ReadSettings();
   ShowSampleFont();
   CentreOnScreen(this);
@@ -180,8 +174,7 @@ void TSetup::WriteSettings() {
 
 void TSetup::ShowSampleFont() {
   const TSaverSettings& s = SaverSettings;
-  Label1->setFont(ScreenFont(
-      {s.SsFontName, s.SsFontColor, s.SsFontSize, s.SsFontBold, s.SsFontUnder, s.SsFontStrike, s.SsFontItalic}));
+  Label1->setFont(ScreenFont(SaverFont(s)));
   QPalette sample = Label1->palette();
   sample.setColor(QPalette::Window, Qt::black);
   sample.setColor(QPalette::WindowText, ToQColor(s.SsFontColor));
@@ -190,8 +183,7 @@ void TSetup::ShowSampleFont() {
 
 void TSetup::BitBtn4Click() {
   TSaverSettings& s = SaverSettings;
-  QFont font = ScreenFont(
-      {s.SsFontName, s.SsFontColor, s.SsFontSize, s.SsFontBold, s.SsFontUnder, s.SsFontStrike, s.SsFontItalic});
+  QFont font = ScreenFont(SaverFont(s));
   QColor color = ToQColor(s.SsFontColor);
   if (ChooseFont) {
     if (!ChooseFont(font, color)) return;
@@ -201,14 +193,7 @@ void TSetup::BitBtn4Click() {
     font = dialog.SelectedFont();
     color = dialog.SelectedColor();
   }
-  const TStoredFont chosen = StoredFontOf(font, color);
-  s.SsFontName = chosen.Name;
-  s.SsFontSize = int32_t(chosen.Size);
-  s.SsFontColor = chosen.Color;
-  s.SsFontBold = chosen.Bold;
-  s.SsFontUnder = chosen.Under;
-  s.SsFontStrike = chosen.Strike;
-  s.SsFontItalic = chosen.Italic;
+  SetSaverFont(s, StoredFontOf(font, color));
   ShowSampleFont();
 }
 

@@ -180,8 +180,7 @@ std::string WritableScope(const TArguments& args, bool* created) {
 }
 
 std::string CheckedAuthorName(const std::string& name) {
-  if (IsBlankText(name)) throw ToolError(kBlankAuthorNameText);
-  if (!IsValidName(name)) throw ToolError(kInvalidAuthorNameText);
+  if (const auto problem = AuthorNameProblem(name)) throw ToolError(problem->Text);
   return name;
 }
 

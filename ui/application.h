@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <exception>
 
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "platform/program.h"
 
 namespace aphora {

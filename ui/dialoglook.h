@@ -1,4 +1,4 @@
-// The look the manager's small dialogs share with the message dialog: Verdana with a character
+// The look the programs' dialogs share, the message dialog included: Verdana with a character
 // height of 11 pixels, a picture strip down the left side, and a footer band shaded from the button
 // face with a small help button at its left end and the dialog's buttons at its right.
 #pragma once
@@ -19,11 +19,17 @@
 
 namespace aphora {
 
-inline QFont DialogFont() {
+// Verdana at a character height of `pixels`.
+inline QFont VerdanaFont(int pixels) {
   QFont font(QStringLiteral("Verdana"));
-  font.setPixelSize(11);
+  font.setPixelSize(pixels);
   return font;
 }
+
+inline QFont DialogFont() { return VerdanaFont(11); }
+
+// The colour of a footer band: the current button face darkened by `shade` (-9 for most dialogs).
+inline QColor FooterShade(int shade = -9) { return ToQColor(ShadeColor(clBtnFace, shade)); }
 
 // The band behind a dialog's buttons. It paints itself from the current button face, so a change
 // of the desktop palette reaches it as it reaches the message dialog's footer.
@@ -39,7 +45,7 @@ class TFooterBand : public QWidget {
     Buttons->setSpacing(8);
   }
 
-  QColor Shade() const { return ToQColor(ShadeColor(clBtnFace, shade_)); }
+  QColor Shade() const { return FooterShade(shade_); }
 
   QHBoxLayout* Buttons;
 
@@ -88,7 +94,7 @@ class TPictureStrip : public QWidget {
   QIcon icon_;
 };
 
-// The small help button at the footer's left end, as the message dialog has it.
+// The small help button at a footer's left end.
 inline QToolButton* NewHelpButton(QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setFixedSize(26, 26);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/saversettings.h"
+
 namespace aphora {
 
 namespace {
@@ -56,6 +58,20 @@ QString TextWithLineBreaks(const std::string& stored) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
+}
+
+TStoredFont SaverFont(const TSaverSettings& s) {
+  return {s.SsFontName, s.SsFontColor, s.SsFontSize, s.SsFontBold, s.SsFontUnder, s.SsFontStrike, s.SsFontItalic};
+}
+
+void SetSaverFont(TSaverSettings& s, const TStoredFont& font) {
+  s.SsFontName = font.Name;
+  s.SsFontColor = font.Color;
+  s.SsFontSize = int32_t(font.Size);
+  s.SsFontBold = font.Bold;
+  s.SsFontUnder = font.Under;
+  s.SsFontStrike = font.Strike;
+  s.SsFontItalic = font.Italic;
 }
 
 }  // namespace aphora

@@ -13,6 +13,8 @@
 
 namespace aphora {
 
+struct TSaverSettings;
+
 // Size is the stored height: negative for the character height in pixels, positive for the height
 // of the whole character cell, 0 for the default of 11-pixel characters.
 struct TStoredFont {
@@ -31,6 +33,10 @@ struct TStoredFont {
 QFont ScreenFont(const TStoredFont& font);
 // What a font chosen in the font dialog stores: its character height in pixels as a negative size.
 TStoredFont StoredFontOf(const QFont& font, const QColor& color);
+
+// The screen saver's font as its "Ss…" settings keep it, and those settings set to a font.
+TStoredFont SaverFont(const TSaverSettings& settings);
+void SetSaverFont(TSaverSettings& settings, const TStoredFont& font);
 
 // A stored text for drawing: CR LF, and CR or LF alone, each break a line.
 QString TextWithLineBreaks(const std::string& stored);

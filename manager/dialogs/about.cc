@@ -5,10 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QUrl>
 
-#include "library/messages.h"
-#include "platform/program.h"
+#include "ui/messages.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"
 
@@ -33,13 +31,10 @@ QString AboutVersionText(int major, int minor) {
 
 QString AboutVersionText() { return AboutVersionText(APHORA_VERSION_MAJOR, APHORA_VERSION_MINOR); }
 
-TfAbout::TfAbout(QWidget* parent, std::string helpFile, std::string webSite, std::string mail)
+TfAbout::TfAbout(QWidget* parent, std::string helpFile)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      Open(OpenDocument),
-      helpFile_(std::move(helpFile)),
-      webSite_(std::move(webSite)),
-      mail_(std::move(mail)) {
+      helpFile_(std::move(helpFile)) {
   setWindowTitle(QStringLiteral("Aphora - About"));
   setFont(DialogFont());
 
@@ -52,7 +47,7 @@ TfAbout::TfAbout(QWidget* parent, std::string helpFile, std::string webSite, std
   big.setPixelSize(18);
   big.setBold(true);
   Version->setFont(big);
-  Label4 = new QLabel(QUrl(QString::fromStdString(webSite_)).host(), title);
+  Label4 = new QLabel(QStringLiteral("Aphora Support"), title);
   QPalette link = Label4->palette();
   link.setColor(QPalette::WindowText, palette().color(QPalette::Active, QPalette::Highlight));
   Label4->setPalette(link);
@@ -129,13 +124,13 @@ TfAbout::TfAbout(QWidget* parent, std::string helpFile, std::string webSite, std
 
 void TfAbout::FormCreate() { CentreOnScreen(this); }
 
-void TfAbout::Label4Click() { Open(webSite_); }
+void TfAbout::Label4Click() { ShowHelpTopic(helpFile_, kSupportTopic); }
 
 void TfAbout::Label5Click() { ShowHelpTopic(helpFile_, "Welcome.htm"); }
 
-void TfAbout::SpeedButton1Click() { Open(webSite_); }
+void TfAbout::SpeedButton1Click() { ShowHelpTopic(helpFile_, kSupportTopic); }
 
-void TfAbout::SpeedButton2Click() { Open(mail_); }
+void TfAbout::SpeedButton2Click() { ShowHelpTopic(helpFile_, kSupportTopic); }
 
 void TfAbout::SpeedButton3Click() { close(); }
 

@@ -18,12 +18,16 @@ QString AboutVersionText(int major, int minor);
 // The same for the version the program was built as.
 QString AboutVersionText();
 
+// Where the maker's web site and support address lead: the "Support" help page. It is ours and
+// ships with the program, where an address on the web could lapse or pass to someone else.
+inline constexpr const char* kSupportTopic = "Support\\Aphora Support.htm";
+
 class TfAbout : public QDialog {
  public:
-  TfAbout(QWidget* parent, std::string helpFile, std::string webSite, std::string mail);
+  TfAbout(QWidget* parent, std::string helpFile);
 
   void FormCreate();
-  void Label4Click();         // the web site line
+  void Label4Click();         // the web site line: the support page
   void Label5Click();         // the donation panel
   void SpeedButton1Click();   // "Aphora website"
   void SpeedButton2Click();   // "Send an e-mail"
@@ -36,16 +40,11 @@ class TfAbout : public QDialog {
   QPushButton* SpeedButton2;
   QPushButton* SpeedButton3;
 
-  // Opens an address with the desktop's handler; tests put a recorder in its place.
-  std::function<bool(const std::string&)> Open;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   std::string helpFile_;
-  std::string webSite_;
-  std::string mail_;
 };
 
 }  // namespace aphora

@@ -7,7 +7,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "manager/mainwindow/quotegrid.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
@@ -18,19 +18,6 @@ namespace aphora {
 namespace {
 
 const char* const kTopic = "Using Aphora Screen Saver\\Display settings.htm";
-
-// The stored font choice as the stored grid font of a quotation, which says how it looks on screen.
-TGridFont StoredFont(const TSaverSettings& s) {
-  TGridFont font;
-  font.Name = s.SsFontName;
-  font.Color = s.SsFontColor;
-  font.Size = s.SsFontSize;
-  font.Bold = s.SsFontBold;
-  font.Under = s.SsFontUnder;
-  font.Strike = s.SsFontStrike;
-  font.Italic = s.SsFontItalic;
-  return font;
-}
 
 }  // namespace
 
@@ -129,7 +116,7 @@ void TfCFG::FormCreate() {
 }
 
 void TfCFG::SetSampleFont() {
-  const TGridFont font = StoredFont(settings_);
+  const TGridFont font = SaverFont(settings_);
   Sample->setFont(QuoteFont(font));
   QPalette palette = Sample->palette();
   palette.setColor(QPalette::WindowText, ToQColor(font.Color));
@@ -137,19 +124,12 @@ void TfCFG::SetSampleFont() {
 }
 
 void TfCFG::ApplyFont(const QFont& font, const QColor& color) {
-  const TGridFont chosen = GridFontOf(font, color);
-  settings_.SsFontName = chosen.Name;
-  settings_.SsFontSize = int32_t(chosen.Size);
-  settings_.SsFontColor = chosen.Color;
-  settings_.SsFontBold = chosen.Bold;
-  settings_.SsFontUnder = chosen.Under;
-  settings_.SsFontStrike = chosen.Strike;
-  settings_.SsFontItalic = chosen.Italic;
+  SetSaverFont(settings_, GridFontOf(font, color));
   SetSampleFont();
 }
 
 void TfCFG::BitBtn4Click() {
-  TFontColorDialog dialog(this, FontDialogFont(StoredFont(settings_)), ToQColor(settings_.SsFontColor));
+  TFontColorDialog dialog(this, FontDialogFont(SaverFont(settings_)), ToQColor(settings_.SsFontColor));
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyFont(dialog.SelectedFont(), dialog.SelectedColor());
 }

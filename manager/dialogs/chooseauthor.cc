@@ -10,7 +10,7 @@
 
 #include "ui/dialoglook.h"
 #include "library/layout.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "ui/pictures.h"
 
 namespace aphora {
@@ -35,7 +35,7 @@ std::vector<std::string> SortedAuthors(const std::string& folder) {
 }
 
 TfChooseAuthor::TfChooseAuthor(QWidget* parent, std::string helpFile, std::string currentCategPath)
-    : QDialog(parent), helpFile_(std::move(helpFile)), categPath_(std::move(currentCategPath)) {
+    : TAuthorDialog(parent, Qt::Dialog, std::move(helpFile), std::move(currentCategPath)) {
   setWindowTitle(QStringLiteral("Choose an Author"));
   setFont(DialogFont());
   resize(340, 420);
@@ -48,7 +48,7 @@ TfChooseAuthor::TfChooseAuthor(QWidget* parent, std::string helpFile, std::strin
   vstAuthors->setUniformRowHeights(true);
   vstAuthors->setAlternatingRowColors(true);
   vstAuthors->header()->setStretchLastSection(true);
-  vstAuthors->installEventFilter(this);
+  SetMainControl(vstAuthors);
 
   lStatus = new QLabel(QStringLiteral("No authors listed"), this);
 
@@ -112,19 +112,6 @@ void TfChooseAuthor::MMButton4Click() { ShowHelpTopic(helpFile_, kAuthorsTopic);
 void TfChooseAuthor::showEvent(QShowEvent* event) {
   FormShow();
   QDialog::showEvent(event);
-}
-
-void TfChooseAuthor::keyPressEvent(QKeyEvent* event) {
-  // Esc from the buttons cancels as it does from the list, rather than closing with no result.
-  if (event->key() == Qt::Key_Escape) bCancelQClick();
-  else QDialog::keyPressEvent(event);
-}
-
-bool TfChooseAuthor::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == vstAuthors && event->type() == QEvent::KeyPress &&
-      vstAuthorsKeyPress(static_cast<QKeyEvent*>(event)->key()))
-    return true;
-  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace aphora

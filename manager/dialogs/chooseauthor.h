@@ -6,9 +6,10 @@
 // window ask: which authors lie there, and whether one of a given name is among them.
 #pragma once
 
-#include <QDialog>
 #include <string>
 #include <vector>
+
+#include "manager/dialogs/authordialog.h"
 
 class QLabel;
 class QPushButton;
@@ -24,7 +25,7 @@ int CompareAuthorNames(const std::string& a, const std::string& b);
 // The authors of `folder` (ending with "/"), sorted by CompareAuthorNames.
 std::vector<std::string> SortedAuthors(const std::string& folder);
 
-class TfChooseAuthor : public QDialog {
+class TfChooseAuthor : public TAuthorDialog {
  public:
   // Fills the list from `currentCategPath` at once. OK closes the dialog with QDialog::Accepted
   // and ChosenName() holds the author; Cancel closes it with mrNo; the close box gives neither.
@@ -48,12 +49,10 @@ class TfChooseAuthor : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool MainKeyPress(int key) override { return vstAuthorsKeyPress(key); }
+  void Cancel() override { bCancelQClick(); }
 
  private:
-  std::string helpFile_;
-  std::string categPath_;
   std::string chosenName_;
 };
 

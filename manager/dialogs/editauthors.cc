@@ -10,15 +10,14 @@
 #include "manager/dialogs/chooseauthor.h"
 #include "ui/dialoglook.h"
 #include "library/layout.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "ui/pictures.h"
 
 namespace aphora {
 
 TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string currentCategPath)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      helpFile_(std::move(helpFile)),
-      categPath_(std::move(currentCategPath)) {
+    : TAuthorDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint, std::move(helpFile),
+                    std::move(currentCategPath)) {
   setWindowTitle(QStringLiteral("Kivo - Aphora / Edit Author"));
   setFont(DialogFont());
   setFixedSize(440, 172);
@@ -28,7 +27,7 @@ TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string 
   auto* label = new QLabel(QStringLiteral("Authors name"), this);
   edAuthor = new QLineEdit(this);
   edAuthor->setTextMargins(3, 0, 3, 0);
-  edAuthor->installEventFilter(this);
+  SetMainControl(edAuthor);
   label->setBuddy(edAuthor);
 
   auto* body = new QVBoxLayout;
@@ -60,21 +59,7 @@ void TfEditAuthors::FormCreate() { edAuthor->setFocus(); }
 
 void TfEditAuthors::BitBtn1Click() {
   const std::string name = edAuthor->text().toStdString();
-  if (IsBlankText(name)) {
-    ShowAppMessage(mkError, kBlankAuthorNameText, helpFile_,
-                   "Application Dialog Messages\\Author name is missing.htm", this);
-    return;
-  }
-  // The name becomes a file name in the category's folder, so it must be one name, not a path.
-  if (!IsValidName(name)) {
-    ShowAppMessage(mkError, kInvalidAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
-    return;
-  }
-  // The file system takes no longer file name; the file could not be made.
-  if (!AuthorNameFits(name)) {
-    ShowAppMessage(mkError, kLongAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
-    return;
-  }
+  if (ReportedNameProblem(name, helpFile_, this)) return;
   if (AuthorFileExists(categPath_, name)) {
     ShowAppMessage(mkError, "This author already exists, please enter a different name.", helpFile_,
                    "Application Dialog Messages\\Author exists.htm", this);
@@ -99,19 +84,6 @@ void TfEditAuthors::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\W
 void TfEditAuthors::showEvent(QShowEvent* event) {
   CentreOnScreen(this);
   QDialog::showEvent(event);
-}
-
-void TfEditAuthors::keyPressEvent(QKeyEvent* event) {
-  // Esc from the buttons cancels as it does from the name box, rather than closing with no result.
-  if (event->key() == Qt::Key_Escape) MMButton3Click();
-  else QDialog::keyPressEvent(event);
-}
-
-bool TfEditAuthors::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edAuthor && event->type() == QEvent::KeyPress &&
-      edAuthorKeyPress(static_cast<QKeyEvent*>(event)->key()))
-    return true;
-  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace aphora

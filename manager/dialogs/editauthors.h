@@ -2,10 +2,10 @@
 // renames one, checks it and gives it back. The caller then creates or renames the author file.
 #pragma once
 
-#include <QDialog>
 #include <string>
 
 #include "library/layout.h"
+#include "manager/dialogs/authordialog.h"
 
 class QLineEdit;
 class QPushButton;
@@ -13,7 +13,7 @@ class QToolButton;
 
 namespace aphora {
 
-class TfEditAuthors : public QDialog {
+class TfEditAuthors : public TAuthorDialog {
  public:
   // The caption is "Kivo - Aphora / Edit Author"; the caller sets "Kivo - Aphora / Add Author"
   // when adding. Save closes with mrYes, the name in edAuthor; Cancel closes with mrNo.
@@ -33,12 +33,8 @@ class TfEditAuthors : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  std::string helpFile_;
-  std::string categPath_;
+  bool MainKeyPress(int key) override { return edAuthorKeyPress(key); }
+  void Cancel() override { MMButton3Click(); }
 };
 
 }  // namespace aphora

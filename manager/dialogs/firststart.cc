@@ -10,7 +10,7 @@
 
 #include "library/fortune.h"
 #include "library/layout.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "library/quotes.h"
 #include "platform/atomicfile.h"
 #include "platform/registry.h"

@@ -22,7 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "library/messages.h"
+#include "ui/messages.h"
+#include "library/windowsettings.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"
@@ -31,7 +32,6 @@ namespace aphora {
 
 namespace {
 
-const char* const kRegistryKey = "Software\\Aphora v1.0\\PreviewForm";
 
 // The report's measures, in millimetres.
 constexpr double kMargin = 12.7;
@@ -286,12 +286,10 @@ TfPreview::~TfPreview() = default;
 
 void TfPreview::FormCreate() {
   TRegistry registry;
-  if (registry.OpenKey(kRegistryKey, false)) {
-    if (const auto top = registry.ReadInteger("Top")) move(x(), *top);
-    if (const auto left = registry.ReadInteger("Left")) move(*left, y());
-    if (const auto w = registry.ReadInteger("Width"); w && *w > 0) resize(*w, height());
-    if (const auto h = registry.ReadInteger("Height"); h && *h > 0) resize(width(), *h);
-    registry.CloseKey();
+  TPreviewSettings s{y(), x(), width(), height()};
+  if (LoadPreviewSettings(s, registry)) {
+    move(s.Left, s.Top);
+    resize(s.Width, s.Height);
   }
   printerInstalled_ = !QPrinterInfo::availablePrinterNames().isEmpty();
   if (!printerInstalled_) {
@@ -303,12 +301,7 @@ void TfPreview::FormCreate() {
 
 void TfPreview::FormClose() {
   TRegistry registry;
-  if (!registry.OpenKey(kRegistryKey, true)) return;
-  registry.WriteInteger("Top", y());
-  registry.WriteInteger("Left", x());
-  registry.WriteInteger("Width", width());
-  registry.WriteInteger("Height", height());
-  registry.CloseKey();
+  SavePreviewSettings({y(), x(), width(), height()}, registry);
 }
 
 void TfPreview::Refresh() {

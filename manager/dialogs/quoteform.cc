@@ -15,15 +15,15 @@
 #include "ui/dialoglook.h"
 #include "manager/dialogs/editauthors.h"
 #include "library/layout.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "ui/pictures.h"
+#include "library/windowsettings.h"
 #include "platform/registry.h"
 
 namespace aphora {
 
 namespace {
 
-const char* const kRegistryKey = "Software\\Aphora v1.0\\QuoteForm";
 const char* const kCancelTopic = "Application Dialog Messages\\Cancel changes.htm";
 
 QLineEdit* NewLineEdit(QWidget* parent, int maxLength) {
@@ -196,9 +196,8 @@ void TQuoteForm::SetQuoteText(const std::string& text) { mQuote->setPlainText(QS
 
 void TQuoteForm::FormCreate() {
   TRegistry registry;
-  if (!registry.OpenKey(kRegistryKey, false)) return;
-  if (const auto top = registry.ReadInteger("Top")) move(x(), *top);
-  if (const auto left = registry.ReadInteger("Left")) move(*left, y());
+  TQuoteFormSettings s{y(), x()};
+  if (LoadQuoteFormSettings(s, registry)) move(s.Left, s.Top);
 }
 
 void TQuoteForm::FormShow() {
@@ -208,10 +207,7 @@ void TQuoteForm::FormShow() {
 
 void TQuoteForm::FormClose() {
   TRegistry registry;
-  if (!registry.OpenKey(kRegistryKey, true)) return;
-  registry.WriteInteger("Top", y());
-  registry.WriteInteger("Left", x());
-  registry.CloseKey();
+  SaveQuoteFormSettings({y(), x()}, registry);
 }
 
 void TQuoteForm::bSaveQClick() {
@@ -221,16 +217,7 @@ void TQuoteForm::bSaveQClick() {
                      "Application Dialog Messages\\Blank quote.htm", this) != mrYes)
     return;
   const std::string name = edQName->text().toStdString();
-  // The name becomes the author's file name, so it must be one name, not a path.
-  if (!IsValidName(name)) {
-    ShowAppMessage(mkError, kInvalidAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
-    return;
-  }
-  // The file system takes no longer file name; the file could not be made.
-  if (!AuthorNameFits(name)) {
-    ShowAppMessage(mkError, kLongAuthorNameText, helpFile_, kInvalidAuthorNameTopic, this);
-    return;
-  }
+  if (ReportedNameProblem(name, helpFile_, this)) return;
   if (AuthorFileExists(categPath_, name)) {
     done(mrYes);
     return;

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"
 

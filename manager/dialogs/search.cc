@@ -21,8 +21,9 @@
 #include <array>
 
 #include "library/layout.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "manager/mainwindow/quotegrid.h"
+#include "library/windowsettings.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"
@@ -31,12 +32,10 @@ namespace aphora {
 
 namespace {
 
-const char* const kRegistryKey = "Software\\Aphora v1.0\\Search";
 const char* const kHelpTopic = "Using Aphora\\Search.htm";
 const char* const kIdleCaption = "Aphora Search";
 constexpr int kTakeInterval = 50;        // ms between two hand-overs from the walk
 constexpr int kUnreadableShownFor = 1500;  // ms an unreadable file stays named in the status
-constexpr std::array<int, TSearchResults::kColumns> kColumnWidths = {100, 273, 65, 50};
 
 QLineEdit* NewBox(QWidget* parent) {
   auto* box = new QLineEdit(parent);
@@ -54,8 +53,6 @@ QToolButton* NewBarButton(QWidget* parent, const QString& caption, TPicture pict
   button->setEnabled(false);
   return button;
 }
-
-QString ColumnValue(int column, const char* what) { return "vstCol" + QString::number(column) + what; }
 
 // A quotation's line breaks as one paragraph break each, whatever the file kept.
 QString MemoText(const std::string& text) {
@@ -123,7 +120,7 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
       programFolder_(std::move(programFolder)),
       helpFile_(std::move(helpFile)),
       goToAuthorFile_(std::move(goToAuthorFile)) {
-  hiddenWidths_ = kColumnWidths;
+  hiddenWidths_ = TSearchSettings().vstColWidth;
   setWindowTitle(kIdleCaption);
   setFont(DialogFont());
   setSizeGripEnabled(true);
@@ -222,7 +219,7 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setStretchLastSection(false);
   header->setHighlightSections(false);
-  for (int c = 0; c < TSearchResults::kColumns; ++c) header->resizeSection(c, kColumnWidths[size_t(c)]);
+  for (int c = 0; c < TSearchResults::kColumns; ++c) header->resizeSection(c, TSearchSettings().vstColWidth[size_t(c)]);
 
   QuotePanel = new QWidget(this);
   auto* quoteLayout = new QVBoxLayout(QuotePanel);
@@ -300,60 +297,55 @@ void TfSearch::FormCreate() {
   Memo1->clear();
 
   TRegistry registry;
-  if (!registry.OpenKey(kRegistryKey, false)) return;
-  const bool maximized = registry.ReadBool("Maximized").value_or(false);
-  if (!maximized) {
-    if (const auto top = registry.ReadInteger("Top")) move(x(), *top);
-    if (const auto left = registry.ReadInteger("Left")) move(*left, y());
-    if (const auto w = registry.ReadInteger("Width"); w && *w > 0) resize(*w, height());
-    if (const auto h = registry.ReadInteger("Height"); h && *h > 0) resize(width(), *h);
-  }
-  if (const auto v = registry.ReadBool("chbCase")) chbCase->setChecked(*v);
-  if (const auto v = registry.ReadBool("chbMatch")) chbMatch->setChecked(*v);
-  if (const auto v = registry.ReadString("LastSearchPath")) Edit2->setText(QString::fromStdString(*v));
   QHeaderView* header = vstQuotes->horizontalHeader();
-  for (int c = 0; c < TSearchResults::kColumns; ++c)
-    if (const auto w = registry.ReadInteger(ColumnValue(c, "Width").toStdString()); w && *w > 0) header->resizeSection(c, *w);
-  // Positions are taken only as a whole order of the four columns.
-  std::array<int, TSearchResults::kColumns> positions{};
-  bool whole = true;
-  for (int c = 0; c < TSearchResults::kColumns; ++c) {
-    const auto p = registry.ReadInteger(ColumnValue(c, "Position").toStdString());
-    whole = whole && p.has_value();
-    positions[size_t(c)] = p.value_or(c);
+  TSearchSettings s;
+  s.Top = y();
+  s.Left = x();
+  s.Width = width();
+  s.Height = height();
+  s.chbCase = chbCase->isChecked();
+  s.chbMatch = chbMatch->isChecked();
+  s.LastSearchPath = Edit2->text().toStdString();
+  for (int c = 0; c < TSearchResults::kColumns; ++c) s.vstColWidth[size_t(c)] = header->sectionSize(c);
+  const TSearchSettings shown = s;
+  if (!LoadSearchSettings(s, registry)) return;
+  if (!s.Maximized) {
+    move(s.Left, s.Top);
+    resize(s.Width, s.Height);
   }
-  if (whole && std::is_permutation(positions.begin(), positions.end(), std::array<int, 4>{0, 1, 2, 3}.begin())) {
+  chbCase->setChecked(s.chbCase);
+  chbMatch->setChecked(s.chbMatch);
+  Edit2->setText(QString::fromStdString(s.LastSearchPath));
+  for (int c = 0; c < TSearchResults::kColumns; ++c)
+    if (s.vstColWidth[size_t(c)] != shown.vstColWidth[size_t(c)]) header->resizeSection(c, s.vstColWidth[size_t(c)]);
+  if (s.vstColPosition != shown.vstColPosition) {
     for (int place = 0; place < TSearchResults::kColumns; ++place) {
+      const auto& positions = s.vstColPosition;
       const int column = int(std::find(positions.begin(), positions.end(), place) - positions.begin());
       header->moveSection(header->visualIndex(column), place);
     }
   }
-  if (maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  if (s.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TfSearch::FormClose() {
-  TRegistry registry;
-  if (!registry.OpenKey(kRegistryKey, true)) return;
-  if (isMaximized()) {
-    registry.WriteBool("Maximized", true);
-  } else {
-    registry.WriteBool("Maximized", false);
-    registry.WriteInteger("Top", y());
-    registry.WriteInteger("Left", x());
-    registry.WriteInteger("Width", width());
-    registry.WriteInteger("Height", height());
-  }
-  registry.WriteBool("chbCase", chbCase->isChecked());
-  registry.WriteBool("chbMatch", chbMatch->isChecked());
-  registry.WriteString("LastSearchPath", Edit2->text().toStdString());
-  QHeaderView* header = vstQuotes->horizontalHeader();
+  TSearchSettings s;
+  s.Maximized = isMaximized();
+  s.Top = y();
+  s.Left = x();
+  s.Width = width();
+  s.Height = height();
+  s.chbCase = chbCase->isChecked();
+  s.chbMatch = chbMatch->isChecked();
+  s.LastSearchPath = Edit2->text().toStdString();
+  const QHeaderView* header = vstQuotes->horizontalHeader();
   for (int c = 0; c < TSearchResults::kColumns; ++c) {
     // A hidden column keeps the width it had when it was shown.
-    const int w = header->isSectionHidden(c) ? hiddenWidths_[size_t(c)] : header->sectionSize(c);
-    registry.WriteInteger(ColumnValue(c, "Width").toStdString(), w);
-    registry.WriteInteger(ColumnValue(c, "Position").toStdString(), header->visualIndex(c));
+    s.vstColWidth[size_t(c)] = header->isSectionHidden(c) ? hiddenWidths_[size_t(c)] : header->sectionSize(c);
+    s.vstColPosition[size_t(c)] = header->visualIndex(c);
   }
-  registry.CloseKey();
+  TRegistry registry;
+  SaveSearchSettings(s, registry);
 }
 
 void TfSearch::SetSearchControls(bool searching) {

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "platform/program.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"

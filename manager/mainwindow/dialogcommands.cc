@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 
 #include "manager/dialogs/about.h"
+#include "library/authordb.h"
 #include "manager/dialogs/preview.h"
 #include "manager/dialogs/randomquote.h"
 #include "manager/dialogs/search.h"
@@ -26,7 +27,7 @@ bool TMainForm::PickRandomQuote(std::string& text) {
   // no two runs show the same quotations first.
   const int row = int(QRandomGenerator::global()->bounded(qint64(count)));
   if (row >= vstQuotes->Model()->rowCount() || !vstQuotes->Model()->GotoRow(row)) return false;
-  text = tt.FieldByName("QText").AsString();
+  text = tt.FieldByName(kFieldQText).AsString();
   vstQuotes->setUpdatesEnabled(false);
   vstQuotes->selectionModel()->setCurrentIndex(vstQuotes->Model()->index(row, qcText),
                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -50,7 +51,7 @@ void TMainForm::Settings1Click() {
 }
 
 void TMainForm::About1Click() {
-  TfAbout dialog(this, HelpFile, kMakerWebSite, kSupportMail);
+  TfAbout dialog(this, HelpFile);
   dialog.exec();
 }
 
@@ -60,7 +61,7 @@ void TMainForm::FillPrintList() {
   list.clear();
   const int rows = vstQuotes->Model()->rowCount();
   for (int row = 0; row < rows; ++row)
-    if (vstQuotes->Model()->GotoRow(row)) list.push_back(tt.FieldByName("QText").AsString());
+    if (vstQuotes->Model()->GotoRow(row)) list.push_back(tt.FieldByName(kFieldQText).AsString());
 }
 
 void TMainForm::PrintPrev1Click() {

@@ -22,9 +22,10 @@
 #include <QWindow>
 #include <filesystem>
 
+#include "manager/dialogs/about.h"
 #include "manager/dialogs/preview.h"
 #include "platform/autostart.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "ui/pictures.h"
 #include "platform/program.h"
 #include "manager/mainwindow/quotegrid.h"
@@ -323,7 +324,7 @@ void TMainForm::CreateActions() {
   connect(a.TrayMinimize, &QAction::triggered, this, [this] { showMinimized(); });
   for (QAction* action : {a.HelpOnAphora, a.ToolbarHelp, a.MakeADifference, a.TrayHelp}) help(action, "Welcome.htm");
   help(a.GettingStarted, "Using Aphora\\Getting Started.htm");
-  help(a.CustomerSupport, "Support\\Aphora Support.htm");
+  help(a.CustomerSupport, kSupportTopic);
   help(a.OtherProducts, "Other Kivo Applications\\Kivo Products.htm");
   help(a.CategHelp, "Using Aphora\\Working with categories.htm");
   help(a.AuthorsHelp, "Using Aphora\\Working with authors.htm");

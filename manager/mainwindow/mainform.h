@@ -35,9 +35,6 @@ class TMainForm;
 class TQuoteGrid;
 class TfPreview;
 
-inline constexpr const char* kMakerWebSite = "https://www.kivo-software.com/aphora/";
-inline constexpr const char* kSupportMail = "mailto:support@kivo-software.com?subject=Aphora";
-
 // Data roles of a category node.
 enum TCategRole {
   crKind = Qt::UserRole + 1,  // TCategKind

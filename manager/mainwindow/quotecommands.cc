@@ -22,9 +22,10 @@
 #include "library/authordb.h"
 #include "engine/errors.h"
 #include "manager/mainwindow/mainform.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "manager/panes/panes.h"
 #include "platform/program.h"
+#include "manager/dialogs/about.h"
 #include "manager/dialogs/cfg.h"
 #include "manager/dialogs/quoteform.h"
 #include "manager/organizer/organizer.h"
@@ -287,7 +288,7 @@ void TMainForm::Copy1Click() {
   const int row = vstQuotes->FocusedRow();
   if (!tt.Active() || row < 0 || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
   if (!vstQuotes->Model()->GotoRow(row)) return;
-  QGuiApplication::clipboard()->setText(QString::fromStdString(tt.FieldByName("QText").AsString()));
+  QGuiApplication::clipboard()->setText(QString::fromStdString(tt.FieldByName(kFieldQText).AsString()));
 }
 
 void TMainForm::Export1Click() {
@@ -308,7 +309,7 @@ bool TMainForm::ExportQuotes(const std::string& path) {
   const int rows = vstQuotes->Model()->rowCount();
   for (int row = 0; out && row < rows; ++row) {
     if (!vstQuotes->Model()->GotoRow(row)) continue;
-    out << tt.FieldByName("QText").AsString() << "\r\n" << kHyphenLine << "\r\n";
+    out << tt.FieldByName(kFieldQText).AsString() << "\r\n" << kHyphenLine << "\r\n";
   }
   out.close();
   if (out) return true;
@@ -325,7 +326,7 @@ void TMainForm::Em2Click() {
     return;
   TBusyCursor busy;
   CloseAuthor(true);
-  EmptyBin(ProgramFolder);
+  Reported(EmptyBin(ProgramFolder), this);
   binNode_->setData(0, crAuthorCount);
   ++categUpdating_;
   binNode_->removeRows(0, binNode_->rowCount());
@@ -371,19 +372,19 @@ void TMainForm::Screensaversettings1Click() {
   vstQuotes->viewport()->update();
 }
 
-void TMainForm::TBItem52Click() { OpenDocument(kMakerWebSite); }
+void TMainForm::TBItem52Click() { ShowHelpTopic(kSupportTopic); }
 
-void TMainForm::TBItem46Click() { OpenDocument(kSupportMail); }
+void TMainForm::TBItem46Click() { ShowHelpTopic(kSupportTopic); }
 
 namespace {
 
 // The fields the quote editor gives, the same when adding and when editing.
 void StoreEditorFields(kivo::TKivoTable& table, const TQuoteForm& form) {
   const std::string text = form.QuoteText();
-  table.FieldByName("QTextName").SetAsString(QTextNameOf(text));
-  table.FieldByName("QText").SetAsString(text);
-  table.FieldByName("Year").SetAsInteger(StoredYear(form.edQDate->text().toStdString(), form.cbBI->isChecked()));
-  table.FieldByName("Rating").SetAsInteger(DecimalOrZero(form.seRate->text().toStdString()));
+  table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(text));
+  table.FieldByName(kFieldQText).SetAsString(text);
+  table.FieldByName(kFieldYear).SetAsInteger(StoredYear(form.edQDate->text().toStdString(), form.cbBI->isChecked()));
+  table.FieldByName(kFieldRating).SetAsInteger(DecimalOrZero(form.seRate->text().toStdString()));
 }
 
 }  // namespace
@@ -420,7 +421,7 @@ void TMainForm::TBItem57Click() {
                    [&] {
                      tt.Append();
                      StoreEditorFields(tt, dialog);
-                     tt.FieldByName("OnScrSaver").SetAsBoolean(false);
+                     tt.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
                      TGridFont font;
                      font.Name = "Verdana";
                      WriteGridFont(tt, font);
@@ -442,32 +443,32 @@ void TMainForm::TBItem58Click() {
   if (RefuseReadOnlyAuthor()) return;
   // The quotation is found again by its number when saving: another program may have added or
   // deleted records while the editor was open, which moves the rows.
-  const int64_t id = tt.FieldByName("ID").AsInteger();
+  const int64_t id = tt.FieldByName(kFieldID).AsInteger();
   TQuoteForm dialog(this, HelpFile, CurrentCategPath);
   dialog.edQName->setText(QString::fromStdString(CurrentAuthorName));
   dialog.edQName->setEnabled(false);
   dialog.Button1->setEnabled(false);
-  dialog.SetQuoteText(tt.FieldByName("QText").AsString());
-  const int64_t year = tt.FieldByName("Year").AsInteger();
+  dialog.SetQuoteText(tt.FieldByName(kFieldQText).AsString());
+  const int64_t year = tt.FieldByName(kFieldYear).AsInteger();
   dialog.edQDate->setText(QString::number(year < 0 ? -year : year));
   dialog.cbBI->setChecked(year < 0);
   // The rating is shown as stored, also beyond the arrows' range (a typed 999), and is saved
   // unchanged unless the user changes its text.
-  const int64_t rating = tt.FieldByName("Rating").AsInteger();
+  const int64_t rating = tt.FieldByName(kFieldRating).AsInteger();
   dialog.seRate->setText(QString::number(rating));
   const QString shownRating = dialog.seRate->text();
-  dialog.ScrSaver = tt.FieldByName("OnScrSaver").AsBoolean();
+  dialog.ScrSaver = tt.FieldByName(kFieldOnScrSaver).AsBoolean();
   dialog.Edit1->setText(QString::fromStdString(CurrentCateg));
   dialog.Changed = false;
   if (dialog.exec() != mrYes || !tt.Active()) return;
   if (!ChangeQuotes(
           [&] {
-            if (!tt.Locate("ID", kivo::Variant(id), 0))
+            if (!tt.Locate(kFieldID, kivo::Variant(id), 0))
               throw kivo::EDatabaseError("The quote is no longer in the file: another program may have deleted it.");
             tt.Edit();
             StoreEditorFields(tt, dialog);
-            if (dialog.seRate->text() == shownRating) tt.FieldByName("Rating").SetAsInteger(rating);
-            tt.FieldByName("OnScrSaver").SetAsBoolean(dialog.ScrSaver);
+            if (dialog.seRate->text() == shownRating) tt.FieldByName(kFieldRating).SetAsInteger(rating);
+            tt.FieldByName(kFieldOnScrSaver).SetAsBoolean(dialog.ScrSaver);
             tt.Post();
           },
           dialog.QuoteText()))

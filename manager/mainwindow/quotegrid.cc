@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "engine/kivotable.h"
+#include "library/authordb.h"
 #include "ui/pictures.h"
 
 namespace aphora {
@@ -39,11 +40,11 @@ TCellRecord ReadCellRecord(const kivo::TKivoTable& table, int column) {
   switch (column) {
     case qcText:
       record.Font = ReadGridFont(table);
-      record.Text = DisplayText(table.FieldByName("QText").AsString());
-      record.OnScrSaver = table.FieldByName("OnScrSaver").AsBoolean();
+      record.Text = DisplayText(table.FieldByName(kFieldQText).AsString());
+      record.OnScrSaver = table.FieldByName(kFieldOnScrSaver).AsBoolean();
       break;
-    case qcYear: record.Year = table.FieldByName("Year").AsInteger(); break;
-    case qcRating: record.Rating = table.FieldByName("Rating").AsInteger(); break;
+    case qcYear: record.Year = table.FieldByName(kFieldYear).AsInteger(); break;
+    case qcRating: record.Rating = table.FieldByName(kFieldRating).AsInteger(); break;
     default: break;
   }
   return record;
@@ -78,36 +79,34 @@ QString YearText(int64_t year) {
 QString RatingText(int64_t rating) { return rating == 0 ? QString() : QString::number(rating) + " %"; }
 
 std::string IndexForSort(int column, bool ascending) {
-  const char* base = nullptr;
   switch (column) {
-    case qcText: base = "ByQTextName"; break;
-    case qcYear: base = "ByYear"; break;
-    case qcRating: base = "ByRating"; break;
+    case qcText: return ascending ? kIndexByQTextName : kIndexByQTextNameDesc;
+    case qcYear: return ascending ? kIndexByYear : kIndexByYearDesc;
+    case qcRating: return ascending ? kIndexByRating : kIndexByRatingDesc;
     default: return {};
   }
-  return ascending ? std::string(base) : std::string(base) + "Desc";
 }
 
 TGridFont ReadGridFont(const kivo::TDataSet& table) {
   TGridFont font;
-  font.Name = table.FieldByName("SGFontName").AsString();
-  font.Color = TColor(table.FieldByName("SGFontColor").AsInteger());
-  font.Size = table.FieldByName("SGFontSize").AsInteger();
-  font.Bold = table.FieldByName("SGFontBold").AsBoolean();
-  font.Under = table.FieldByName("SGFontUnder").AsBoolean();
-  font.Strike = table.FieldByName("SGFontStrike").AsBoolean();
-  font.Italic = table.FieldByName("SGFontItalic").AsBoolean();
+  font.Name = table.FieldByName(kFieldSGFontName).AsString();
+  font.Color = TColor(table.FieldByName(kFieldSGFontColor).AsInteger());
+  font.Size = table.FieldByName(kFieldSGFontSize).AsInteger();
+  font.Bold = table.FieldByName(kFieldSGFontBold).AsBoolean();
+  font.Under = table.FieldByName(kFieldSGFontUnder).AsBoolean();
+  font.Strike = table.FieldByName(kFieldSGFontStrike).AsBoolean();
+  font.Italic = table.FieldByName(kFieldSGFontItalic).AsBoolean();
   return font;
 }
 
 void WriteGridFont(kivo::TDataSet& table, const TGridFont& font) {
-  table.FieldByName("SGFontName").SetAsString(font.Name);
-  table.FieldByName("SGFontColor").SetAsInteger(font.Color);
-  table.FieldByName("SGFontSize").SetAsInteger(font.Size);
-  table.FieldByName("SGFontBold").SetAsBoolean(font.Bold);
-  table.FieldByName("SGFontUnder").SetAsBoolean(font.Under);
-  table.FieldByName("SGFontStrike").SetAsBoolean(font.Strike);
-  table.FieldByName("SGFontItalic").SetAsBoolean(font.Italic);
+  table.FieldByName(kFieldSGFontName).SetAsString(font.Name);
+  table.FieldByName(kFieldSGFontColor).SetAsInteger(font.Color);
+  table.FieldByName(kFieldSGFontSize).SetAsInteger(font.Size);
+  table.FieldByName(kFieldSGFontBold).SetAsBoolean(font.Bold);
+  table.FieldByName(kFieldSGFontUnder).SetAsBoolean(font.Under);
+  table.FieldByName(kFieldSGFontStrike).SetAsBoolean(font.Strike);
+  table.FieldByName(kFieldSGFontItalic).SetAsBoolean(font.Italic);
 }
 
 QFont QuoteFont(const TGridFont& stored) { return ScreenFont(stored); }
@@ -141,31 +140,7 @@ TQuoteTextLayout LayoutQuoteText(const QFont& font, const QString& text, const Q
 
 // ---------------------------------------------------------------------------------------------
 
-TQuoteModel::TQuoteModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-void TQuoteModel::SetTable(kivo::TKivoTable* table) { table_ = table; }
-
-void TQuoteModel::ResetRows() {
-  // Emptying first makes the views forget every row height, so the new rows start unpainted.
-  beginResetModel();
-  rows_ = 0;
-  endResetModel();
-  const int64_t count = table_ != nullptr && table_->Active() ? table_->RecordCount() : 0;
-  if (count == 0) return;
-  beginResetModel();
-  rows_ = int(std::min<int64_t>(count, std::numeric_limits<int>::max()));
-  endResetModel();
-}
-
-bool TQuoteModel::GotoRow(int row) const {
-  if (table_ == nullptr || !table_->Active() || table_->State() != kivo::dsBrowse) return false;
-  if (row < 0 || row + 1 > table_->RecordCount()) return false;
-  table_->SetRecNo(row + 1);
-  return true;
-}
-
-int TQuoteModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-int TQuoteModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kQuoteColumns; }
+TQuoteModel::TQuoteModel(QObject* parent) : TTableRowModel(parent, kQuoteColumns) {}
 
 QVariant TQuoteModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid() || index.column() == qcAuthor) return {};
@@ -376,14 +351,7 @@ void TQuoteGrid::SetColumnPositions(const std::array<int32_t, kQuoteColumns>& po
   }
 }
 
-std::vector<int> TQuoteGrid::SelectedRows() const {
-  std::vector<int> rows;
-  for (const QItemSelectionRange& range : selectionModel()->selection())
-    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  return rows;
-}
+std::vector<int> TQuoteGrid::SelectedRows() const { return SelectedRowsOf(*this); }
 
 int TQuoteGrid::FocusedRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 

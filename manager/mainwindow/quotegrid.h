@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "library/colors.h"
+#include "library/settings.h"
 #include "ui/storedfont.h"
+#include "ui/tablerows.h"
 
 namespace kivo {
 class TDataSet;
@@ -65,28 +67,14 @@ TQuoteTextLayout LayoutQuoteText(const QFont& font, const QString& text, const Q
 // The height of "Ay" in `font`: one line of text as the grid lays it out.
 int TextLineHeight(const QFont& font);
 
-class TQuoteModel : public QAbstractTableModel {
+// The open author's table (none when no author is open), one row per quotation.
+class TQuoteModel : public TTableRowModel {
  public:
   explicit TQuoteModel(QObject* parent = nullptr);
 
-  // The open table, or nullptr when no author is open. The model does not own it.
-  void SetTable(kivo::TKivoTable* table);
-  kivo::TKivoTable* Table() const { return table_; }
-  // Deletes all rows and gives the grid one row per record of the table (none when closed).
-  void ResetRows();
-  // Moves the cursor to the record of `row`; false when the table is closed, busy with an edit,
-  // or the row lies past the record count (the table changed under the grid).
-  bool GotoRow(int row) const;
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
   // The text of a cell, read from its record; nothing for a row the table no longer has.
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
- private:
-  kivo::TKivoTable* table_ = nullptr;
-  int rows_ = 0;
 };
 
 class TQuoteGrid;
@@ -169,14 +157,15 @@ class TQuoteGrid : public QTableView {
   void ApplyRowHeights();
 
   TQuoteModel* model_;
-  int visibleQuoteLines_ = 0;
-  TColor lightColor_ = 16645629;
-  TColor darkColor_ = 15790320;
+  // Until the window applies its settings, the grid looks as they do by default.
+  int visibleQuoteLines_ = TMainSettings().VisibleQuoteLines;
+  TColor lightColor_ = TMainSettings().SGBkgColor;
+  TColor darkColor_ = TMainSettings().SGBkgColor1;
   bool showScrSaverMark_ = true;
   bool quoteFontsShown_ = true;
   int sortColumn_ = qcText;
   bool sortAscending_ = true;
-  std::array<int32_t, kQuoteColumns> hiddenWidths_ = {100, 377, 65, 50};
+  std::array<int32_t, kQuoteColumns> hiddenWidths_ = TMainSettings().vstColWidth;
   std::vector<std::pair<int, int>> pendingHeights_;
 };
 

@@ -18,7 +18,7 @@
 #include "engine/errors.h"
 #include "library/authordb.h"
 #include "library/layout.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "library/saverstore.h"
 #include "manager/dialogs/cfg.h"
 #include "manager/dialogs/chooseauthor.h"
@@ -26,6 +26,7 @@
 #include "manager/mainwindow/quotegrid.h"
 #include "manager/organizer/saverquotegrid.h"
 #include "manager/panes/panes.h"
+#include "library/windowsettings.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"
@@ -41,13 +42,6 @@ const char* const kRemoveTopic = "Application Dialog Messages\\Removing quote fr
 const char* const kStoreTopic = "Application Dialog Messages\\Screen saver quote file.htm";
 const char* const kMarkTopic = "Application Dialog Messages\\Screen saver mark not cleared.htm";
 
-constexpr int kDefaultWidth = 742;
-constexpr int kDefaultHeight = 523;
-constexpr int kDefaultLeftWidth = 200;
-constexpr int kDefaultCategHeight = 228;
-constexpr int kDefaultQuotesHeight = 229;
-constexpr std::array<int32_t, kQuoteColumns> kUpperWidths = {100, 405, 65, 50};
-constexpr std::array<int32_t, kSaverColumns> kLowerWidths = {65, 325, 65, 65};
 
 bool IsFolder(const std::string& path) {
   std::error_code ec;
@@ -101,10 +95,6 @@ QWidget* NewGridBar(QWidget* parent, const QString& title, QToolButton*& bestFit
   pair->setExclusive(true);
   bestFit->setChecked(true);
   return bar;
-}
-
-std::string ColumnValue(const char* grid, int column, const char* what) {
-  return std::string(grid) + std::to_string(column) + what;
 }
 
 }  // namespace
@@ -173,7 +163,7 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   vstQuotes->SetQuoteFontsShown(false);
   vstQuotes->SetRowColors(lightRow, darkRow);
   vstQuotes->setSelectionMode(QAbstractItemView::SingleSelection);
-  vstQuotes->SetColumnWidths(kUpperWidths);
+  vstQuotes->SetColumnWidths(TOrganizerSettings().vstColWidth);
   vstQuotes->SetSortIndicator(upperSortColumn_, upperSortAscending_);
   vstQuotes->Model()->SetTable(&ttss);
   upperLayout->addWidget(vstQuotes, 1);
@@ -338,64 +328,44 @@ void TfAphoraScreenSaverManager::done(int result) {
 }
 
 void TfAphoraScreenSaverManager::ReadSettings() {
-  TRegistry& reg = *registry_;
-  int width = kDefaultWidth, height = kDefaultHeight;
-  int left = kDefaultLeftWidth, categ = kDefaultCategHeight, quotes = kDefaultQuotesHeight;
-  std::array<int32_t, kQuoteColumns> upperWidths = kUpperWidths, upperPositions = {0, 1, 2, 3};
-  std::array<int32_t, kSaverColumns> lowerWidths = kLowerWidths, lowerPositions = {0, 1, 2, 3};
-  if (reg.OpenKey(kOrganizerKey, false)) {
-    const auto read = [&](const std::string& name, auto& value, int low) {
-      if (const auto v = reg.ReadInteger(name); v && *v >= low) value = *v;
-    };
-    read("Width", width, 200);
-    read("Height", height, 200);
-    read("LeftPanelWidth", left, 0);
-    read("CategHeight", categ, 0);
-    read("QuotesGridHeight", quotes, 0);
-    for (int c = 0; c < 4; ++c) {
-      read(ColumnValue("vstCol", c, "Width"), upperWidths[size_t(c)], 0);
-      read(ColumnValue("vstCol", c, "Position"), upperPositions[size_t(c)], 0);
-      read(ColumnValue("vstSSCol", c, "Width"), lowerWidths[size_t(c)], 0);
-      read(ColumnValue("vstSSCol", c, "Position"), lowerPositions[size_t(c)], 0);
-    }
-    reg.CloseKey();
-  }
+  TOrganizerSettings s;
+  LoadOrganizerSettings(s, *registry_);
   // The window is centred when shown, so only the stored size counts.
-  setFixedSize(width, height);
-  Splitter1->setSizes({left, std::max(1, width - left)});
-  Splitter2->setSizes({categ, std::max(1, height - categ)});
-  Splitter3->setSizes({quotes, std::max(1, height - quotes)});
-  vstQuotes->SetColumnWidths(upperWidths);
-  vstQuotes->SetColumnPositions(upperPositions);
+  setFixedSize(s.Width, s.Height);
+  Splitter1->setSizes({s.LeftPanelWidth, std::max(1, s.Width - s.LeftPanelWidth)});
+  Splitter2->setSizes({s.CategHeight, std::max(1, s.Height - s.CategHeight)});
+  Splitter3->setSizes({s.QuotesGridHeight, std::max(1, s.Height - s.QuotesGridHeight)});
+  vstQuotes->SetColumnWidths(s.vstColWidth);
+  vstQuotes->SetColumnPositions(s.vstColPosition);
   QHeaderView* header = vstSSQuotes->horizontalHeader();
-  for (int c = 0; c < kSaverColumns; ++c) header->resizeSection(c, lowerWidths[size_t(c)]);
+  for (int c = 0; c < kSaverColumns; ++c) header->resizeSection(c, s.vstSSColWidth[size_t(c)]);
   // Positions count only as a whole order of the four columns.
-  if (std::is_permutation(lowerPositions.begin(), lowerPositions.end(), std::array<int32_t, 4>{0, 1, 2, 3}.begin()))
+  const auto& positions = s.vstSSColPosition;
+  if (std::is_permutation(positions.begin(), positions.end(), TOrganizerSettings().vstSSColPosition.begin()))
     for (int position = 0; position < kSaverColumns; ++position) {
-      const auto column = int(std::find(lowerPositions.begin(), lowerPositions.end(), position) - lowerPositions.begin());
+      const auto column = int(std::find(positions.begin(), positions.end(), position) - positions.begin());
       header->moveSection(header->visualIndex(column), position);
     }
 }
 
 void TfAphoraScreenSaverManager::FormClose() {
-  TRegistry& reg = *registry_;
-  if (!reg.OpenKey(kOrganizerKey, true)) return;
+  TOrganizerSettings s;
   const QRect frame = frameGeometry();
-  reg.WriteInteger("Top", frame.top());
-  reg.WriteInteger("Left", frame.left());
-  reg.WriteInteger("Width", width());
-  reg.WriteInteger("Height", height());
-  reg.WriteInteger("LeftPanelWidth", Splitter1->sizes().value(0));
-  reg.WriteInteger("CategHeight", Splitter2->sizes().value(0));
-  reg.WriteInteger("QuotesGridHeight", Splitter3->sizes().value(0));
-  const auto upperWidths = vstQuotes->ColumnWidths();
-  const auto upperPositions = vstQuotes->ColumnPositions();
-  for (int c = 0; c < 4; ++c) reg.WriteInteger(ColumnValue("vstCol", c, "Width"), upperWidths[size_t(c)]);
-  for (int c = 0; c < 4; ++c) reg.WriteInteger(ColumnValue("vstCol", c, "Position"), upperPositions[size_t(c)]);
+  s.Top = frame.top();
+  s.Left = frame.left();
+  s.Width = width();
+  s.Height = height();
+  s.LeftPanelWidth = Splitter1->sizes().value(0);
+  s.CategHeight = Splitter2->sizes().value(0);
+  s.QuotesGridHeight = Splitter3->sizes().value(0);
+  s.vstColWidth = vstQuotes->ColumnWidths();
+  s.vstColPosition = vstQuotes->ColumnPositions();
   const QHeaderView* header = vstSSQuotes->horizontalHeader();
-  for (int c = 0; c < 4; ++c) reg.WriteInteger(ColumnValue("vstSSCol", c, "Width"), header->sectionSize(c));
-  for (int c = 0; c < 4; ++c) reg.WriteInteger(ColumnValue("vstSSCol", c, "Position"), header->visualIndex(c));
-  reg.CloseKey();
+  for (int c = 0; c < kSaverColumns; ++c) {
+    s.vstSSColWidth[size_t(c)] = header->sectionSize(c);
+    s.vstSSColPosition[size_t(c)] = header->visualIndex(c);
+  }
+  SaveOrganizerSettings(s, *registry_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -541,13 +511,13 @@ void TfAphoraScreenSaverManager::MMButton11Click() {
     pick.DateAdded = SaverToday();
     pick.AuthorName = CurrentAuthorName;
     pick.Category = CurrentCategPath;
-    pick.QTextName = ttss.FieldByName("QTextName").AsString();
-    pick.QText = ttss.FieldByName("QText").AsString();
-    pick.OrigID = int32_t(ttss.FieldByName("ID").AsInteger());
+    pick.QTextName = ttss.FieldByName(kFieldQTextName).AsString();
+    pick.QText = ttss.FieldByName(kFieldQText).AsString();
+    pick.OrigID = int32_t(ttss.FieldByName(kFieldID).AsInteger());
     AppendSaverPick(ss, pick);
     vstSSQuotes->Model()->ResetRows();
     ttss.Edit();
-    ttss.FieldByName("OnScrSaver").SetAsBoolean(true);
+    ttss.FieldByName(kFieldOnScrSaver).SetAsBoolean(true);
     ttss.Post();
   } catch (const kivo::EDatabaseError& error) {
     if (ttss.Active() && ttss.State() != kivo::dsBrowse) ttss.Cancel();
@@ -571,9 +541,9 @@ TfAphoraScreenSaverManager::TFlagOutcome TfAphoraScreenSaverManager::ClearFlag(c
     ttss2.SetDatabaseName(path);
     ttss2.SetTableName(kQuoteTable);
     ttss2.Open();
-    if (ttss2.Locate("ID", kivo::Variant(int64_t(origID)), 0)) {
+    if (ttss2.Locate(kFieldID, kivo::Variant(int64_t(origID)), 0)) {
       ttss2.Edit();
-      ttss2.FieldByName("OnScrSaver").SetAsBoolean(false);
+      ttss2.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
       ttss2.Post();
       outcome = TFlagOutcome::Cleared;
     }
@@ -599,7 +569,7 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
   std::vector<int64_t> ids;
   try {
     for (const int row : vstSSQuotes->SelectedRows())
-      if (vstSSQuotes->Model()->GotoRow(row)) ids.push_back(ss.FieldByName("ID").AsInteger());
+      if (vstSSQuotes->Model()->GotoRow(row)) ids.push_back(ss.FieldByName(kSaverFieldID).AsInteger());
   } catch (const kivo::EDatabaseError& error) {
     failure = error.what();
     ids.clear();
@@ -610,7 +580,7 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
       ss.BeginUpdate();
       updating = true;
       for (const int64_t id : ids) {
-        if (!ss.Locate("ID", kivo::Variant(id), 0)) continue;
+        if (!ss.Locate(kSaverFieldID, kivo::Variant(id), 0)) continue;
         const TSaverPick pick = ReadSaverPick(ss);
         if (ClearFlag(pick.Category, pick.AuthorName, pick.OrigID) == TFlagOutcome::Damaged)
           damaged.push_back(pick.Category + AuthorFileName(pick.AuthorName));

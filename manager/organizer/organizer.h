@@ -29,8 +29,6 @@ class TQuoteGrid;
 class TRegistry;
 class TSaverQuoteGrid;
 
-inline constexpr const char* kOrganizerKey = "Software\\Aphora v1.0\\AphoraScreenSaverManager";
-
 class TfAphoraScreenSaverManager : public QDialog {
  public:
   // Reads its settings from `registry` (the user's own when null), creates or opens the store in

@@ -95,14 +95,12 @@ class TSaverQuoteDelegate : public QStyledItemDelegate {
 }  // namespace
 
 std::string SaverIndexForSort(int column, bool ascending) {
-  const char* base = nullptr;
   switch (column) {
-    case scDate: base = "ByDateAdded"; break;
-    case scText: base = "ByQTextName"; break;
-    case scAuthor: base = "ByAuthorName"; break;
+    case scDate: return ascending ? kSaverIndexByDateAdded : kSaverIndexByDateAddedDesc;
+    case scText: return ascending ? kSaverIndexByQTextName : kSaverIndexByQTextNameDesc;
+    case scAuthor: return ascending ? kSaverIndexByAuthorName : kSaverIndexByAuthorNameDesc;
     default: return {};
   }
-  return ascending ? std::string(base) : std::string(base) + "Desc";
 }
 
 QString SaverDateText(double days) {
@@ -112,28 +110,7 @@ QString SaverDateText(double days) {
 // ---------------------------------------------------------------------------------------------
 
 TSaverQuoteModel::TSaverQuoteModel(QObject* parent, std::string programFolder)
-    : QAbstractTableModel(parent), programFolder_(std::move(programFolder)) {}
-
-void TSaverQuoteModel::ResetRows() {
-  beginResetModel();
-  rows_ = 0;
-  endResetModel();
-  const int64_t count = table_ != nullptr && table_->Active() ? table_->RecordCount() : 0;
-  if (count == 0) return;
-  beginResetModel();
-  rows_ = int(std::min<int64_t>(count, std::numeric_limits<int>::max()));
-  endResetModel();
-}
-
-bool TSaverQuoteModel::GotoRow(int row) const {
-  if (table_ == nullptr || !table_->Active() || table_->State() != kivo::dsBrowse) return false;
-  if (row < 0 || row + 1 > table_->RecordCount()) return false;
-  table_->SetRecNo(row + 1);
-  return true;
-}
-
-int TSaverQuoteModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
-int TSaverQuoteModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kSaverColumns; }
+    : TTableRowModel(parent, kSaverColumns), programFolder_(std::move(programFolder)) {}
 
 QVariant TSaverQuoteModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
@@ -213,14 +190,7 @@ void TSaverQuoteGrid::SetSortIndicator(int column, bool ascending) {
   horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
-std::vector<int> TSaverQuoteGrid::SelectedRows() const {
-  std::vector<int> rows;
-  for (const QItemSelectionRange& range : selectionModel()->selection())
-    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  return rows;
-}
+std::vector<int> TSaverQuoteGrid::SelectedRows() const { return SelectedRowsOf(*this); }
 
 void TSaverQuoteGrid::RequestRowHeight(int row, int height) {
   // Resizing inside the paint would start a paint within this one; the heights wait for its end.

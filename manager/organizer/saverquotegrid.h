@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/tablerows.h"
+
 namespace kivo {
 class TKivoTable;
 }
@@ -25,26 +27,16 @@ std::string SaverIndexForSort(int column, bool ascending);
 // A stored date in the desktop's short date format.
 QString SaverDateText(double days);
 
-class TSaverQuoteModel : public QAbstractTableModel {
+// The store's table, one row per pick.
+class TSaverQuoteModel : public TTableRowModel {
  public:
   TSaverQuoteModel(QObject* parent, std::string programFolder);
 
-  void SetTable(kivo::TKivoTable* table) { table_ = table; }
-  kivo::TKivoTable* Table() const { return table_; }
-  // One row per record of the table (none when closed).
-  void ResetRows();
-  // Moves the cursor to the record of `row`; false when there is none.
-  bool GotoRow(int row) const;
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  kivo::TKivoTable* table_ = nullptr;
   std::string programFolder_;
-  int rows_ = 0;
 };
 
 class TSaverQuoteGrid : public QTableView {

@@ -11,7 +11,7 @@
 #include "library/authordb.h"
 #include "manager/dialogs/editauthors.h"
 #include "manager/mainwindow/mainform.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "manager/panes/panes.h"
 #include "ui/pictures.h"
 
@@ -167,7 +167,7 @@ void TMainForm::TBItem10Click() {
   if (newName == oldName || newFile.empty()) return;
   TBusyCursor busy;
   CloseAuthor(true);
-  if (RenamePath(folder + AuthorFileName(oldName), newFile)) {
+  if (Reported(RenamePath(folder + AuthorFileName(oldName), newFile), this)) {
     vstCategChange(node);
     ListAuthors(CurrentCategPath);
     UpdateCommandState();
@@ -187,7 +187,7 @@ void TMainForm::deleteselectedauthor1Click() {
   const std::string bin = WithoutSeparator(BinFolder(ProgramFolder));
   for (const std::string& name : SelectedAuthorNames()) {
     const std::string file = folder + AuthorFileName(name);
-    if (FileExists(file)) MovePath(file, bin);
+    if (FileExists(file)) Reported(MovePath(file, bin), this);
   }
   CountAuthorFiles(binNode_);
   vstCategChange(node);

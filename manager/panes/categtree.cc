@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "manager/mainwindow/mainform.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "manager/panes/panes.h"
 #include "ui/pictures.h"
 #include "manager/mainwindow/quotegrid.h"
@@ -397,8 +397,9 @@ void TMainForm::TBItem5Click() {
   }
   TBusyCursor busy;
   CloseAuthor(true);
-  std::string landed;
-  if (!MovePath(WithoutSeparator(NodeFolder(node)), WithoutSeparator(bin), &landed)) return;
+  const TPathResult moved = MovePath(WithoutSeparator(NodeFolder(node)), WithoutSeparator(bin));
+  if (!Reported(moved, this)) return;
+  const std::string& landed = moved.Path;
   UpdateCommandState();
   if (rebuild) {
     RebuildCategoryTree();
@@ -463,8 +464,8 @@ void TMainForm::vstCategDragDrop(QStandardItem* target, bool fromAuthors) {
       TBusyCursor busy;
       CloseAuthor(true);
       for (const std::string& name : names) {
-        std::string landed;
-        if (MovePath(from + AuthorFileName(name), to + AuthorFileName(name), &landed)) lastMoved = landed;
+        const TPathResult moved = MovePath(from + AuthorFileName(name), to + AuthorFileName(name));
+        if (Reported(moved, this)) lastMoved = moved.Path;
       }
     }
     CountAuthorFiles(focused);
@@ -476,7 +477,7 @@ void TMainForm::vstCategDragDrop(QStandardItem* target, bool fromAuthors) {
   if (NodeKind(focused) != ckCategory || target == focused->parent()) return;
   TBusyCursor busy;
   CloseAuthor(true);
-  if (!MovePath(WithoutSeparator(NodeFolder(focused)), WithoutSeparator(NodeFolder(target)))) return;
+  if (!Reported(MovePath(WithoutSeparator(NodeFolder(focused)), WithoutSeparator(NodeFolder(target))), this)) return;
   ++categUpdating_;
   MoveNode(focused, target);
   SortTree();

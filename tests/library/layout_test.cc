@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "library/messages.h"
 #include "tests/platform/test_folder.h"
 
 namespace aphora {
@@ -77,6 +76,33 @@ TEST(LibraryLayout, AuthorFileNames) {
   EXPECT_EQ(AuthorFileName("Byron"), "Byron.aphdb");
 }
 
+// The one check the author editor, the quote editor and the `aphora` command share.
+TEST(LibraryLayout, AuthorNameProblems) {
+  const std::string longest(kMaxFileNameBytes - std::string(kAuthorFileExt).size(), 'a');
+  const struct {
+    std::string name;
+    const char* text;  // nullptr: the name is fine
+  } cases[] = {
+      {"Lord Byron", nullptr},
+      {longest, nullptr},
+      {"", kBlankAuthorNameText},
+      {" \t\r\n", kBlankAuthorNameText},
+      {"AC/DC", kInvalidAuthorNameText},
+      {"..", kInvalidAuthorNameText},
+      {longest + "a", kLongAuthorNameText},
+  };
+  for (const auto& c : cases) {
+    const auto problem = AuthorNameProblem(c.name);
+    if (!c.text) {
+      EXPECT_FALSE(problem) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(problem) << c.name;
+    EXPECT_STREQ(problem->Text, c.text) << c.name;
+    EXPECT_STREQ(problem->Topic, c.text == kBlankAuthorNameText ? kBlankAuthorNameTopic : kInvalidAuthorNameTopic);
+  }
+}
+
 TEST(LibraryLayout, ListsAndCountsOnlyAuthorFilesDirectlyInTheFolder) {
   TTestFolder f;
   f.MakeFile("Byron.aphdb");
@@ -145,43 +171,38 @@ TEST_F(LibraryScanTest, AUserCategoryNamedDeletedIsABinNode) {
 
 class FileOperationsTest : public LibraryScanTest {
  protected:
-  void SetUp() override {
-    LibraryScanTest::SetUp();
-    previous = SetMessageResponder([this](const TAppMessage& m) {
-      reported.push_back(m);
-      return mrYes;
-    });
-  }
-  void TearDown() override { SetMessageResponder(previous); }
   std::string Bin() const { return f / "Aphora/Deleted"; }
-
-  TMessageResponder previous;
-  std::vector<TAppMessage> reported;
 };
 
 TEST_F(FileOperationsTest, DeletingIntoTheBinKeepsBothOnACollision) {
   f.MakeFile("Aphora/Categories/Poets/Byron.aphdb", "new");
   f.MakeFile("Aphora/Deleted/Byron.aphdb", "old");
-  std::string landed;
-  ASSERT_TRUE(MovePath(f / "Aphora/Categories/Poets/Byron.aphdb", Bin(), &landed));
-  EXPECT_EQ(landed, f / "Aphora/Deleted/Byron (2).aphdb");
+  const TPathResult moved = MovePath(f / "Aphora/Categories/Poets/Byron.aphdb", Bin());
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved.Path, f / "Aphora/Deleted/Byron (2).aphdb");
+  EXPECT_EQ(moved.Message, "");
   EXPECT_EQ(f.Read("Aphora/Deleted/Byron.aphdb"), "old");
   ASSERT_TRUE(MovePath(f / "Aphora/Categories/Poets", Bin()));
   EXPECT_TRUE(f.Exists("Aphora/Deleted/Poets"));
   ASSERT_TRUE(RenamePath(f / "Aphora/Deleted/Poets", f / "Aphora/Deleted/Writers"));
   EXPECT_TRUE(f.Exists("Aphora/Deleted/Writers"));
-  EXPECT_TRUE(reported.empty());
 }
 
-TEST_F(FileOperationsTest, AFailureIsReportedAndReturnsFalse) {
-  EXPECT_FALSE(DeletePath(f / "Aphora/Categories/Nobody"));
-  EXPECT_FALSE(MovePath(f / "Aphora/Categories/Nobody.aphdb", Bin()));
-  EXPECT_FALSE(RenamePath(f / "Aphora/Categories/Nobody", f / "Aphora/Categories/Else"));
-  ASSERT_EQ(reported.size(), 3u);
-  for (const TAppMessage& m : reported) {
-    EXPECT_EQ(m.Kind, mkError);
-    EXPECT_FALSE(m.Question);
-    EXPECT_NE(m.Text.find("Nobody"), std::string::npos) << m.Text;
+// The library shows nothing: a failure comes back with the words the window that asked shows.
+TEST_F(FileOperationsTest, AFailureReturnsFalseWithItsMessage) {
+  const std::string nobody = f / "Aphora/Categories/Nobody";
+  const struct {
+    TPathResult Result;
+    std::string Start;
+  } cases[] = {
+      {DeletePath(nobody), "\"" + nobody + "\" could not be deleted.\r"},
+      {MovePath(nobody + ".aphdb", Bin()), "\"" + nobody + ".aphdb\" could not be moved.\r"},
+      {RenamePath(nobody, f / "Aphora/Categories/Else"), "\"" + nobody + "\" could not be renamed.\r"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(c.Result);
+    EXPECT_EQ(c.Result.Message.rfind(c.Start, 0), 0u) << c.Result.Message;
+    EXPECT_GT(c.Result.Message.size(), c.Start.size()) << "the reason follows";
   }
 }
 

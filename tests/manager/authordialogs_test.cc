@@ -14,7 +14,7 @@
 #include "library/layout.h"
 #include "tests/manager/dialog_test_util.h"
 #include "manager/dialogs/editauthors.h"
-#include "platform/helpwindow.h"
+#include "ui/helpwindow.h"
 #include "manager/dialogs/quoteform.h"
 #include "manager/dialogs/splash.h"
 #include "tests/platform/test_folder.h"

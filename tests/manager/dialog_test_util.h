@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "library/messages.h"
-#include "platform/helpwindow.h"
+#include "ui/messages.h"
+#include "ui/helpwindow.h"
 
 namespace aphora::test {
 

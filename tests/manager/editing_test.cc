@@ -39,6 +39,27 @@ class EditingTest : public TManagerTest {
     timer->start();
   }
 
+  // Byron, with the quotations "A first" and "B second", open in the main window.
+  TMainForm& StartOnByron() {
+    MakeAuthor("Poets", "Byron", {{"A first", 0, 0}, {"B second", 0, 0}});
+    TMainForm& f = Start();
+    ClickNode("Aphora/Categories/Poets/");
+    ClickAuthor(0);
+    return f;
+  }
+  std::string ByronFile() const { return Categories() + "Poets/Byron.aphdb"; }
+
+  // Another program deletes the first quotation of `file`.
+  static void DeleteFirstQuoteElsewhere(const std::string& file) {
+    kivo::TKivoTable other;
+    other.SetDatabaseName(file);
+    other.SetTableName(kQuoteTable);
+    other.Open();
+    other.First();
+    other.Delete();
+    other.Close();
+  }
+
   void TypeQuote(TQuoteForm& d, const std::string& author, const std::string& text, const std::string& year, bool bc,
                  const std::string& rating) {
     if (d.edQName->isEnabled()) {
@@ -240,20 +261,11 @@ TEST_F(EditingTest, RenameAnAuthorRenamesTheFileAndReopensIt) {
 // failed save must not leave the table in edit state (a blank grid, dead commands, and the next
 // quotation failing too), and what the user typed must not be lost.
 TEST_F(EditingTest, AFailedSaveLeavesTheGridWorkingAndTheTypedTextOnTheClipboard) {
-  MakeAuthor("Poets", "Byron", {{"A first", 0, 0}, {"B second", 0, 0}});
-  const std::string file = Categories() + "Poets/Byron.aphdb";
-  TMainForm& f = Start();
-  ClickNode("Aphora/Categories/Poets/");
-  ClickAuthor(0);
+  const std::string file = ByronFile();
+  TMainForm& f = StartOnByron();
   f.vstQuotes->selectRow(0);
   WhenShown<TQuoteForm>([&](TQuoteForm& d) {
-    kivo::TKivoTable other;
-    other.SetDatabaseName(file);
-    other.SetTableName(kQuoteTable);
-    other.Open();
-    other.First();
-    other.Delete();
-    other.Close();
+    DeleteFirstQuoteElsewhere(file);
     TypeQuote(d, "", "A first, changed", "", false, "");
   });
   f.Actions.EditQuote->trigger();
@@ -284,20 +296,11 @@ TEST_F(EditingTest, AFailedSaveLeavesTheGridWorkingAndTheTypedTextOnTheClipboard
 
 // An edited quotation is saved into itself even when another program's changes moved the rows.
 TEST_F(EditingTest, EditSavesIntoTheSameQuotationWhenOtherRecordsWereDeleted) {
-  MakeAuthor("Poets", "Byron", {{"A first", 0, 0}, {"B second", 0, 0}});
-  const std::string file = Categories() + "Poets/Byron.aphdb";
-  TMainForm& f = Start();
-  ClickNode("Aphora/Categories/Poets/");
-  ClickAuthor(0);
+  const std::string file = ByronFile();
+  TMainForm& f = StartOnByron();
   f.vstQuotes->selectRow(1);
   WhenShown<TQuoteForm>([&](TQuoteForm& d) {
-    kivo::TKivoTable other;
-    other.SetDatabaseName(file);
-    other.SetTableName(kQuoteTable);
-    other.Open();
-    other.First();
-    other.Delete();
-    other.Close();
+    DeleteFirstQuoteElsewhere(file);
     TypeQuote(d, "", "B second, changed", "", false, "");
   });
   f.Actions.EditQuote->trigger();
@@ -310,11 +313,8 @@ TEST_F(EditingTest, EditSavesIntoTheSameQuotationWhenOtherRecordsWereDeleted) {
 
 // An author file the user may only read: the editing commands say so instead of failing.
 TEST_F(EditingTest, EditingCommandsSayTheAuthorFileIsReadOnly) {
-  MakeAuthor("Poets", "Byron", {{"A first", 0, 0}, {"B second", 0, 0}});
-  const std::string file = Categories() + "Poets/Byron.aphdb";
-  TMainForm& f = Start();
-  ClickNode("Aphora/Categories/Poets/");
-  ClickAuthor(0);
+  const std::string file = ByronFile();
+  TMainForm& f = StartOnByron();
   ASSERT_TRUE(f.tt.Active());
   // Stands for a file opened for reading only, which is how an unwritable file is opened.
   f.tt.SetReadOnly(true);

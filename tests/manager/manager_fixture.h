@@ -19,7 +19,7 @@
 #include "platform/autostart.h"
 #include "engine/kivotable.h"
 #include "manager/mainwindow/mainform.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "platform/program.h"
 #include "manager/mainwindow/quotegrid.h"
 #include "platform/registry.h"

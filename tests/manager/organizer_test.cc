@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "library/windowsettings.h"
 #include "library/saverstore.h"
 #include "manager/dialogs/cfg.h"
 #include "manager/organizer/saverquotegrid.h"

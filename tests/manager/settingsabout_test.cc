@@ -140,21 +140,14 @@ TEST(AboutBox, VersionTextFromTheBuild) {
 }
 
 TEST(AboutBox, ShowsTheVersionAndOpensWhatItsClicksName) {
-  TfAbout d(nullptr, HelpFolder(), "https://example.org/aphora/", "mailto:help@example.org");
-  std::vector<std::string> opened;
-  d.Open = [&](const std::string& address) {
-    opened.push_back(address);
-    return true;
-  };
+  TfAbout d(nullptr, HelpFolder());
   ShowActive(d);
   EXPECT_EQ(d.windowTitle(), "Aphora - About");
   EXPECT_EQ(d.Version->text(), AboutVersionText());
   EXPECT_EQ(d.Label4->cursor().shape(), Qt::PointingHandCursor);
-  QTest::mouseClick(d.Label4, Qt::LeftButton);
-  QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
-  QTest::mouseClick(d.SpeedButton2, Qt::LeftButton);
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/aphora/", "https://example.org/aphora/",
-                                              "mailto:help@example.org"}));
+  // The web site line and both buttons lead to our own support page.
+  for (QWidget* link : std::initializer_list<QWidget*>{d.Label4, d.SpeedButton1, d.SpeedButton2})
+    ExpectHelpPage([&] { QTest::mouseClick(link, Qt::LeftButton); }, kSupportTopic);
   EXPECT_EQ(d.Label5->palette().color(QPalette::Window), QColor(216, 197, 160));
   QStringList lines;
   for (QLabel* line : d.Label5->findChildren<QLabel*>()) lines << line->text();
@@ -162,6 +155,13 @@ TEST(AboutBox, ShowsTheVersionAndOpensWhatItsClicksName) {
   ExpectHelpPage([&] { QTest::mouseClick(d.Label5, Qt::LeftButton); }, "Welcome.htm");
   QTest::mouseClick(d.SpeedButton3, Qt::LeftButton);
   EXPECT_FALSE(d.isVisible());
+}
+
+// The maker's web site and support address are our own support page, wherever they are offered.
+TEST_F(SettingsFromMainWindowTest, TheMakersAddressesOpenTheSupportPage) {
+  TMainForm& f = Start();
+  for (QAction* a : {f.Actions.ToolbarOtherProducts, f.Actions.ToolbarSupport, f.Actions.CustomerSupport})
+    ExpectHelpPage([&] { a->trigger(); }, kSupportTopic);
 }
 
 TEST_F(SettingsFromMainWindowTest, AboutOpensFromTheMenuAndTheLogo) {

@@ -12,7 +12,7 @@
 #include "engine/database.h"
 #include "engine/kivotable.h"
 #include "library/saverstore.h"
-#include "library/messages.h"
+#include "ui/messages.h"
 #include "saver/saverstate.h"
 #include "tests/platform/test_folder.h"
 

@@ -1,16 +1,16 @@
-#include "library/messages.h"
+// The message dialog TDynaMess in the programs' shared dialog look, and the routines that show it.
+#include "ui/messages.h"
 
 #include <QApplication>
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 
 #include "library/colors.h"
-#include "platform/helpwindow.h"
+#include "ui/dialoglook.h"
+#include "ui/helpwindow.h"
 
 namespace aphora {
 
@@ -35,12 +35,6 @@ TKindLook LookOf(TMessageKind kind) {
     case mkConfirmation: break;
   }
   return {"Kivo - Aphora / Confirmation", "Confirmation", clNavy};
-}
-
-QFont Verdana(int pixels) {
-  QFont font(QStringLiteral("Verdana"));
-  font.setPixelSize(pixels);
-  return font;
 }
 
 QLabel* Picture(QWidget* parent, QStyle::StandardPixmap which) {
@@ -90,6 +84,17 @@ TModalResult AskAppQuestion(TMessageKind kind, const std::string& text, const st
   return Show({kind, text, helpFile, topic, true, parent});
 }
 
+bool Reported(const TPathResult& result, QWidget* parent) {
+  if (!result) ShowAppMessage(mkError, result.Message, "", "", parent);
+  return result.Ok;
+}
+
+bool ReportedNameProblem(const std::string& authorName, const std::string& helpFile, QWidget* parent) {
+  const auto problem = AuthorNameProblem(authorName);
+  if (problem) ShowAppMessage(mkError, problem->Text, helpFile, problem->Topic, parent);
+  return problem.has_value();
+}
+
 bool ShowHelpTopic(const std::string& helpFile, const std::string& topic) {
   THelpWindow::Instance()->ShowTopic(QString::fromStdString(helpFile), QString::fromStdString(topic));
   return true;
@@ -98,7 +103,7 @@ bool ShowHelpTopic(const std::string& helpFile, const std::string& topic) {
 TDynaMess::TDynaMess(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
   setFixedSize(393, 216);
-  setFont(Verdana(11));
+  setFont(DialogFont());
 
   Header = new QWidget(this);
   Header->setGeometry(0, 0, 393, 50);
@@ -112,11 +117,11 @@ TDynaMess::TDynaMess(QWidget* parent)
   ImgConfirmation = Picture(Header, QStyle::SP_MessageBoxQuestion);
   LargeLabel = new QLabel(Header);
   LargeLabel->setGeometry(84, 0, 300, 50);
-  LargeLabel->setFont(Verdana(24));
+  LargeLabel->setFont(VerdanaFont(24));
 
   MessageLabel = new QLabel(this);
   MessageLabel->setGeometry(24, 64, 357, 98);
-  MessageLabel->setFont(Verdana(12));
+  MessageLabel->setFont(VerdanaFont(12));
   MessageLabel->setWordWrap(true);
   MessageLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // Messages quote names the user typed; they are shown as typed, never read as markup.
@@ -134,15 +139,9 @@ TDynaMess::TDynaMess(QWidget* parent)
   Button2->setText(QStringLiteral("OK"));
   Button3 = FooterButton(this, 305);
   Button3->setText(QStringLiteral("No"));
-  MMButton4 = new QToolButton(this);
-  MMButton4->setGeometry(7, 184, 24, 24);
-  MMButton4->setAutoRaise(true);
-  MMButton4->setFocusPolicy(Qt::NoFocus);
-  // The desktop's help icon when its theme has one; a plain question mark otherwise.
-  const QIcon help = QIcon::fromTheme(QStringLiteral("help-contents"), QIcon::fromTheme(QStringLiteral("help-browser")));
-  if (help.isNull()) MMButton4->setText(QStringLiteral("?"));
-  else MMButton4->setIcon(help);
-  MMButton4->setToolTip(QStringLiteral("Help"));
+  MMButton4 = NewHelpButton(this);
+  MMButton4->setFixedSize(24, 24);
+  MMButton4->move(7, 184);
 
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
@@ -190,13 +189,9 @@ void TDynaMess::MMButton4Click() { ShowHelpTopic(HelpFile, Topic); }
 
 void TDynaMess::FormShow() {
   QPalette palette = Footer->palette();
-  palette.setColor(QPalette::Window, ToQColor(ShadeColor(clBtnFace, -9)));
+  palette.setColor(QPalette::Window, FooterShade());
   Footer->setPalette(palette);
-  if (const QScreen* screen = QApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnScreen(this);
 }
 
 void TDynaMess::showEvent(QShowEvent* event) {

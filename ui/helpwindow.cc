@@ -1,4 +1,4 @@
-#include "platform/helpwindow.h"
+#include "ui/helpwindow.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "library/layout.h"
+
 class QLabel;
 class QPushButton;
 class QToolButton;
@@ -43,6 +45,14 @@ TModalResult ShowAppMessage(TMessageKind kind, const std::string& text, const st
                             QWidget* parent = nullptr);
 TModalResult AskAppQuestion(TMessageKind kind, const std::string& text, const std::string& helpFile, const std::string& topic,
                             QWidget* parent = nullptr);
+
+// Says why a file operation of the library failed, as an error, modal to `parent`; returns
+// whether the operation worked.
+bool Reported(const TPathResult& result, QWidget* parent);
+
+// Says what is wrong with a typed author name, if anything, as an error modal to `parent`; true
+// when something was.
+bool ReportedNameProblem(const std::string& authorName, const std::string& helpFile, QWidget* parent);
 
 // Opens the page `topic` of the help folder `helpFile` in the help window; returns true.
 bool ShowHelpTopic(const std::string& helpFile, const std::string& topic);

@@ -1,4 +1,4 @@
-#include "library/messages.h"
+#include "ui/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <QToolButton>
 
 #include "library/colors.h"
-#include "platform/helpwindow.h"
+#include "ui/helpwindow.h"
 #include "tests/platform/test_folder.h"
 
 namespace aphora {

@@ -1,0 +1,42 @@
+// The row model both quotation grids stand on: grid row i is record i + 1 of an open table in its
+// current index order. The model keeps no rows of its own; a row is read from its record when it
+// is painted. Also the selected rows of such a grid.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <vector>
+
+class QTableView;
+
+namespace kivo {
+class TKivoTable;
+}
+
+namespace aphora {
+
+class TTableRowModel : public QAbstractTableModel {
+ public:
+  TTableRowModel(QObject* parent, int columns);
+
+  // The open table, or nullptr when there is none. The model does not own it.
+  void SetTable(kivo::TKivoTable* table) { table_ = table; }
+  kivo::TKivoTable* Table() const { return table_; }
+  // Deletes all rows and gives the grid one row per record of the table (none when closed).
+  void ResetRows();
+  // Moves the cursor to the record of `row`; false when the table is closed, busy with an edit,
+  // or the row lies past the record count (the table changed under the grid).
+  bool GotoRow(int row) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+
+ private:
+  kivo::TKivoTable* table_ = nullptr;
+  int columns_;
+  int rows_ = 0;
+};
+
+// The rows of `grid` that are selected, each once, in ascending order.
+std::vector<int> SelectedRowsOf(const QTableView& grid);
+
+}  // namespace aphora
