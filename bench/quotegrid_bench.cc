@@ -7,6 +7,10 @@
 // asks for its own height, the heights are applied after the paint, and the grid paints again
 // until no row changes. Every figure covers all those passes.
 //
+// The BigQuote cases open an author of 2 000 quotations whose first row, in the grid's order, is one
+// quotation of 1 MB: each interaction (a repaint, as a click makes; a scroll step; a page down)
+// must stay well under 100 ms whatever that row's size, in best fit and with three lines per row.
+//
 // Extra flags, before Google Benchmark's own: --data_dir=PATH keeps the author files between runs.
 // --memory=N measures the memory of one open-and-paint of the N-record file in a fresh process;
 // a run without it ends with that measurement for 1 000 and 100 000 records.
@@ -64,6 +68,10 @@ std::string Quotation(Random& random) {
 
 std::string AuthorFile(int records) { return (g_dataDir / ("Author" + std::to_string(records) + ".aphdb")).string(); }
 
+constexpr int kBigQuoteRows = 2000;
+constexpr size_t kBigQuoteBytes = size_t(1) << 20;
+std::string BigQuoteFile() { return (g_dataDir / "BigQuote.aphdb").string(); }
+
 // Makes the author file of `records` quotations unless it is there already; true when it made it.
 bool MakeAuthorFile(int records) {
   const std::string path = AuthorFile(records);
@@ -98,6 +106,37 @@ bool MakeAuthorFile(int records) {
   return true;
 }
 
+// An author of kBigQuoteRows short quotations and one of 1 MB in paragraphs of about 600
+// characters, which sorts first by its text so that it fills the first screen.
+bool MakeBigQuoteFile() {
+  const std::string path = BigQuoteFile();
+  if (fs::exists(path)) return false;
+  kivo::TKivoDB db;
+  if (!CreateAuthorFile(db, g_dataDir.string() + "/", fs::path(path).filename().string())) throw std::runtime_error("cannot create " + path);
+  kivo::TKivoTable table;
+  table.SetDatabaseName(path);
+  table.SetTableName(kQuoteTable);
+  table.Open();
+  Random random{7};
+  std::string big = "Aaa";
+  while (big.size() < kBigQuoteBytes) {
+    big += big.size() % 600 < 8 ? "\r\n" : " ";
+    big += RandomWords(random, 1, 1);
+  }
+  table.BeginUpdate();
+  for (int i = 0; i <= kBigQuoteRows; ++i) {
+    const std::string text = i == 0 ? big : Quotation(random);
+    table.Append();
+    table.FieldByName("QTextName").SetAsString(text.substr(0, 30));
+    table.FieldByName("QText").SetAsString(text);
+    table.FieldByName("Year").SetAsInteger(random.Between(-500, 2020));
+    table.FieldByName("Rating").SetAsInteger(random.Between(0, 100));
+    table.Post();
+  }
+  table.EndUpdate();
+  return true;
+}
+
 // The grid as the main window holds it, painted into an image instead of onto the screen.
 struct TGridRig {
   TGridRig() : image(800, 600, QImage::Format_ARGB32_Premultiplied) {
@@ -105,9 +144,10 @@ struct TGridRig {
     grid.Model()->SetTable(&table);
   }
 
-  void Open(int records) {
+  void Open(int records) { OpenFile(AuthorFile(records)); }
+  void OpenFile(const std::string& path) {
     table.Close();
-    table.SetDatabaseName(AuthorFile(records));
+    table.SetDatabaseName(path);
     table.SetTableName(kQuoteTable);
     table.Open();
     table.SetIndexName(IndexForSort(qcText, true));
@@ -219,6 +259,58 @@ void ChangeLinesPerRow(benchmark::State& state) {
   Report(state, rig, passes);
 }
 
+// The author with the 1 MB quotation, at `state.range(0)` lines per row (0 is best fit).
+// Opening it and painting the first screen until the row heights settle:
+void BigQuoteFirstScreen(benchmark::State& state) {
+  TGridRig rig;
+  rig.grid.SetVisibleQuoteLines(int(state.range(0)));
+  int passes = 0;
+  for (auto _ : state) {
+    rig.OpenFile(BigQuoteFile());
+    passes = rig.Paint();
+  }
+  Report(state, rig, passes);
+}
+
+// With the screen painted once: what every later interaction repaints (a click, the focus coming
+// back), one scroll step down and back, and a page down and back.
+void BigQuoteInteraction(benchmark::State& state, int action) {
+  TGridRig rig;
+  rig.grid.SetVisibleQuoteLines(int(state.range(0)));
+  rig.OpenFile(BigQuoteFile());
+  rig.Paint();
+  QScrollBar* bar = rig.grid.verticalScrollBar();
+  int passes = 0;
+  bool down = true;
+  for (auto _ : state) {
+    if (action == 1) bar->triggerAction(down ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+    if (action == 2) bar->triggerAction(down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+    down = !down;
+    passes = rig.Paint();
+  }
+  Report(state, rig, passes);
+}
+void BigQuoteRepaint(benchmark::State& state) { BigQuoteInteraction(state, 0); }
+void BigQuoteScrollStep(benchmark::State& state) { BigQuoteInteraction(state, 1); }
+void BigQuotePageDown(benchmark::State& state) { BigQuoteInteraction(state, 2); }
+
+// The text column made 10 pixels narrower or wider, which lays the text out anew, then painted.
+void BigQuoteColumnWidth(benchmark::State& state) {
+  TGridRig rig;
+  rig.grid.SetVisibleQuoteLines(int(state.range(0)));
+  rig.OpenFile(BigQuoteFile());
+  rig.Paint();
+  const int width = rig.grid.columnWidth(qcText);
+  int passes = 0;
+  bool narrower = true;
+  for (auto _ : state) {
+    rig.grid.setColumnWidth(qcText, narrower ? width - 10 : width);
+    narrower = !narrower;
+    passes = rig.Paint();
+  }
+  Report(state, rig, passes);
+}
+
 // The resident memory of this process in kB: its peak (VmHWM), and now, split into the heap and
 // other private memory (RssAnon) and the pages of mapped files (RssFile), which for the engine are
 // pages of the database file itself that the system can drop at any time.
@@ -268,6 +360,10 @@ void Register() {
                                        {"FirstScreen", &FirstScreen}, {"PageDown", &PageDown},
                                        {"ChangeLinesPerRow", &ChangeLinesPerRow}})
     benchmark::RegisterBenchmark(name, function)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+  for (const auto& [name, function] : {std::pair{"BigQuoteFirstScreen", &BigQuoteFirstScreen}, {"BigQuoteRepaint", &BigQuoteRepaint},
+                                       {"BigQuoteScrollStep", &BigQuoteScrollStep}, {"BigQuotePageDown", &BigQuotePageDown},
+                                       {"BigQuoteColumnWidth", &BigQuoteColumnWidth}})
+    benchmark::RegisterBenchmark(name, function)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
@@ -304,7 +400,8 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     const bool madeSmall = MakeAuthorFile(kSmall);
-    const bool made = MakeAuthorFile(kLarge) || madeSmall;
+    const bool madeBig = MakeBigQuoteFile();
+    const bool made = MakeAuthorFile(kLarge) || madeSmall || madeBig;
     if (memory > 0) {
       // Making the files raised the peak; the measurement starts again in a fresh process.
       if (made) ::execv("/proc/self/exe", argv);

@@ -295,8 +295,11 @@ class TMainForm : public QMainWindow {
   // Writes every quotation of the open author, in grid order, to a text file; false (after
   // saying so) when the file could not be written whole.
   bool ExportQuotes(const std::string& path);
-  // Gives the quotations of `rows` the font and colour.
+  // Gives the quotations of `rows` the font and colour. A run that takes longer than
+  // ProgressDelay ms shows its progress with a Cancel button; Cancel stops it at its next check,
+  // and the quotations done until then keep their new font.
   void SetQuoteFont(const std::vector<int>& rows, const QFont& font, const QColor& color);
+  int ProgressDelay = 500;
 
   // The tree's delayed selection report, for tests that do not want to wait for it.
   void FlushCategReport();

@@ -235,7 +235,7 @@ void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, co
   QProgressDialog progress("Changing the font of the selected quotes...", "Cancel", 0, int(rows.size()), this);
   progress.setWindowTitle("Kivo - Aphora");
   progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(500);
+  progress.setMinimumDuration(ProgressDelay);
   ChangeQuotes([&] {
     TTableUpdate update(tt);
     for (size_t i = 0; i < rows.size(); ++i) {

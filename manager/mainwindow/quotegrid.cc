@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -26,8 +27,12 @@ constexpr QMargins kTextInset(4, 2, 18, 2);
 constexpr int kValueInset = 2;
 const std::array<const char*, kQuoteColumns> kHeaders = {"Author", "Quote text", "Year", "Rating"};
 
+// Measured texts kept at most; beyond it they are measured again as they come into view.
+constexpr size_t kMeasuredQuotesKept = 20000;
+
 // Everything a cell shows, read from its record in one visit.
 struct TCellRecord {
+  int64_t Id = 0;
   TGridFont Font;
   QString Text;
   bool OnScrSaver = false;
@@ -39,6 +44,7 @@ TCellRecord ReadCellRecord(const kivo::TKivoTable& table, int column) {
   TCellRecord record;
   switch (column) {
     case qcText:
+      record.Id = table.FieldByName("ID").AsInteger();
       record.Font = ReadGridFont(table);
       record.Text = DisplayText(table.FieldByName(kFieldQText).AsString());
       record.OnScrSaver = table.FieldByName(kFieldOnScrSaver).AsBoolean();
@@ -138,6 +144,73 @@ TQuoteTextLayout LayoutQuoteText(const QFont& font, const QString& text, const Q
   return layout;
 }
 
+TMeasuredQuote MeasureQuoteText(const QFont& font, const QString& text, int cellWidth, int lines) {
+  TMeasuredQuote measured;
+  measured.TextHash = qHash(text);
+  measured.TextLength = int(text.size());
+  measured.FontKey = font.key();
+  measured.CellWidth = cellWidth;
+  measured.Lines = lines;
+  const QRect cell(0, 0, cellWidth, TQuoteGrid::kUnpaintedRowHeight);
+  if (text.size() <= kLongQuoteText) {
+    measured.Layout = LayoutQuoteText(font, text, cell, lines);
+    return measured;
+  }
+  // Broken into lines as a word-wrapped drawText would break it: line breaks of the text end a
+  // line, and one line follows the next with the font's leading between them.
+  const QRect area = cell.marginsRemoved(kTextInset);
+  const int width = std::max(1, area.width());
+  QString laidOut = text;
+  laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(laidOut, font);
+  QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  const QFontMetricsF metrics(font);
+  measured.Ascent = metrics.ascent();
+  qreal height = 0;
+  layout.beginLayout();
+  for (int n = 0; lines == 0 || n < lines; ++n) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    if (n > 0) height += metrics.leading();
+    measured.TextLines.push_back({line.textStart(), line.textLength(), height});
+    height += line.height();
+  }
+  layout.endLayout();
+  if (lines > 0) {
+    const int textHeight = TextLineHeight(font) * lines;
+    measured.Layout.RowHeight = textHeight + kRowPadding;
+    measured.Layout.TextRect = QRect(area.left(), area.top(), width, textHeight);
+  } else {
+    const int textHeight = int(std::ceil(height));
+    measured.Layout.RowHeight = std::max(kMinRowHeight, textHeight + kRowPadding);
+    measured.Layout.TextRect = QRect(area.left(), area.top(), width, textHeight);
+  }
+  return measured;
+}
+
+void DrawMeasuredQuote(QPainter& painter, const TMeasuredQuote& measured, const QString& text, const QRect& cell,
+                       const QRect& visible) {
+  const QRect textRect = measured.Layout.TextRect.translated(cell.topLeft());
+  painter.setClipRect(textRect, Qt::IntersectClip);
+  if (measured.TextLines.empty()) {
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    return;
+  }
+  const qreal lineHeight = QFontMetricsF(painter.font()).height();
+  const qreal from = visible.top() - textRect.top() - lineHeight;
+  const qreal to = visible.bottom() - textRect.top();
+  auto line = std::lower_bound(measured.TextLines.begin(), measured.TextLines.end(), from,
+                               [](const TMeasuredQuote::TLine& l, qreal top) { return l.Top < top; });
+  for (; line != measured.TextLines.end() && line->Top <= to; ++line) {
+    QString piece = text.mid(line->Start, line->Length);
+    while (!piece.isEmpty() && (piece.back() == QLatin1Char('\n') || piece.back() == QChar::LineSeparator)) piece.chop(1);
+    painter.drawText(QPointF(textRect.left(), textRect.top() + line->Top + measured.Ascent), piece);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 
 TQuoteModel::TQuoteModel(QObject* parent) : TTableRowModel(parent, kQuoteColumns) {}
@@ -204,10 +277,9 @@ void TQuoteDelegate::PaintCell(QPainter* painter, const QStyleOptionViewItem& op
   painter->setPen(fore);
 
   if (column == qcText) {
-    const TQuoteTextLayout layout = LayoutQuoteText(font, record.Text, cell, grid_->VisibleQuoteLines());
-    if (layout.RowHeight != grid_->rowHeight(row)) grid_->RequestRowHeight(row, layout.RowHeight);
-    painter->setClipRect(layout.TextRect, Qt::IntersectClip);
-    painter->drawText(layout.TextRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, record.Text);
+    const TMeasuredQuote& measured = grid_->MeasuredQuote(record.Id, font, record.Text, cell.width());
+    if (measured.Layout.RowHeight != grid_->rowHeight(row)) grid_->RequestRowHeight(row, measured.Layout.RowHeight);
+    DrawMeasuredQuote(*painter, measured, record.Text, cell, cell.intersected(grid_->viewport()->rect()));
     if (grid_->ShowScrSaverMark() && record.OnScrSaver) {
       painter->setClipRect(cell);
       painter->drawPixmap(cell.x() + cell.width() - 18, cell.y() + 1, scrSaverMark_);
@@ -360,6 +432,18 @@ void TQuoteGrid::RequestRowHeight(int row, int height) {
   // heights are applied together once the paint is over, and the next paint settles the rest.
   if (pendingHeights_.empty()) QMetaObject::invokeMethod(this, &TQuoteGrid::ApplyRowHeights, Qt::QueuedConnection);
   pendingHeights_.emplace_back(row, height);
+}
+
+const TMeasuredQuote& TQuoteGrid::MeasuredQuote(int64_t id, const QFont& font, const QString& text, int cellWidth) const {
+  const std::string file = model_->Table() != nullptr ? model_->Table()->DatabaseName() : std::string();
+  if (file != measuredFile_ || measured_.size() >= kMeasuredQuotesKept) {
+    measured_.clear();
+    measuredFile_ = file;
+  }
+  const size_t hash = qHash(text);
+  auto found = measured_.find(id);
+  if (found != measured_.end() && found->second.Fits(hash, text, font, cellWidth, visibleQuoteLines_)) return found->second;
+  return measured_[id] = MeasureQuoteText(font, text, cellWidth, visibleQuoteLines_);
 }
 
 void TQuoteGrid::ApplyRowHeights() {

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,35 @@ struct TQuoteTextLayout {
 TQuoteTextLayout LayoutQuoteText(const QFont& font, const QString& text, const QRect& cell, int lines);
 // The height of "Ay" in `font`: one line of text as the grid lays it out.
 int TextLineHeight(const QFont& font);
+
+// A quotation's text measured for its cell, with the text, font, cell width and lines per row it
+// was measured for. A long text also keeps where each of its lines starts, so that a paint lays
+// out and draws only the lines in view instead of the whole text.
+struct TMeasuredQuote {
+  struct TLine {
+    int Start = 0;
+    int Length = 0;
+    qreal Top = 0;  // from the top of the text rectangle
+  };
+  size_t TextHash = 0;
+  int TextLength = 0;
+  QString FontKey;
+  int CellWidth = 0;
+  int Lines = 0;
+  TQuoteTextLayout Layout;   // for a cell whose top left corner is (0, 0)
+  std::vector<TLine> TextLines;  // empty for a short text, which is drawn whole
+  qreal Ascent = 0;
+  bool Fits(size_t hash, const QString& text, const QFont& font, int cellWidth, int lines) const {
+    return TextHash == hash && TextLength == text.size() && CellWidth == cellWidth && Lines == lines &&
+           FontKey == font.key();
+  }
+};
+// Texts longer than this are laid out line by line and drawn only where they are in view.
+inline constexpr int kLongQuoteText = 4000;
+TMeasuredQuote MeasureQuoteText(const QFont& font, const QString& text, int cellWidth, int lines);
+// Draws the measured text into `cell`, only the lines that meet `visible` for a long text.
+void DrawMeasuredQuote(QPainter& painter, const TMeasuredQuote& measured, const QString& text, const QRect& cell,
+                       const QRect& visible);
 
 // The open author's table (none when no author is open), one row per quotation.
 class TQuoteModel : public TTableRowModel {
@@ -143,6 +173,12 @@ class TQuoteGrid : public QTableView {
 
   // Called while a row is painted with the height its text wants; applied after the paint.
   void RequestRowHeight(int row, int height);
+  // The text of the record `id` measured for its cell: measured once and kept until the text, its
+  // font, the column's width or the lines per row change, since laying out a long quotation at
+  // every paint would make every click wait for it.
+  const TMeasuredQuote& MeasuredQuote(int64_t id, const QFont& font, const QString& text, int cellWidth) const;
+  // How many texts are kept measured (for tests).
+  size_t MeasuredQuoteCount() const { return measured_.size(); }
 
   void keyboardSearch(const QString& search) override;
 
@@ -167,6 +203,9 @@ class TQuoteGrid : public QTableView {
   bool sortAscending_ = true;
   std::array<int32_t, kQuoteColumns> hiddenWidths_ = TMainSettings().vstColWidth;
   std::vector<std::pair<int, int>> pendingHeights_;
+  // By record ID, for the author file named by measuredFile_.
+  mutable std::unordered_map<int64_t, TMeasuredQuote> measured_;
+  mutable std::string measuredFile_;
 };
 
 }  // namespace aphora

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "manager/mainwindow/mainform.h"
@@ -199,7 +200,10 @@ bool TMainForm::CategoryFocused() const {
   return node != nullptr && NodeKind(node) == ckCategory && !LiesInBin(NodeTreePath(node));
 }
 
-QStandardItem* TMainForm::AddNode(QStandardItem* parent, const std::string& name) {
+namespace {
+
+// A node of the tree, not yet in it.
+QStandardItem* NewCategNode(const std::string& name) {
   auto* node = new QStandardItem(QString::fromStdString(name));
   const TCategKind kind = CategKindOf(name);
   node->setData(kind, crKind);
@@ -209,6 +213,13 @@ QStandardItem* TMainForm::AddNode(QStandardItem* parent, const std::string& name
   node->setEditable(kind == ckCategory);
   node->setDragEnabled(kind == ckCategory);
   if (kind == ckDataRoot) node->setSelectable(false);
+  return node;
+}
+
+}  // namespace
+
+QStandardItem* TMainForm::AddNode(QStandardItem* parent, const std::string& name) {
+  QStandardItem* node = NewCategNode(name);
   (parent != nullptr ? parent : categModel->invisibleRootItem())->appendRow(node);
   return node;
 }
@@ -219,17 +230,27 @@ void TMainForm::RebuildCategoryTree() {
   categModel->clear();
   CategoryCount = 0;
   const TLibraryScan scan = ScanLibrary(ProgramFolder);
-  std::function<void(const std::vector<TFolderNode>&, QStandardItem*)> add = [&](const std::vector<TFolderNode>& nodes,
-                                                                                 QStandardItem* parent) {
-    for (const TFolderNode& folder : nodes) {
-      QStandardItem* node = AddNode(parent, folder.Name);
+  // The nodes are made and put in order while no model holds them, and the model takes them in
+  // one step: nodes added one by one, and then sorted, under a view cost it seconds on a large
+  // library. Siblings are sorted as the model sorts them: by the sort key, equal keys in the
+  // order found.
+  std::function<QList<QStandardItem*>(const std::vector<TFolderNode>&)> build = [&](const std::vector<TFolderNode>& folders) {
+    QList<QStandardItem*> nodes;
+    nodes.reserve(qsizetype(folders.size()));
+    for (const TFolderNode& folder : folders) {
+      QStandardItem* node = NewCategNode(folder.Name);
       if (folder.TreePath == scan.BinTreePath) binNode_ = node;
-      add(folder.Children, node);
+      // One by one: appendRows() would leave the model unset on the children's own children.
+      for (QStandardItem* child : build(folder.Children)) node->appendRow(child);
+      nodes.append(node);
     }
+    std::stable_sort(nodes.begin(), nodes.end(), [](const QStandardItem* a, const QStandardItem* b) {
+      return a->data(crSortKey).toString() < b->data(crSortKey).toString();
+    });
+    return nodes;
   };
-  add(scan.Nodes, nullptr);
+  for (QStandardItem* node : build(scan.Nodes)) categModel->invisibleRootItem()->appendRow(node);
   CategoryCount = scan.CategoryCount;
-  SortTree();
   --categUpdating_;
   CountAuthorFiles(binNode_);
   UpdateCommandState();

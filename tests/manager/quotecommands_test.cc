@@ -4,6 +4,8 @@
 #include <QTimer>
 #include <QHeaderView>
 #include <QMenu>
+#include <QProgressDialog>
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/manager/manager_fixture.h"
@@ -171,6 +173,69 @@ TEST_F(QuoteCommandsTest, FontCommandStoresTheFontOfEverySelectedRow) {
     EXPECT_FALSE(t.FieldByName("SGFontUnder").AsBoolean());
     EXPECT_EQ(t.FieldByName("SGFontColor").AsInteger(), changed ? 0x332211 : 0);
   }
+}
+
+// Cancel in the progress of a long font run stops it at its next check (every 256 rows): the rows
+// done until then have the new font, whole, the others keep theirs, and the window works on.
+TEST_F(QuoteCommandsTest, CancelStopsTheFontRunAndKeepsTheRowsDone) {
+  constexpr int kRows = 600;
+  std::vector<TQuote> quotes;
+  for (int i = 0; i < kRows; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Quote %04d", i);
+    quotes.push_back({text});
+  }
+  MakeAuthor("Poets", "Byron", quotes);
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  ClickAuthor(0);
+  f.ProgressDelay = 0;
+  f.vstQuotes->selectAll();
+  QFont font("DejaVu Serif");
+  font.setPixelSize(15);
+  font.setBold(true);
+  bool shown = false;
+  // The first look at the events the run takes after its progress has shown presses Cancel.
+  QTimer::singleShot(0, &f, [&] {
+    auto* progress = f.findChild<QProgressDialog*>();
+    ASSERT_NE(progress, nullptr);
+    shown = progress->isVisible();
+    progress->cancel();
+  });
+  f.SetQuoteFont(f.vstQuotes->SelectedRows(), font, QColor(0x11, 0x22, 0x33));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(f.tt.State(), kivo::dsBrowse);
+  EXPECT_EQ(f.vstQuotes->model()->rowCount(), kRows);
+  EXPECT_TRUE(messages.empty());
+
+  kivo::TKivoTable t;
+  t.SetDatabaseName(File());
+  t.SetTableName(kQuoteTable);
+  t.Open();
+  t.SetIndexName("ByQTextName");
+  int done = 0;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const TGridFont stored = ReadGridFont(t);
+    const bool changed = stored.Name == "DejaVu Serif";
+    // The rows are done in order: a changed row after an unchanged one would be a row skipped.
+    if (changed) {
+      EXPECT_EQ(t.RecNo(), ++done) << "row " << t.RecNo() - 1;
+    }
+    EXPECT_EQ(stored.Size, changed ? -15 : -11);
+    EXPECT_EQ(stored.Bold, changed);
+    EXPECT_EQ(stored.Color, changed ? 0x332211 : 0);
+  }
+  EXPECT_GT(done, 0);
+  EXPECT_LT(done, kRows);
+  EXPECT_EQ(done % 256, 0);
+
+  // The next run, not cancelled, does every row.
+  f.ProgressDelay = 500;
+  f.SetQuoteFont(f.vstQuotes->SelectedRows(), font, QColor(0x11, 0x22, 0x33));
+  t.Refresh();
+  int changed = 0;
+  for (t.First(); !t.Eof(); t.Next()) changed += ReadGridFont(t).Name == "DejaVu Serif";
+  EXPECT_EQ(changed, kRows);
 }
 
 // The font dialog opens at the focused quotation's stored font; OK without a change keeps it.

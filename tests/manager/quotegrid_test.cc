@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -291,6 +292,95 @@ TEST_F(QuoteGridTest, RowsFitTheirTextOrTheChosenLines) {
 
   grid.SetVisibleQuoteLines(11);
   EXPECT_EQ(grid.VisibleQuoteLines(), 3);
+}
+
+// A row's measured height is kept between paints, but never past a change of what it was measured
+// for: the record's text or font, the column's width, the lines per row; a sort moves it with its
+// record.
+TEST_F(QuoteGridTest, KeptRowHeightsFollowTheTextTheFontTheWidthAndTheSort) {
+  const std::string twoLines = "She walks in beauty, like the night\r\nOf cloudless climes and starry skies;";
+  Add({{"A short one"}, {"B " + twoLines}});
+  Open();
+  Settle();
+  const int line = TextLineHeight(QuoteFont({}));
+  EXPECT_EQ(grid.rowHeight(0), 22);
+  EXPECT_EQ(grid.rowHeight(1), 2 * line + 8);
+  EXPECT_EQ(grid.MeasuredQuoteCount(), 2u);
+
+  // Narrower: the long lines wrap.
+  grid.setColumnWidth(qcText, 120);
+  Settle();
+  EXPECT_GT(grid.rowHeight(1), 2 * line + 8);
+  grid.setColumnWidth(qcText, 377);
+  Settle();
+  EXPECT_EQ(grid.rowHeight(1), 2 * line + 8);
+
+  // The record changed under the same ID, as an edit or a font command leaves it.
+  ASSERT_TRUE(grid.Model()->GotoRow(0));
+  table.Edit();
+  WriteGridFont(table, Font("", -30));
+  table.Post();
+  grid.viewport()->update();
+  Settle();
+  EXPECT_EQ(grid.rowHeight(0), std::max(22, TextLineHeight(QuoteFont(Font("", -30))) + 8));
+  ASSERT_TRUE(grid.Model()->GotoRow(1));
+  table.Edit();
+  table.FieldByName("QText").SetAsString("B " + twoLines + "\r\nAnd all that's best of dark and bright");
+  table.Post();
+  grid.viewport()->update();
+  Settle();
+  EXPECT_EQ(grid.rowHeight(1), 3 * line + 8);
+
+  // Reversed: each row takes the height of the record it now shows.
+  table.SetIndexName("ByQTextNameDesc");
+  grid.viewport()->update();
+  Settle();
+  EXPECT_EQ(grid.rowHeight(0), 3 * line + 8);
+  EXPECT_EQ(grid.rowHeight(1), std::max(22, TextLineHeight(QuoteFont(Font("", -30))) + 8));
+
+  grid.SetVisibleQuoteLines(1);
+  Settle();
+  EXPECT_EQ(grid.rowHeight(0), line + 8);
+}
+
+// A quotation far taller than the view is laid out once, as high as its wrapped text, and drawn
+// line by line wherever the view shows it: at its top, in its middle and at its end.
+TEST_F(QuoteGridTest, ALongQuotationIsDrawnWhereverTheViewShowsIt) {
+  std::string text = "A";
+  for (int paragraph = 0; text.size() <= size_t(kLongQuoteText) * 5; ++paragraph) {
+    text += paragraph % 3 == 0 ? "\r\n" : " ";
+    text += "Of cloudless climes and starry skies; and all that's best of dark and bright meet in her aspect";
+  }
+  Add({{text}, {"Z after"}});
+  Open();
+  Settle();
+  const QFont font = QuoteFont({});
+  const QRect cell(0, 0, grid.columnWidth(qcText), 32);
+  const int wholeText = LayoutQuoteText(font, DisplayText(text), cell, 0).RowHeight;
+  EXPECT_NEAR(grid.rowHeight(0), wholeText, TextLineHeight(font));
+  EXPECT_GT(grid.rowHeight(0), 3 * grid.viewport()->height());
+
+  const int left = grid.columnViewportPosition(qcText);
+  const auto inkedBands = [&](const QImage& image) {
+    int bands = 0;
+    for (int band = 0; band < 4; ++band) {
+      bool inked = false;
+      const int top = band * image.height() / 4 + 2;
+      for (int y = top; y < top + 2 * TextLineHeight(font) && !inked; ++y)
+        for (int x = left + 4; x < left + 200 && !inked; ++x) inked = image.pixelColor(x, y) != ToQColor(kLight);
+      bands += inked;
+    }
+    return bands;
+  };
+  EXPECT_EQ(inkedBands(Settle()), 4);
+  grid.verticalScrollBar()->setValue(grid.rowHeight(0) / 2 + 7);
+  EXPECT_EQ(inkedBands(Settle()), 4);
+  grid.verticalScrollBar()->setValue(grid.rowHeight(0) - grid.viewport()->height());
+  EXPECT_EQ(inkedBands(Settle()), 4);
+
+  grid.SetVisibleQuoteLines(3);
+  Settle();
+  EXPECT_EQ(grid.rowHeight(0), 3 * TextLineHeight(font) + 8);
 }
 
 TEST_F(QuoteGridTest, PaintsRowColoursAfterParityAndSelection) {
