@@ -771,18 +771,19 @@ void TKDOpenTable::MarkRecordDeleted(int64_t row) {
   rowOrder_.erase(size_t(row));
 }
 
-// Inside an update the copies in memory are trusted, unless another cursor of this program
-// changed the file meanwhile.
+// The copies in memory are trusted unless the file was changed since they were read (every
+// commit, of any program, changes the file's stamp; see FileChanged), so a post does not read
+// the whole table again.
 void TKDOpenTable::PostNewRecord(TRecordBuffer& buffer) {
   Change([&] {
-    if (updateCount_ == 0 || FileChanged()) ReloadTable();
+    if (FileChanged()) ReloadTable();
     WriteNewRecord(buffer);
   });
 }
 
 void TKDOpenTable::PostChangedRecord(TRecordBuffer& buffer) {
   Change([&] {
-    if (updateCount_ == 0 || FileChanged()) ReloadTable();
+    if (FileChanged()) ReloadTable();
     const int64_t row = RowOfRecord(buffer.Bookmark);
     if (row < 0) DatabaseError("Record %s was deleted by another user", {std::to_string(buffer.Bookmark)});
     CurrentRow = row;
