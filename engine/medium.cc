@@ -429,8 +429,15 @@ class TStore {
       end = std::max(end, last->first + int64_t(last->second.size()));
       ++last;
     }
-    if (it != last && it->first == start && it->first + int64_t(it->second.size()) == end && std::next(it) == last) {
-      std::memcpy(it->second.data() + (offset - start), source, size_t(count));  // inside one region
+    if (it != last && it->first == start) {
+      // The first region grows in place (regions of neighbouring items grow by small writes, and
+      // copying the whole region at each would cost its length every time).
+      std::vector<uint8_t>& region = it->second;
+      region.resize(size_t(end - start));
+      for (auto r = std::next(it); r != last; ++r)
+        std::memcpy(region.data() + (r->first - start), r->second.data(), r->second.size());
+      std::memcpy(region.data() + (offset - start), source, size_t(count));
+      pending_.erase(std::next(it), last);
       return;
     }
     std::vector<uint8_t> merged(size_t(end - start));
