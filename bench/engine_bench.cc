@@ -7,6 +7,9 @@
 // work on disk files in a temporary folder (or the folder given with --data_dir, where the filled files are kept between
 // runs, so that each benchmark can run alone in its own process to measure its peak memory).
 //
+// The inserts come in two modes: all records in one update (one transaction), and 200 single
+// inserts into the filled table, each its own durable commit.
+//
 // Extra flags, before Google Benchmark's own: --records=N (default 100000), --data_dir=PATH.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -217,13 +220,14 @@ std::unique_ptr<TKDOpenTable> OpenKivo(const std::string& file) {
   return std::make_unique<TKDOpenTable>(OpenMedium(file, mtDisk), 0);
 }
 
-// All quotations in one update, made durable at its end as SQLite's commit is.
-void FillKivo(TKDOpenTable& t) {
+// The quotations in one update, made durable at its end as SQLite's commit is; or, with
+// oneUpdate false, each post its own commit made durable on its own (SQLite's autocommit).
+void FillKivo(TKDOpenTable& t, std::span<const Quote> quotes, bool oneUpdate = true) {
   const KivoFields f(t);
   auto b = t.NewRecordBuffer();
   uint8_t* d = b->Data.data();
-  t.BeginUpdate();
-  for (const Quote& q : Quotes()) {
+  if (oneUpdate) t.BeginUpdate();
+  for (const Quote& q : quotes) {
     t.InitRecord(*b);
     PutBool(d + f.onScrSaver.BufferOffset, q.onScrSaver);
     PutText(d + f.textName.BufferOffset, size_t(f.textName.Width), q.textName);
@@ -239,7 +243,7 @@ void FillKivo(TKDOpenTable& t) {
     PutBool(d + f.italic.BufferOffset, q.italic);
     t.PostNewRecord(*b);
   }
-  t.EndUpdate();
+  if (oneUpdate) t.EndUpdate();
   t.Medium().Flush();
 }
 
@@ -320,13 +324,13 @@ void CreateSqlite(const std::string& file) {
       "CREATE INDEX ByRatingDesc ON Quote(Rating DESC);");
 }
 
-void FillSqlite(SqliteDb& s) {
-  s.Exec("BEGIN");
+void FillSqlite(SqliteDb& s, std::span<const Quote> quotes, bool oneTransaction = true) {
+  if (oneTransaction) s.Exec("BEGIN");
   Statement insert(s.db,
                    "INSERT INTO Quote (OnScrSaver, QTextName, QText, Year, Rating, SGFontName, SGFontColor, SGFontSize, "
                    "SGFontBold, SGFontUnder, SGFontStrike, SGFontItalic) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
   sqlite3_stmt* st = insert.stmt;
-  for (const Quote& q : Quotes()) {
+  for (const Quote& q : quotes) {
     sqlite3_bind_int(st, 1, q.onScrSaver);
     sqlite3_bind_text(st, 2, q.textName.data(), int(q.textName.size()), SQLITE_STATIC);
     sqlite3_bind_text(st, 3, q.text.data(), int(q.text.size()), SQLITE_STATIC);
@@ -342,7 +346,7 @@ void FillSqlite(SqliteDb& s) {
     Check(sqlite3_step(st), s.db, "insert");
     sqlite3_reset(st);
   }
-  s.Exec("COMMIT");
+  if (oneTransaction) s.Exec("COMMIT");
 }
 
 constexpr const char* kSqliteFixedColumns =
@@ -377,7 +381,7 @@ std::string KivoFixture() {
       [](const std::string& path) { return OpenKivo(path)->LiveRecords().size() == size_t(g_records); },
       [](const std::string& path) {
         CreateKivo(path);
-        FillKivo(*OpenKivo(path));
+        FillKivo(*OpenKivo(path), Quotes());
       });
   return file;
 }
@@ -393,7 +397,7 @@ std::string SqliteFixture() {
       [](const std::string& path) {
         CreateSqlite(path);
         SqliteDb s(path);
-        FillSqlite(s);
+        FillSqlite(s, Quotes());
       });
   return file;
 }
@@ -408,7 +412,7 @@ void KivoInsert(benchmark::State& state) {
     CreateKivo(file);
     auto table = OpenKivo(file);
     state.ResumeTiming();
-    FillKivo(*table);
+    FillKivo(*table, Quotes());
     state.PauseTiming();
     table.reset();
     fs::remove(file);
@@ -425,13 +429,58 @@ void SqliteInsert(benchmark::State& state) {
     CreateSqlite(file);
     auto s = std::make_unique<SqliteDb>(file);
     state.ResumeTiming();
-    FillSqlite(*s);
+    FillSqlite(*s, Quotes());
     state.PauseTiming();
     s.reset();
     fs::remove(file);
     state.ResumeTiming();
   }
   state.counters["records"] = double(g_records);
+}
+
+// Single inserts, each its own durable commit, into a table that already holds the first
+// records: kSingleInserts posts outside any update against as many SQLite autocommit inserts.
+constexpr size_t kSingleInserts = 200;
+
+std::span<const Quote> SingleInsertBase() {
+  return std::span(Quotes()).first(Quotes().size() - std::min(Quotes().size(), kSingleInserts));
+}
+std::span<const Quote> SingleInserts() { return std::span(Quotes()).last(std::min(Quotes().size(), kSingleInserts)); }
+
+void KivoInsertSingle(benchmark::State& state) {
+  Quotes();
+  const std::string file = (g_dataDir / "single.kdb").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    CreateKivo(file);
+    FillKivo(*OpenKivo(file), SingleInsertBase());
+    auto table = OpenKivo(file);
+    state.ResumeTiming();
+    FillKivo(*table, SingleInserts(), false);
+    state.PauseTiming();
+    table.reset();
+    fs::remove(file);
+    state.ResumeTiming();
+  }
+  state.counters["records"] = double(SingleInserts().size());
+}
+
+void SqliteInsertSingle(benchmark::State& state) {
+  Quotes();
+  const std::string file = (g_dataDir / "single.db").string();
+  for (auto _ : state) {
+    state.PauseTiming();
+    CreateSqlite(file);
+    auto s = std::make_unique<SqliteDb>(file);
+    FillSqlite(*s, SingleInsertBase());
+    state.ResumeTiming();
+    FillSqlite(*s, SingleInserts(), false);
+    state.PauseTiming();
+    s.reset();
+    fs::remove(file);
+    state.ResumeTiming();
+  }
+  state.counters["records"] = double(SingleInserts().size());
 }
 
 void KivoWalk(benchmark::State& state, const Order& order) {
@@ -710,6 +759,8 @@ void Register() {
   benchmark::RegisterBenchmark("Setup/Quotes", MakeQuotes)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Insert/KivoDB", KivoInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Insert/SQLite", SqliteInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("InsertSingle/KivoDB", KivoInsertSingle)->Iterations(1)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("InsertSingle/SQLite", SqliteInsertSingle)->Iterations(1)->Unit(benchmark::kMillisecond);
   for (const Order& order : kOrders) {
     benchmark::RegisterBenchmark((std::string("Walk/") + order.index + "/KivoDB").c_str(),
                                  [&order](benchmark::State& s) { KivoWalk(s, order); })

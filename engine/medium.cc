@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -129,8 +130,10 @@ std::string JournalName(const std::string& databaseName) { return databaseName +
 
 // The bytes of one database and the change in progress on it, shared by every medium of this
 // program that has it open. A change keeps what it writes over the old length in memory until
-// its commit (pending); what it appends goes to the file at once, since a rollback only has to
-// cut the file back. Each nested step remembers what it overwrote, so a failed step is undone alone.
+// its commit (pending); what it appends is gathered in memory too (the tail) and goes to the file
+// in large writes, since a rollback only has to cut the file back: a bulk insert then costs a few
+// system calls per megabyte instead of several per record. Each nested step remembers what it
+// overwrote, so a failed step is undone alone.
 class TStore {
  public:
   virtual ~TStore() = default;
@@ -153,6 +156,8 @@ class TStore {
   virtual void RemoveJournal(const std::string&) {}
   // Plays back a journal that a stopped writer left; the writer's lock is held.
   virtual void RecoverJournal(const std::string&) {}
+  // Gives the file a modification time of its own after a commit (see TFileStore).
+  virtual void MarkCommitted() {}
   virtual bool JournalExists(const std::string&) { return false; }
   virtual uint64_t FileStamp() { return 0; }
   // The length and the stamp together, where one system call gives both.
@@ -169,8 +174,14 @@ class TStore {
   bool InChange() const { return depth_ > 0; }
 
   void Read(const std::string& name, int64_t offset, uint8_t* target, int64_t count) {
-    if (offset < 0 || count < 0 || offset + count > Size() || !CachedRead(offset, target, count))
+    if (offset < 0 || count < 0 || offset + count > Size())
       DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+    // The part the file holds, then the part still in the tail.
+    const int64_t inFile = std::clamp<int64_t>(FileEnd() - offset, 0, count);
+    if (inFile > 0 && !CachedRead(offset, target, inFile))
+      DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+    if (inFile < count)
+      std::memcpy(target + inFile, tail_.data() + (offset + inFile - tailStart_), size_t(count - inFile));
     for (auto it = FirstPendingAfter(offset); it != pending_.end() && it->first < offset + count; ++it) {
       const int64_t from = std::max(offset, it->first);
       const int64_t to = std::min(offset + count, it->first + int64_t(it->second.size()));
@@ -197,12 +208,16 @@ class TStore {
       try {
         if (JournalExists(name)) RecoverJournal(name);
         // Everything a writer decides from the file is read from here on, with the lock held.
-        originalSize_ = size_ = RawSize();
+        // No other program commits while this one holds the writer's lock, so the stamp taken
+        // now serves every change check until the end of the change.
+        Stat(originalSize_, changeStamp_);
+        size_ = tailStart_ = originalSize_;
       } catch (...) {
         UnlockWriter();
         throw;
       }
       pending_.clear();
+      tail_.clear();
       steps_.clear();
       pages_.clear();
     }
@@ -234,7 +249,7 @@ class TStore {
     if (rollback) {
       for (auto it = step.undo.rbegin(); it != step.undo.rend(); ++it)
         Put(name, it->offset, it->bytes.data(), int64_t(it->bytes.size()));
-      size_ = step.size;
+      ShrinkTo(step.size);
       return;
     }
     if (steps_.size() > 1) {
@@ -276,7 +291,7 @@ class TStore {
   }
 
   uint64_t ChangeStamp() {
-    const uint64_t stamp = depth_ == 0 && readDepth_ > 0 ? lockedStamp_ : FileStamp();
+    const uint64_t stamp = depth_ > 0 ? changeStamp_ : readDepth_ > 0 ? lockedStamp_ : FileStamp();
     return (commits_ * 0x9E3779B97F4A7C15ull + writes_) ^ stamp;
   }
 
@@ -317,12 +332,13 @@ class TStore {
 
   bool CachedRead(int64_t offset, uint8_t* target, int64_t count) {
     if ((depth_ == 0 && readDepth_ == 0) || count > 4 * kPage) return RawRead(offset, target, count);
+    const int64_t fileEnd = FileEnd();
     while (count > 0) {
       const int64_t page = offset / kPage, in = offset - page * kPage;
       auto it = pages_.find(page);
       if (it == pages_.end()) {
         if (pages_.size() >= kMaxPages) pages_.clear();
-        const int64_t have = std::min<int64_t>(kPage, std::max<int64_t>(Size() - page * kPage, 0));
+        const int64_t have = std::min<int64_t>(kPage, std::max<int64_t>(fileEnd - page * kPage, 0));
         std::vector<uint8_t> bytes(static_cast<size_t>(have));
         if (have > 0 && !RawRead(page * kPage, bytes.data(), have)) return false;
         it = pages_.emplace(page, std::move(bytes)).first;
@@ -342,18 +358,64 @@ class TStore {
     for (int64_t page = offset / kPage; page <= (offset + count - 1) / kPage; ++page) pages_.erase(page);
   }
 
-  // Below the old length into the pending changes, past it straight into the file.
+  // What the file holds during a change; the tail follows it.
+  int64_t FileEnd() const { return depth_ > 0 ? tailStart_ : readDepth_ > 0 ? lockedSize_ : INT64_MAX; }
+
+  // Appends of this size go to the file at once instead of through the tail (a large memo is
+  // not copied), and the tail goes out whenever it grows past the limit (memory stays bounded).
+  static constexpr int64_t kDirectWrite = int64_t(1) << 20;
+  static constexpr size_t kTailLimit = size_t(4) << 20;
+
+  // Bytes the file already holds go into the pending changes (those below the old length are
+  // journalled at the commit, the appended ones simply written); new bytes go into the tail.
   void Put(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
-    if (offset < originalSize_) {
-      const int64_t end = std::min(offset + count, originalSize_);
-      PutPending(offset, source, end - offset);
+    const int64_t end = offset + count;
+    if (offset < tailStart_) PutPending(offset, source, std::min(end, tailStart_) - offset);
+    if (end > tailStart_) {
+      const int64_t from = std::max(offset, tailStart_);
+      const uint8_t* bytes = source + (from - offset);
+      if (from == tailStart_ + int64_t(tail_.size()) && end - from >= kDirectWrite) {
+        FlushTail(name);
+        ForgetPages(from, end - from);
+        RawWrite(name, from, bytes, end - from);
+        tailStart_ = end;
+      } else {
+        if (end - tailStart_ > int64_t(tail_.size())) tail_.resize(size_t(end - tailStart_));
+        std::memcpy(tail_.data() + (from - tailStart_), bytes, size_t(end - from));
+        if (tail_.size() >= kTailLimit) FlushTail(name);
+      }
     }
-    if (offset + count > originalSize_) {
-      const int64_t from = std::max(offset, originalSize_);
-      ForgetPages(from, offset + count - from);
-      RawWrite(name, from, source + (from - offset), offset + count - from);
+    size_ = std::max(size_, end);
+  }
+
+  // The tail into the file; from then on its bytes are changed through the pending changes.
+  void FlushTail(const std::string& name) {
+    if (tail_.empty()) return;
+    ForgetPages(tailStart_, int64_t(tail_.size()));
+    RawWrite(name, tailStart_, tail_.data(), int64_t(tail_.size()));
+    tailStart_ += int64_t(tail_.size());
+    tail_.clear();
+  }
+
+  // A step undone: what it appended is dropped. Bytes it already wrote to the file lie past the
+  // new end; the next appends write over them and the commit cuts off what is left.
+  void ShrinkTo(int64_t size) {
+    if (size >= tailStart_) {
+      tail_.resize(std::min(tail_.size(), size_t(size - tailStart_)));
+    } else {
+      ForgetPages(size, tailStart_ - size);
+      for (auto it = FirstPendingAfter(size); it != pending_.end();) {
+        if (it->first >= size) {
+          it = pending_.erase(it);
+          continue;
+        }
+        it->second.resize(size_t(size - it->first));
+        ++it;
+      }
+      tailStart_ = size;
+      tail_.clear();
     }
-    size_ = std::max(size_, offset + count);
+    size_ = size;
   }
 
   // Merges the bytes into the pending regions, joining those they overlap or touch.
@@ -367,8 +429,15 @@ class TStore {
       end = std::max(end, last->first + int64_t(last->second.size()));
       ++last;
     }
-    if (it != last && it->first == start && it->first + int64_t(it->second.size()) == end && std::next(it) == last) {
-      std::memcpy(it->second.data() + (offset - start), source, size_t(count));  // inside one region
+    if (it != last && it->first == start) {
+      // The first region grows in place (regions of neighbouring items grow by small writes, and
+      // copying the whole region at each would cost its length every time).
+      std::vector<uint8_t>& region = it->second;
+      region.resize(size_t(end - start));
+      for (auto r = std::next(it); r != last; ++r)
+        std::memcpy(region.data() + (r->first - start), r->second.data(), r->second.size());
+      std::memcpy(region.data() + (offset - start), source, size_t(count));
+      pending_.erase(std::next(it), last);
       return;
     }
     std::vector<uint8_t> merged(size_t(end - start));
@@ -382,6 +451,7 @@ class TStore {
   void Abandon(const std::string& name) {
     pages_.clear();
     pending_.clear();
+    tail_.clear();
     steps_.clear();
     try {
       if (RawSize() > originalSize_) RawTruncate(name, originalSize_);
@@ -395,26 +465,34 @@ class TStore {
   // Journal first (flushed), then the database (flushed), then the journal goes: that is the commit.
   void Commit(const std::string& name) {
     pages_.clear();
-    if (pending_.empty() && size_ == originalSize_) return UnlockWriter();
+    if (pending_.empty() && size_ == originalSize_) {
+      tail_.clear();
+      return UnlockWriter();
+    }
     TJournal journal;
     bool journalWritten = false;
     try {
       LockCommit(name);
       try {
-        if (RawSize() > size_) RawTruncate(name, size_);  // bytes of a step that was undone
-        if (!pending_.empty()) {
-          journal.originalLength = originalSize_;
-          for (const auto& [offset, bytes] : pending_) {
-            TJournalEntry original{offset, std::vector<uint8_t>(bytes.size())};
-            if (!RawRead(offset, original.bytes.data(), int64_t(bytes.size())))
-              DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
-            journal.entries.push_back(std::move(original));
-          }
+        // Only what lay in the file before the change needs its original bytes kept.
+        journal.originalLength = originalSize_;
+        for (const auto& [offset, bytes] : pending_) {
+          if (offset >= originalSize_) break;
+          const int64_t count = std::min(int64_t(bytes.size()), originalSize_ - offset);
+          TJournalEntry original{offset, std::vector<uint8_t>(size_t(count))};
+          if (!RawRead(offset, original.bytes.data(), count))
+            DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+          journal.entries.push_back(std::move(original));
+        }
+        if (!journal.entries.empty()) {
           WriteJournal(name, journal);
           journalWritten = true;
-          WritePending(name);
         }
+        FlushTail(name);
+        if (RawSize() > size_) RawTruncate(name, size_);  // bytes of a step that was undone
+        WritePending(name);
         RawSync(name);
+        MarkCommitted();
         if (journalWritten) RemoveJournal(name);
       } catch (...) {
         UnlockCommit();
@@ -475,6 +553,9 @@ class TStore {
   uint64_t lockedStamp_ = 0;
   int64_t originalSize_ = 0;
   int64_t size_ = 0;
+  int64_t tailStart_ = 0;      // where the tail begins: the file holds everything before it
+  std::vector<uint8_t> tail_;  // bytes appended by the change and not yet written
+  uint64_t changeStamp_ = 0;   // the file's stamp when the change began
   uint64_t commits_ = 0;
   uint64_t writes_ = 0;  // changes of this program, committed or not
   std::map<int64_t, std::vector<uint8_t>> pending_;
@@ -629,6 +710,8 @@ class TFileStore final : public TStore {
         for (const auto& e : journal.entries) RawWrite(name, e.offset, e.bytes.data(), int64_t(e.bytes.size()));
         RawTruncate(name, journal.originalLength);
         RawSync(name);
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0) MarkChanged(st.st_mtim);
       } catch (const EDatabaseError& e) {
         UnlockCommit();
         DatabaseError(msg::UnfinishedChange, {name, e.what()});
@@ -650,6 +733,27 @@ class TFileStore final : public TStore {
     if (::fstat(fd_, &st) != 0) FileError("", errno);
     size = st.st_size;
     stamp = StampOf(st);
+    statTime_ = st.st_mtim;
+  }
+
+  // The stamp is what tells a program that its orders in memory are out of date, so every commit
+  // must change it, also one that keeps the length and falls within the same tick of the
+  // system's coarse clock as the one before: the file gets a modification time later than the
+  // one seen when the change began (taken by the change's Stat, the last before the commit).
+  void MarkCommitted() override { MarkChanged(statTime_); }
+
+  void MarkChanged(const timespec& before) {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec < before.tv_sec || (now.tv_sec == before.tv_sec && now.tv_nsec <= before.tv_nsec)) {
+      now = before;
+      if (++now.tv_nsec == 1000000000) {
+        now.tv_nsec = 0;
+        ++now.tv_sec;
+      }
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, now};
+    ::futimens(fd_, times);  // refused when another user owns the file; the write's own time stays
   }
 
   static uint64_t StampOf(const struct stat& st) {
@@ -682,6 +786,7 @@ class TFileStore final : public TStore {
   bool writable_;
   dev_t device_;
   ino_t inode_;
+  timespec statTime_ {};
 };
 
 class TStreamStore final : public TStore {

@@ -560,76 +560,106 @@ void TKDOpenTable::StoreNewRecord(TRecordBuffer& buffer) {
   Change([&] { WriteNewRecord(buffer); });
 }
 
+// A new record, in the steps of an insert: its AutoInc number, its stored form, its place at the
+// end of the file, its record-tab item, its bytes, and its place in every index.
 void TKDOpenTable::WriteNewRecord(TRecordBuffer& buffer) {
   CheckUniqueNew(buffer);
+  const bool writeAutoInc = AssignAutoInc(buffer);
+  BlankTextTails(buffer);
+  TStoredRecord record = EncodeRecord(buffer);
+  const int32_t k = descriptor_.RecordTabCount;
+  if (k == std::numeric_limits<int32_t>::max()) medium_->Damaged("the table cannot hold more records");
+  const int64_t end = AllocateRecord(record, k);
+  LinkRecordTabItem(k, end, record.DataOffset, writeAutoInc);
+  WriteRecordBytes(buffer, record);
 
-  bool descriptorHasAutoInc = false;
-  if (autoIncField_ >= 0) {
-    descriptorHasAutoInc = true;
-    uint8_t* value = buffer.Data.data() + fields_[size_t(autoIncField_)].BufferOffset;
-    int32_t number = GetInt32(value);
-    if (number == 0) {
-      number = ++descriptor_.AutoIncValue;
-      PutInt32(value, number);
-    } else if (number > descriptor_.AutoIncValue) {
-      descriptor_.AutoIncValue = number;
-    }
+  liveRecords_.push_back({int32_t(record.DataOffset), k});
+  if (activeIndex_ < 0) {
+    rowOrder_.push_back({int32_t(record.DataOffset), k});
+    CurrentRow = int64_t(rowOrder_.size()) - 1;
   }
+  InsertIntoIndexes(buffer, k, int32_t(record.DataOffset));
+  buffer.Bookmark = k;
+  FlushIfIdle();
+}
 
-  // Blank the bytes after each text's terminator, so a record is stored as it was meant.
+// A zero AutoInc takes the next number; a larger one given by the caller moves the counter on.
+// True when the table has an AutoInc field, whose counter is then written with the counts.
+bool TKDOpenTable::AssignAutoInc(TRecordBuffer& buffer) {
+  if (autoIncField_ < 0) return false;
+  uint8_t* value = buffer.Data.data() + fields_[size_t(autoIncField_)].BufferOffset;
+  int32_t number = GetInt32(value);
+  if (number == 0) {
+    number = ++descriptor_.AutoIncValue;
+    PutInt32(value, number);
+  } else if (number > descriptor_.AutoIncValue) {
+    descriptor_.AutoIncValue = number;
+  }
+  return true;
+}
+
+// Blanks the bytes after each text's terminator, so a record is stored as it was meant.
+void TKDOpenTable::BlankTextTails(TRecordBuffer& buffer) {
   for (const TFieldLayout& f : fields_) {
     if (f.Type != ftString && f.Type != ftFixedChar && f.Type != ftGuid) continue;
     uint8_t* text = buffer.Data.data() + f.BufferOffset;
     auto* end = static_cast<uint8_t*>(std::memchr(text, 0, size_t(f.Width)));
     if (end) std::fill(end, text + f.Width, 0);
   }
+}
 
-  // The record: its fixed part, then every blob's bytes padded to its allocation. A value stored
-  // as it is goes out from the record buffer itself, without a copy (memos can be large).
-  std::vector<std::string> coded(fields_.size());
-  std::vector<std::string_view> stored(fields_.size());
-  std::vector<uint8_t> record(static_cast<size_t>(diskRecordSize_), 0);
-  int64_t blobBytes = 0;
-  for (const TFieldLayout& f : fields_) {
-    if (!f.IsBlob()) continue;
-    const size_t i = size_t(&f - fields_.data());
-    const std::string_view value = buffer.Blobs[size_t(f.BlobSlot)]->Value();
-    if (f.DPMode == 0 && (options_.Compressed || options_.Encrypted)) {
-      coded[i] = EncodeBlob(int(i), value);
-      stored[i] = coded[i];
-    } else {
-      stored[i] = value;
-    }
-    blobBytes += BlobAllocation(int64_t(stored[i].size()));
-  }
-
-  const int32_t k = descriptor_.RecordTabCount;
-  if (k == std::numeric_limits<int32_t>::max()) medium_->Damaged("the table cannot hold more records");
-  const bool newBlock = k % ItemsPerBlock == 0;
-  const int64_t end = medium_->Size();
-  const int64_t dataOffset = newBlock ? end + RecordTabBlockSize : end;
-  if (dataOffset + diskRecordSize_ + blobBytes > MaxFileSize) DatabaseError(msg::DatabaseFull, {medium_->Name()});
-
-  int64_t blobAt = dataOffset + diskRecordSize_;
-  std::vector<int64_t> blobPositions(fields_.size(), 0);
+// The fixed fields as stored, and every blob's bytes as stored. A value stored as it is stays in
+// the record buffer, without a copy (memos can be large).
+TKDOpenTable::TStoredRecord TKDOpenTable::EncodeRecord(TRecordBuffer& buffer) {
+  TStoredRecord record;
+  record.Fixed.assign(size_t(diskRecordSize_), 0);
+  record.Coded.resize(fields_.size());
+  record.Blobs.resize(fields_.size());
+  record.BlobPositions.assign(fields_.size(), 0);
   for (size_t i = 0; i < fields_.size(); ++i) {
     const TFieldLayout& f = fields_[i];
-    uint8_t* slot = record.data() + f.DiskOffset;
     if (!f.IsBlob()) {
-      EncodeFixed(int(i), buffer.Data.data() + f.BufferOffset, slot);
+      EncodeFixed(int(i), buffer.Data.data() + f.BufferOffset, record.Fixed.data() + f.DiskOffset);
       continue;
     }
+    const std::string_view value = buffer.Blobs[size_t(f.BlobSlot)]->Value();
+    if (f.DPMode == 0 && (options_.Compressed || options_.Encrypted)) {
+      record.Coded[i] = EncodeBlob(int(i), value);
+      record.Blobs[i] = record.Coded[i];
+    } else {
+      record.Blobs[i] = value;
+    }
+    record.BlobBytes += BlobAllocation(int64_t(record.Blobs[i].size()));
+  }
+  return record;
+}
+
+// Places the record at the end of the file, behind a new record-tab block when item k opens one,
+// and its blobs behind it; their descriptors go into the fixed part. Returns the old end.
+int64_t TKDOpenTable::AllocateRecord(TStoredRecord& record, int32_t k) {
+  const int64_t end = medium_->Size();
+  record.DataOffset = k % ItemsPerBlock == 0 ? end + RecordTabBlockSize : end;
+  if (record.DataOffset + diskRecordSize_ + record.BlobBytes > MaxFileSize)
+    DatabaseError(msg::DatabaseFull, {medium_->Name()});
+  int64_t blobAt = record.DataOffset + diskRecordSize_;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const TFieldLayout& f = fields_[i];
+    if (!f.IsBlob()) continue;
     TBlobDescriptor d;
     d.DataOffset = int32_t(blobAt);
-    d.Size = int32_t(stored[i].size());
+    d.Size = int32_t(record.Blobs[i].size());
     d.Allocated = int32_t(BlobAllocation(d.Size));
-    d.Encode(slot);
-    blobPositions[i] = blobAt;
+    d.Encode(record.Fixed.data() + f.DiskOffset);
+    record.BlobPositions[i] = blobAt;
     blobAt += d.Allocated;
   }
+  return end;
+}
 
-  // Record-tab item: a new block (linked from the last one) or the next free slot.
-  if (newBlock) {
+// Item k of the record tab: a new block at the old end (linked from the last one), or the next
+// free slot; then the table's counts (and AutoInc counter) in its descriptor.
+void TKDOpenTable::LinkRecordTabItem(int32_t k, int64_t end, int64_t dataOffset, bool writeAutoInc) {
+  if (k % ItemsPerBlock == 0) {
     if (k > 0) {
       uint8_t next[4];
       PutInt32(next, int32_t(end));
@@ -650,53 +680,66 @@ void TKDOpenTable::WriteNewRecord(TRecordBuffer& buffer) {
   PutInt32(counts, descriptor_.RecordTabOffset);
   PutInt32(counts + 4, descriptor_.RecordTabCount);
   PutInt32(counts + 8, descriptor_.AutoIncValue);
-  medium_->Write(descriptorOffset_ + TdRecordTabOffset, counts, descriptorHasAutoInc ? 12 : 8);
+  medium_->Write(descriptorOffset_ + TdRecordTabOffset, counts, writeAutoInc ? 12 : 8);
+}
 
-  medium_->Write(dataOffset, record.data(), int64_t(record.size()));
+// The fixed part, then every blob padded to its allocation, each checked when the database asks.
+void TKDOpenTable::WriteRecordBytes(TRecordBuffer& buffer, const TStoredRecord& record) {
+  medium_->Write(record.DataOffset, record.Fixed.data(), int64_t(record.Fixed.size()));
   static const uint8_t kZeros[BlobAllocationUnit] = {};
   for (size_t i = 0; i < fields_.size(); ++i) {
     if (!fields_[i].IsBlob()) continue;
-    const int64_t size = int64_t(stored[i].size());
-    medium_->Write(blobPositions[i], stored[i].data(), size);
-    medium_->Write(blobPositions[i] + size, kZeros, BlobAllocation(size) - size);
+    const int64_t size = int64_t(record.Blobs[i].size());
+    medium_->Write(record.BlobPositions[i], record.Blobs[i].data(), size);
+    medium_->Write(record.BlobPositions[i] + size, kZeros, BlobAllocation(size) - size);
   }
-  if (options_.VerifyBlobWrites) {
-    for (size_t i = 0; i < fields_.size(); ++i)
-      if (fields_[i].IsBlob())
-        VerifyBlob(int(i), blobPositions[i], int64_t(stored[i].size()), buffer.Blobs[size_t(fields_[i].BlobSlot)]->Value());
-  }
-
-  liveRecords_.push_back({int32_t(dataOffset), k});
-  if (activeIndex_ < 0) {
-    rowOrder_.push_back({int32_t(dataOffset), k});
-    CurrentRow = int64_t(rowOrder_.size()) - 1;
-  }
-  InsertIntoIndexes(buffer, k, int32_t(dataOffset));
-  buffer.Bookmark = k;
-  FlushIfIdle();
+  if (!options_.VerifyBlobWrites) return;
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (fields_[i].IsBlob())
+      VerifyBlob(int(i), record.BlobPositions[i], int64_t(record.Blobs[i].size()),
+                 buffer.Blobs[size_t(fields_[i].BlobSlot)]->Value());
 }
 
 void TKDOpenTable::StoreChangedRecord(TRecordBuffer& buffer, int64_t row) {
   Change([&] { WriteChangedRecord(buffer, row); });
 }
 
+// A changed record, in the steps of a rewrite: its AutoInc number, the key checks, its old blob
+// descriptors, each changed blob and each fixed field in place, and its place in every index.
 void TKDOpenTable::WriteChangedRecord(TRecordBuffer& buffer, int64_t row) {
   if (row < 0 || row >= int64_t(rowOrder_.size())) DatabaseError(msg::GeneralError);
   const TRowEntry entry = rowOrder_[size_t(row)];
-
-  // A zero AutoInc keeps the stored number; the key checks and the index move use that number.
-  bool keepAutoInc = false;
-  if (autoIncField_ >= 0) {
-    uint8_t* value = buffer.Data.data() + fields_[size_t(autoIncField_)].BufferOffset;
-    if (GetInt32(value) == 0) {
-      std::memcpy(value, FieldBytes(entry.RecordNumber, autoIncField_), 4);
-      keepAutoInc = true;
+  const bool keepAutoInc = KeepStoredAutoInc(buffer, entry.RecordNumber);
+  CheckUniqueChanged(buffer, row, entry.RecordNumber);
+  const std::vector<TBlobDescriptor> oldBlobs = ChangedBlobDescriptors(buffer, entry.DataOffset);
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const TFieldLayout& f = fields_[i];
+    const int64_t at = int64_t(entry.DataOffset) + f.DiskOffset;
+    if (f.IsBlob()) {
+      TOptimBlobStream& blob = *buffer.Blobs[size_t(f.BlobSlot)];
+      if (blob.Modified) RewriteBlob(int(i), blob, oldBlobs[i], at);
+    } else if (!(int(i) == autoIncField_ && keepAutoInc)) {
+      RewriteFixedField(int(i), buffer.Data.data() + f.BufferOffset, at);
     }
   }
-  CheckUniqueChanged(buffer, row, entry.RecordNumber);
+  MoveInIndexes(buffer, entry.RecordNumber, row);
+  buffer.Bookmark = entry.RecordNumber;
+  FlushIfIdle();
+}
 
-  // Check every old blob descriptor before the first write, so a damaged one changes nothing.
-  const uint8_t* fixedNow = medium_->View(entry.DataOffset, diskRecordSize_);
+// A zero AutoInc keeps the stored number; the key checks and the index move use that number.
+bool TKDOpenTable::KeepStoredAutoInc(TRecordBuffer& buffer, int32_t recordNumber) {
+  if (autoIncField_ < 0) return false;
+  uint8_t* value = buffer.Data.data() + fields_[size_t(autoIncField_)].BufferOffset;
+  if (GetInt32(value) != 0) return false;
+  std::memcpy(value, FieldBytes(recordNumber, autoIncField_), 4);
+  return true;
+}
+
+// The descriptors of the blobs the caller changed, every one checked before the first write, so
+// a damaged one changes nothing.
+std::vector<TBlobDescriptor> TKDOpenTable::ChangedBlobDescriptors(const TRecordBuffer& buffer, int64_t dataOffset) {
+  const uint8_t* fixedNow = medium_->View(dataOffset, diskRecordSize_);
   std::vector<TBlobDescriptor> oldBlobs(fields_.size());
   for (size_t i = 0; i < fields_.size(); ++i) {
     const TFieldLayout& f = fields_[i];
@@ -706,50 +749,44 @@ void TKDOpenTable::WriteChangedRecord(TRecordBuffer& buffer, int64_t row) {
     if (d.DataOffset < PrologueSize || d.Allocated < 0 || int64_t(d.DataOffset) + d.Allocated > medium_->Size())
       medium_->Damaged("a blob descriptor is invalid");
   }
+  return oldBlobs;
+}
 
-  for (size_t i = 0; i < fields_.size(); ++i) {
-    const TFieldLayout& f = fields_[i];
-    const int64_t at = int64_t(entry.DataOffset) + f.DiskOffset;
-    if (f.IsBlob()) {
-      TOptimBlobStream& blob = *buffer.Blobs[size_t(f.BlobSlot)];
-      if (!blob.Modified) continue;
-      const std::string stored = EncodeBlob(int(i), blob.Value());
-      TBlobDescriptor d = oldBlobs[i];
-      const int64_t size = int64_t(stored.size());
-      const int64_t end = medium_->Size();
-      if (size >= d.Allocated) {
-        if (int64_t(d.DataOffset) + d.Allocated != end) d.DataOffset = int32_t(end);
-        if (d.DataOffset + BlobAllocation(size) > MaxFileSize) DatabaseError(msg::DatabaseFull, {medium_->Name()});
-        d.Allocated = int32_t(BlobAllocation(size));
-      }
-      d.Size = int32_t(size);
-      // Zero the rest of the allocation, so no text of an older, longer value stays behind.
-      std::string padded = stored;
-      padded.resize(size_t(d.Allocated), '\0');
-      medium_->Write(d.DataOffset, padded.data(), int64_t(padded.size()));
-      if (options_.VerifyBlobWrites) VerifyBlob(int(i), d.DataOffset, size, blob.Value());
-      uint8_t bytes[BlobDescriptorSize];
-      d.Encode(bytes);
-      medium_->Write(at, bytes, BlobDescriptorSize);
-      continue;
-    }
-    const uint8_t* plain = buffer.Data.data() + f.BufferOffset;
-    if (int(i) == autoIncField_) {
-      if (keepAutoInc) continue;
-      const int32_t number = GetInt32(plain);
-      if (number > descriptor_.AutoIncValue) {
-        descriptor_.AutoIncValue = number;
-        uint8_t bytes[4];
-        PutInt32(bytes, number);
-        medium_->Write(descriptorOffset_ + TdAutoIncValue, bytes, 4);
-      }
-    }
-    EncodeFixed(int(i), plain, scratch_.data());
-    medium_->Write(at, scratch_.data(), f.Width);
+// A changed blob: in its old allocation when it fits, else at the end of the file (or grown in
+// place when it is the last thing there); then its descriptor at `at`.
+void TKDOpenTable::RewriteBlob(int field, TOptimBlobStream& blob, TBlobDescriptor d, int64_t at) {
+  const std::string stored = EncodeBlob(field, blob.Value());
+  const int64_t size = int64_t(stored.size());
+  const int64_t end = medium_->Size();
+  if (size >= d.Allocated) {
+    if (int64_t(d.DataOffset) + d.Allocated != end) d.DataOffset = int32_t(end);
+    if (d.DataOffset + BlobAllocation(size) > MaxFileSize) DatabaseError(msg::DatabaseFull, {medium_->Name()});
+    d.Allocated = int32_t(BlobAllocation(size));
   }
-  MoveInIndexes(buffer, entry.RecordNumber, row);
-  buffer.Bookmark = entry.RecordNumber;
-  FlushIfIdle();
+  d.Size = int32_t(size);
+  // Zero the rest of the allocation, so no text of an older, longer value stays behind.
+  std::string padded = stored;
+  padded.resize(size_t(d.Allocated), '\0');
+  medium_->Write(d.DataOffset, padded.data(), int64_t(padded.size()));
+  if (options_.VerifyBlobWrites) VerifyBlob(field, d.DataOffset, size, blob.Value());
+  uint8_t bytes[BlobDescriptorSize];
+  d.Encode(bytes);
+  medium_->Write(at, bytes, BlobDescriptorSize);
+}
+
+// A fixed field in place; an AutoInc number above the counter moves the counter on.
+void TKDOpenTable::RewriteFixedField(int field, const uint8_t* plain, int64_t at) {
+  if (field == autoIncField_) {
+    const int32_t number = GetInt32(plain);
+    if (number > descriptor_.AutoIncValue) {
+      descriptor_.AutoIncValue = number;
+      uint8_t bytes[4];
+      PutInt32(bytes, number);
+      medium_->Write(descriptorOffset_ + TdAutoIncValue, bytes, 4);
+    }
+  }
+  EncodeFixed(field, plain, scratch_.data());
+  medium_->Write(at, scratch_.data(), fields_[size_t(field)].Width);
 }
 
 void TKDOpenTable::MarkRecordDeleted(int64_t row) {
@@ -771,18 +808,19 @@ void TKDOpenTable::MarkRecordDeleted(int64_t row) {
   rowOrder_.erase(size_t(row));
 }
 
-// Inside an update the copies in memory are trusted, unless another cursor of this program
-// changed the file meanwhile.
+// The copies in memory are trusted unless the file was changed since they were read (every
+// commit, of any program, changes the file's stamp; see FileChanged), so a post does not read
+// the whole table again.
 void TKDOpenTable::PostNewRecord(TRecordBuffer& buffer) {
   Change([&] {
-    if (updateCount_ == 0 || FileChanged()) ReloadTable();
+    if (FileChanged()) ReloadTable();
     WriteNewRecord(buffer);
   });
 }
 
 void TKDOpenTable::PostChangedRecord(TRecordBuffer& buffer) {
   Change([&] {
-    if (updateCount_ == 0 || FileChanged()) ReloadTable();
+    if (FileChanged()) ReloadTable();
     const int64_t row = RowOfRecord(buffer.Bookmark);
     if (row < 0) DatabaseError("Record %s was deleted by another user", {std::to_string(buffer.Bookmark)});
     CurrentRow = row;

@@ -221,8 +221,28 @@ class TKDOpenTable {
  private:
   void Load();
   void LoadDescriptor();
+  // The steps of an insert.
+  struct TStoredRecord {
+    std::vector<uint8_t> Fixed;                // the fixed part as stored, blob descriptors included
+    std::vector<std::string> Coded;            // coded blob values (per field)
+    std::vector<std::string_view> Blobs;       // each blob's stored bytes (per field)
+    std::vector<int64_t> BlobPositions;        // where each blob goes (per field)
+    int64_t BlobBytes = 0;                     // the blobs' allocations together
+    int64_t DataOffset = 0;                    // where the fixed part goes
+  };
   void WriteNewRecord(TRecordBuffer& buffer);
+  bool AssignAutoInc(TRecordBuffer& buffer);
+  void BlankTextTails(TRecordBuffer& buffer);
+  TStoredRecord EncodeRecord(TRecordBuffer& buffer);
+  int64_t AllocateRecord(TStoredRecord& record, int32_t k);
+  void LinkRecordTabItem(int32_t k, int64_t end, int64_t dataOffset, bool writeAutoInc);
+  void WriteRecordBytes(TRecordBuffer& buffer, const TStoredRecord& record);
+  // The steps of a rewrite.
   void WriteChangedRecord(TRecordBuffer& buffer, int64_t row);
+  bool KeepStoredAutoInc(TRecordBuffer& buffer, int32_t recordNumber);
+  std::vector<TBlobDescriptor> ChangedBlobDescriptors(const TRecordBuffer& buffer, int64_t dataOffset);
+  void RewriteBlob(int field, TOptimBlobStream& blob, TBlobDescriptor d, int64_t at);
+  void RewriteFixedField(int field, const uint8_t* plain, int64_t at);
   void BuildLayout();
   void LoadRecordTab(std::vector<TRecordTabItem>& items);
   void LoadIndexTab(int index, const std::vector<TRecordTabItem>& items);

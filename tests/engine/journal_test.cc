@@ -2,7 +2,9 @@
 // program killed at each of them, a journal left behind, writers in several programs at once, a
 // locked file, and a file that another program shrinks under an open table.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -337,6 +339,64 @@ TEST_F(JournalTest, AWriterWaitsForTheLockOnlySoLong) {
   ::close(ready[1]);
   test::Add(*t, {{"N", 1}});
   EXPECT_EQ(t->RowOrder().size(), 121u);
+}
+
+// A post trusts the orders it holds in memory instead of reading the whole table again, so it
+// must see every commit of another program since: here one that moves records in an index and
+// deletes one without changing the file's length.
+TEST_F(JournalTest, APostSeesWhatAnotherProgramCommittedSinceTheTableWasRead) {
+  auto t = test::OpenTable(file);
+  test::Add(*t, {{"N", 1}});
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int failures = 0;
+    try {
+      auto other = test::OpenTable(file);
+      other->BeginUpdate();
+      auto b = other->NewRecordBuffer();
+      for (int32_t r : {3, 50, 90}) {
+        other->FetchRecord(other->RowOfRecord(r), *b);
+        test::SetInt(*other, *b, "N", -r);
+        other->PostChangedRecord(*b);
+      }
+      other->MarkRecordDeleted(other->RowOfRecord(10));
+      other->EndUpdate();
+    } catch (const std::exception&) {
+      failures = 1;
+    }
+    ::_exit(failures);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(status, 0);
+  test::Add(*t, {{"N", 2}});
+  EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
+  t->ApplyOrderRule("ByN");
+  const auto ns = test::Column(*t, "N");
+  EXPECT_EQ(ns.size(), 121u);
+  EXPECT_EQ(std::vector<std::string>(ns.begin(), ns.begin() + 5), (std::vector<std::string>{"-90", "-50", "-3", "1", "2"}));
+  auto fresh = test::OpenTable(file);
+  fresh->ApplyOrderRule("ByN");
+  EXPECT_EQ(test::Column(*fresh, "N"), ns);
+}
+
+// Two commits within one tick of the system's coarse clock would leave the same modification
+// time and length, and the later one would go unseen: each commit leaves a time later than the
+// one it found, even when the clock is behind it.
+TEST_F(JournalTest, EveryCommitLeavesALaterModificationTime) {
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  const timespec ahead{st.st_mtim.tv_sec + 3600, 999999999};
+  const timespec times[2] = {{0, UTIME_OMIT}, ahead};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  auto t = test::OpenTable(file);
+  auto b = t->NewRecordBuffer();
+  t->FetchRecord(0, *b);
+  test::SetInt(*t, *b, "N", 4);
+  t->PostChangedRecord(*b);
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, ahead.tv_sec + 1);
+  EXPECT_EQ(st.st_mtim.tv_nsec, 0);
 }
 
 // A table is found by its name whenever the file is read: a table removed before it in the
