@@ -110,7 +110,8 @@ class TKivoTable : public TKivoDataSet {
   bool FileChanged() { return table_ && table_->FileChanged(); }
   // Holds the file's read lock across many record reads (a scan of the table), so they cost one
   // lock instead of one each. Writers of other programs wait meanwhile: never hold it across
-  // user interaction. Nests; no effect on a closed cursor.
+  // user interaction. Nests. Begun on a closed cursor whose DatabaseName is set, it holds the lock
+  // over the Open that follows as well; with no file named it has no effect.
   void BeginRead();
   void EndRead();
 
@@ -147,6 +148,11 @@ class TKivoTable : public TKivoDataSet {
   int readScopes_ = 0;
   TKDTableDefs tables_;
   TDatabaseOptions options_;
+  // The file the table list was read from, kept so that the Open that follows need not open it
+  // again (while it still bears the name); dropped when the cursor closes or is named anew.
+  std::unique_ptr<TMedium> catalogueMedium_;
+  TMedium* ReadLockMedium();
+  void DropCatalogueMedium();
 };
 
 // One scan of a table under a single read lock.

@@ -150,12 +150,12 @@ class TWalk {
       table.SetDatabaseName(path);
       table.SetTableName(kQuoteTable);
       table.SetReadOnly(true);
+      // One read lock for the open and every record read: the walk reads the whole file at once.
+      kivo::TKivoReadScope reading(table);
       table.Open();
       kivo::TField& text = table.FieldByName("QText");
       kivo::TField& year = table.FieldByName("Year");
       kivo::TField& rating = table.FieldByName("Rating");
-      // One read lock for the whole file: the walk reads every record of it at once.
-      kivo::TKivoReadScope reading(table);
       const int64_t count = table.RecordCount();
       table.First();
       for (int64_t i = 0; i < count && !table.Eof() && !Stopped(); ++i, table.Next()) {
