@@ -93,6 +93,14 @@ std::unique_ptr<TStream> TKivoDataSet::CreateBlobStream(TField& field, int mode)
   return std::make_unique<TKDBlobStream>(value, TBlobStreamMode(mode), [this, &field] { FieldChanged(field); });
 }
 
+// What a read stream would copy, straight from the record buffer's value.
+std::string TKivoDataSet::BlobText(TField& field) {
+  if (!table_ || field.FieldNo() <= 0 || !Layout(field).IsBlob()) DatabaseError(msg::InvalidCast);
+  TRecordBuffer* buffer = ActiveRecordBuffer();
+  if (!buffer) return {};
+  return std::string(buffer->Blobs[size_t(Layout(field).BlobSlot)]->Value());
+}
+
 std::unique_ptr<TRecordBuffer> TKivoDataSet::AllocRecordBuffer() { return table_->NewRecordBuffer(); }
 
 void TKivoDataSet::InternalInitRecord(TRecordBuffer& buffer) { table_->InitRecord(buffer); }

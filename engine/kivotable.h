@@ -39,6 +39,7 @@ class TKivoDataSet : public TDataSet, public TFilterHost {
   bool GetFieldData(TField& field, uint8_t* target) override;
   void SetFieldData(TField& field, const uint8_t* source) override;
   std::unique_ptr<TStream> CreateBlobStream(TField& field, int mode) override;
+  std::string BlobText(TField& field) override;
 
  protected:
   void DoAfterOpen() override;

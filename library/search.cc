@@ -6,6 +6,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,13 @@ TCaseMapPtr OpenCaseMap() {
 void FoldInto(UCaseMap* map, std::string_view text, std::string& out) {
   if (map == nullptr) {
     out.assign(text);
+    return;
+  }
+  // Plain ASCII folds to its small letters and nothing else, without asking ICU (most quotations
+  // of a library in English are ASCII, and the walk folds every one).
+  if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; })) {
+    out.resize(text.size());
+    std::transform(text.begin(), text.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
     return;
   }
   out.resize(text.size() + text.size() / 2 + 16);
