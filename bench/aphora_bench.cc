@@ -1,8 +1,15 @@
 // How fast `aphora random` answers on a library of 1 000 authors with 20 quotations each: the
-// in-process work (the author files found, every file's count read, one quotation read), and the
-// whole command as a shell start-up file runs it, process start included, beside `fortune` on the
-// same 20 000 quotations written as one fortune file (its peer in that place) and /bin/true (what
+// in-process work (the author files found, every file's count, one quotation read), and the whole
+// command as a shell start-up file runs it, process start included, beside `fortune` on the same
+// 20 000 quotations written as one fortune file (its peer in that place) and /bin/true (what
 // starting any process costs). The goal is 50 ms for the whole command.
+//
+// How: the command remembers each author file's count in the user's cache folder (here
+// --data_dir/cache), keyed by the file's size, times and inode, so a run looks at each file's
+// times and opens only the file it draws. AphoraRandomCommand is the usual case, with the cache
+// filled by an earlier run; AphoraRandomCommandFirstRun empties the cache before every run (the
+// first run ever, or after every file changed). In process, the draw with every file opened
+// (DrawRandomQuoteInProcess) is beside the draw from remembered counts (…WithCountCache).
 //
 // The library is made once in --data_dir (default /tmp/aphora-bench) and kept for later runs.
 #include <benchmark/benchmark.h>
@@ -19,6 +26,7 @@
 #include "library/authordb.h"
 #include "library/fortune.h"
 #include "library/layout.h"
+#include "library/quotecounts.h"
 #include "library/quotes.h"
 
 
@@ -72,11 +80,41 @@ void DrawRandomQuoteInProcess(benchmark::State& state) {
 }
 BENCHMARK(DrawRandomQuoteInProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+std::string CacheHome() { return dataDir + "/cache/"; }
+
+void DrawRandomQuoteInProcessWithCountCache(benchmark::State& state) {
+  const std::string home = Library();
+  setenv("XDG_CACHE_HOME", CacheHome().c_str(), 1);
+  std::mt19937_64 generator(1);
+  for (auto _ : state) {
+    const auto authors = AuthorsBelow(home, CategoriesFolder(home));
+    TQuoteCounts counts(QuoteCountCacheFile(home));
+    benchmark::DoNotOptimize(DrawRandomQuote(authors, generator, &counts));
+    counts.Save(true);
+  }
+}
+BENCHMARK(DrawRandomQuoteInProcessWithCountCache)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void AphoraRandomCommand(benchmark::State& state) {
   setenv("APHORA_HOME", Library().c_str(), 1);
-  for (auto _ : state) RunProgram({APHORA_PATH, "random"});
+  setenv("XDG_CACHE_HOME", CacheHome().c_str(), 1);
+  RunProgram({APHORA_PATH, "random"});  // fills the cache, as the first run after a change does
+  for (auto _ : state)
+    if (RunProgram({APHORA_PATH, "random"}) != 0) state.SkipWithError("aphora random failed");
 }
 BENCHMARK(AphoraRandomCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void AphoraRandomCommandFirstRun(benchmark::State& state) {
+  setenv("APHORA_HOME", Library().c_str(), 1);
+  setenv("XDG_CACHE_HOME", CacheHome().c_str(), 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove_all(CacheHome());
+    state.ResumeTiming();
+    if (RunProgram({APHORA_PATH, "random"}) != 0) state.SkipWithError("aphora random failed");
+  }
+}
+BENCHMARK(AphoraRandomCommandFirstRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void FortuneCommand(benchmark::State& state) {
   const std::string file = Library() + "quotes";

@@ -65,10 +65,15 @@ void TKivoDB::SetDatabaseName(const std::string& name) {
     Close();
     return;
   }
+  OpenCatalogue(name);
+}
+
+std::unique_ptr<TMedium> TKivoDB::OpenCatalogue(const std::string& name) {
   const std::string previous = databaseName_;
   databaseName_ = name;
   try {
-    ReadCatalogue();
+    // The catalogue is read under the lock that checks the signature: one lock for the whole open.
+    return OpenMedium(databaseName_, mediumType_, [this](TMedium& medium) { ReadCatalogue(medium); });
   } catch (...) {
     databaseName_ = previous;
     throw;
@@ -81,18 +86,16 @@ void TKivoDB::SetMediumType(TKivoDBMediumType type) {
   mediumType_ = type;
 }
 
-void TKivoDB::ReadCatalogue() {
-  auto medium = OpenMedium(databaseName_, mediumType_);
-  TReadLock reading(*medium);
-  version_ = GetText(medium->View(SignatureOffset + MagicSize, VersionSize), VersionSize);
-  options_.Decode(medium->View(OptionsOffset, OptionsSize));
-  ReadDirectory(*medium, directory_);
+void TKivoDB::ReadCatalogue(TMedium& medium) {
+  version_ = GetText(medium.View(SignatureOffset + MagicSize, VersionSize), VersionSize);
+  options_.Decode(medium.View(OptionsOffset, OptionsSize));
+  ReadDirectory(medium, directory_);
   access_ = !options_.Encrypted;
   if (options_.Compressed) TCompressMgr::CheckAlgoName(options_.CompressAlgoName);
   if (options_.Encrypted) TEncryptMgr::CheckAlgoName(options_.EncryptAlgoName);
   tables_.Clear();
   for (int i = 0; i < directory_.TableCount; ++i)
-    tables_.Add({ReadDescriptor(*medium, directory_.TableOffsets[size_t(i)]).TableName, i});
+    tables_.Add({ReadDescriptor(medium, directory_.TableOffsets[size_t(i)]).TableName, i});
 }
 
 bool TKivoDB::CheckAccess() {

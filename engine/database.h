@@ -56,6 +56,9 @@ class TKivoDB {
   const std::string& DatabaseName() const { return databaseName_; }
   // Opens the catalogue of the named database; on any error the previous name stays.
   void SetDatabaseName(const std::string& name);
+  // The same, handing back the open file, so that a cursor which opens a table of it next does not
+  // open the file a second time.
+  std::unique_ptr<TMedium> OpenCatalogue(const std::string& name);
   TKivoDBMediumType MediumType() const { return mediumType_; }
   void SetMediumType(TKivoDBMediumType type);
   const std::string& Version() const { return version_; }
@@ -76,7 +79,7 @@ class TKivoDB {
 
  private:
   void Close();
-  void ReadCatalogue();
+  void ReadCatalogue(TMedium& medium);
   bool CheckAccess();
   std::unique_ptr<TMedium> OpenForChange();
   int FindTable(TMedium& medium, const TTableDirectory& directory, const std::string& tableName);

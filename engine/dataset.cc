@@ -51,14 +51,16 @@ Variant TField::AsVariant() const {
   }
 }
 
+std::string TDataSet::BlobText(TField& field) {
+  auto stream = CreateBlobStream(field, bmRead);
+  std::string text(size_t(stream->Size()), '\0');
+  stream->SetPosition(0);
+  stream->Read(text.data(), int64_t(text.size()));
+  return text;
+}
+
 std::string TField::AsString() const {
-  if (IsBlob()) {
-    auto stream = dataSet_.CreateBlobStream(const_cast<TField&>(*this), bmRead);
-    std::string text(size_t(stream->Size()), '\0');
-    stream->SetPosition(0);
-    stream->Read(text.data(), int64_t(text.size()));
-    return text;
-  }
+  if (IsBlob()) return dataSet_.BlobText(const_cast<TField&>(*this));
   if (IsStringLike(type_)) return GetText(Read().data(), size_t(FieldWidth(type_, size_)));
   return AsVariant().AsString();
 }

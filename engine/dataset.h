@@ -108,6 +108,9 @@ class TDataSet {
   TField& FieldByName(const std::string& name) const;  // raises "Field '%s' not found"
   // The stream of a blob field of the current record (bmRead 0, bmWrite 1, bmReadWrite 2).
   virtual std::unique_ptr<TStream> CreateBlobStream(TField& field, int mode) = 0;
+  // The whole value of a blob field as text: by default read through a blob stream; a cursor that
+  // holds the value already hands it over without the stream's copy.
+  virtual std::string BlobText(TField& field);
 
   // Navigation.
   void First();

@@ -93,6 +93,14 @@ std::unique_ptr<TStream> TKivoDataSet::CreateBlobStream(TField& field, int mode)
   return std::make_unique<TKDBlobStream>(value, TBlobStreamMode(mode), [this, &field] { FieldChanged(field); });
 }
 
+// What a read stream would copy, straight from the record buffer's value.
+std::string TKivoDataSet::BlobText(TField& field) {
+  if (!table_ || field.FieldNo() <= 0 || !Layout(field).IsBlob()) DatabaseError(msg::InvalidCast);
+  TRecordBuffer* buffer = ActiveRecordBuffer();
+  if (!buffer) return {};
+  return std::string(buffer->Blobs[size_t(Layout(field).BlobSlot)]->Value());
+}
+
 std::unique_ptr<TRecordBuffer> TKivoDataSet::AllocRecordBuffer() { return table_->NewRecordBuffer(); }
 
 void TKivoDataSet::InternalInitRecord(TRecordBuffer& buffer) { table_->InitRecord(buffer); }
@@ -207,10 +215,20 @@ void TKivoDataSet::ChangeFilter(const std::string& text, uint8_t options) {
 
 // ---- TKivoTable ----
 
-TKivoTable::~TKivoTable() { Close(); }
+TKivoTable::~TKivoTable() {
+  Close();
+  DropCatalogueMedium();
+}
+
+// A read lock never outlives the medium it lies on: another cursor of this program may share the file.
+void TKivoTable::DropCatalogueMedium() {
+  while (readScopes_ > 0) EndRead();
+  catalogueMedium_.reset();
+}
 
 void TKivoTable::SetDatabaseName(const std::string& name) {
   Close();
+  DropCatalogueMedium();
   tableName_.clear();
   indexName_.clear();
   tableNumber_ = -1;
@@ -224,7 +242,7 @@ void TKivoTable::SetDatabaseName(const std::string& name) {
   try {
     TKivoDB db;
     db.SetMediumType(mediumType_);
-    db.SetDatabaseName(name);
+    catalogueMedium_ = db.OpenCatalogue(name);
     tables_ = db.TableDefs();
     options_ = db.Options();
   } catch (...) {
@@ -284,7 +302,9 @@ void TKivoTable::InternalOpen() {
   if (tableNumber_ < 0) DatabaseError(msg::TableNotFound, {tableName_});
   // The name is looked up again in the file as it is now: another program may have removed a
   // table since the list was read, and so changed the numbers of the tables behind it.
-  table_ = std::make_unique<TKDOpenTable>(OpenMedium(databaseName_, mediumType_), tableName_);
+  const bool reuse = catalogueMedium_ && catalogueMedium_->StillNamed();
+  table_ = std::make_unique<TKDOpenTable>(reuse ? catalogueMedium_->Another() : OpenMedium(databaseName_, mediumType_),
+                                          tableName_);
   const bool accepted = table_->CheckPassword(password);
   CryptoPP::SecureWipeBuffer(password.data(), password.size());
   if (!accepted) DatabaseError(msg::AccessDenied);
@@ -308,20 +328,28 @@ void TKivoTable::InternalInitFieldDefs() {
   for (size_t i = 0; i < fields.size(); ++i) AddField(fields[i].Name, fields[i].Type, fields[i].Size, int(i) + 1);
 }
 
+// The lock of a scope begun before the open lies on the catalogue's file, which the table shares
+// when it was opened through it.
+TMedium* TKivoTable::ReadLockMedium() {
+  if (catalogueMedium_) return catalogueMedium_.get();
+  return table_ ? &table_->Medium() : nullptr;
+}
+
 void TKivoTable::BeginRead() {
-  if (!table_) return;
-  table_->Medium().LockShared();
+  TMedium* medium = ReadLockMedium();
+  if (!medium) return;
+  medium->LockShared();
   ++readScopes_;
 }
 
 void TKivoTable::EndRead() {
   if (readScopes_ == 0) return;
   --readScopes_;
-  if (table_) table_->Medium().UnlockShared();
+  if (TMedium* medium = ReadLockMedium()) medium->UnlockShared();
 }
 
 void TKivoTable::InternalClose() {
-  while (readScopes_ > 0) EndRead();
+  DropCatalogueMedium();
   table_.reset();
   modifiable_ = false;
   filterBuffer_ = nullptr;

@@ -39,6 +39,7 @@ class TKivoDataSet : public TDataSet, public TFilterHost {
   bool GetFieldData(TField& field, uint8_t* target) override;
   void SetFieldData(TField& field, const uint8_t* source) override;
   std::unique_ptr<TStream> CreateBlobStream(TField& field, int mode) override;
+  std::string BlobText(TField& field) override;
 
  protected:
   void DoAfterOpen() override;
@@ -110,7 +111,8 @@ class TKivoTable : public TKivoDataSet {
   bool FileChanged() { return table_ && table_->FileChanged(); }
   // Holds the file's read lock across many record reads (a scan of the table), so they cost one
   // lock instead of one each. Writers of other programs wait meanwhile: never hold it across
-  // user interaction. Nests; no effect on a closed cursor.
+  // user interaction. Nests. Begun on a closed cursor whose DatabaseName is set, it holds the lock
+  // over the Open that follows as well; with no file named it has no effect.
   void BeginRead();
   void EndRead();
 
@@ -147,6 +149,11 @@ class TKivoTable : public TKivoDataSet {
   int readScopes_ = 0;
   TKDTableDefs tables_;
   TDatabaseOptions options_;
+  // The file the table list was read from, kept so that the Open that follows need not open it
+  // again (while it still bears the name); dropped when the cursor closes or is named anew.
+  std::unique_ptr<TMedium> catalogueMedium_;
+  TMedium* ReadLockMedium();
+  void DropCatalogueMedium();
 };
 
 // One scan of a table under a single read lock.

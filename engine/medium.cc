@@ -160,6 +160,8 @@ class TStore {
   virtual void MarkCommitted() {}
   virtual bool JournalExists(const std::string&) { return false; }
   virtual uint64_t FileStamp() { return 0; }
+  // Whether `name` still names the file this store has open.
+  virtual bool Names(const std::string&) { return true; }
   // The length and the stamp together, where one system call gives both.
   virtual void Stat(int64_t& size, uint64_t& stamp) {
     size = RawSize();
@@ -764,6 +766,11 @@ class TFileStore final : public TStore {
     return h;
   }
 
+  bool Names(const std::string& name) override {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == device_ && st.st_ino == inode_;
+  }
+
   // Opens a writable descriptor in place of a read-only one, when no lock hangs on the old one.
   void Upgrade(int fd) {
     if (writable_ || ReadDepth() > 0) return void(::close(fd));
@@ -891,14 +898,21 @@ void TMedium::Damaged(const std::string& what) const {
   DatabaseError(msg::DamagedDatabase, {name_, PrintableText(what)});
 }
 
-std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType type) {
+std::unique_ptr<TMedium> TMedium::Another() const { return std::make_unique<TMedium>(name_, store_); }
+
+bool TMedium::StillNamed() const { return store_->Names(name_); }
+
+std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType type,
+                                    const std::function<void(TMedium&)>& readAlso) {
   if (type == mtMemory) {
     TMemoryStream* stream = FindMemoryStream(name);
     if (!stream) DatabaseError(msg::InvalidDatabaseName, {name});
     auto store = SharedStore({0, uint64_t(reinterpret_cast<uintptr_t>(stream))},
                              [stream] { return std::make_shared<TStreamStore>(*stream); }, [](TStore&) {});
     auto medium = std::make_unique<TMedium>(name, std::move(store));
+    TReadLock reading(*medium);
     CheckSignature(*medium);
+    if (readAlso) readAlso(*medium);
     return medium;
   }
   struct stat st {};
@@ -936,6 +950,7 @@ std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType t
     // Undoes what a stopped writer left half-done before anything is read.
     TReadLock reading(*medium);
     CheckSignature(*medium);
+    if (readAlso) readAlso(*medium);
   }
   return medium;
 }

@@ -77,6 +77,11 @@ class TMedium {
 
   [[noreturn]] void Damaged(const std::string& what) const;
 
+  // Another medium on the same open file, sharing its locks and change in progress.
+  std::unique_ptr<TMedium> Another() const;
+  // True while the name still names the file this medium has open: not replaced or removed since.
+  bool StillNamed() const;
+
  private:
   std::string name_;
   std::shared_ptr<TStore> store_;
@@ -113,8 +118,10 @@ class TReadLock {
 // Opens an existing database medium with the checks of an open: the file exists, is a regular
 // file, is readable, carries the signature and an accepted version. A file this program may not
 // write is opened for reading; its changes are refused. A change that a stopped program left
-// half-done is undone first. Memory names must name a live stream.
-std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType type);
+// half-done is undone first. Memory names must name a live stream. `readAlso` runs under the same
+// read lock as the signature check, so that an open and its first read cost one lock.
+std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType type,
+                                    const std::function<void(TMedium&)>& readAlso = {});
 
 // Creates (or replaces) the medium of a new database and writes the given prologue into it.
 // Returns false when the file cannot be created or the memory name names no stream.

@@ -306,9 +306,11 @@ void TKDOpenTable::LoadRecordTab(std::vector<TRecordTabItem>& items) {
   ReadBlockChain(descriptor_.RecordTabOffset, RecordTabItemSize, what.c_str(), recordTabBlocks_);
   const int64_t count = descriptor_.RecordTabCount;
   items.resize(size_t(count));
-  for (int64_t k = 0; k < count; ++k) {
-    const uint8_t* p = medium_->View(RecordTabItemPosition(int32_t(k)), RecordTabItemSize);
-    items[size_t(k)] = {GetInt32(p), p[4] != 0};
+  // A block's items in one read, not one read each.
+  for (size_t b = 0; b < recordTabBlocks_.size(); ++b) {
+    const int64_t first = int64_t(b) * ItemsPerBlock, n = std::min<int64_t>(ItemsPerBlock, count - first);
+    const uint8_t* p = medium_->View(recordTabBlocks_[b] + 4, n * RecordTabItemSize);
+    for (int64_t k = 0; k < n; ++k, p += RecordTabItemSize) items[size_t(first + k)] = {GetInt32(p), p[4] != 0};
   }
 }
 
@@ -321,12 +323,19 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), blocks);
   const int32_t count = descriptor_.RecordTabCount;
   if (count == 0) return;
+  // The whole tab in a few reads (one per block), then the list is walked in memory.
+  std::vector<TIndexTabItem> tab(static_cast<size_t>(count));
+  for (size_t b = 0; b < blocks.size(); ++b) {
+    const int64_t first = int64_t(b) * ItemsPerBlock, n = std::min<int64_t>(ItemsPerBlock, count - first);
+    const uint8_t* p = medium_->View(blocks[b] + 4, n * IndexTabItemSize);
+    for (int64_t k = 0; k < n; ++k, p += IndexTabItemSize) tab[size_t(first + k)] = {GetInt32(p), GetInt32(p + 4)};
+  }
   std::vector<bool> listed(size_t(count), false);
   size_t live = 0;
   int32_t item = x.HeadItem;
   for (int32_t step = 0; step < count && item != -1; ++step) {
     if (item < 0 || item >= count) medium_->Damaged(what + " links to an item that does not exist");
-    const TIndexTabItem entry = ReadIndexTabItem(index, item);
+    const TIndexTabItem entry = tab[size_t(item)];
     const int32_t r = entry.RecordNumber;
     if (r < 0 || r >= count || listed[size_t(r)]) medium_->Damaged(what + " lists a record twice or out of range");
     listed[size_t(r)] = true;

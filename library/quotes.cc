@@ -12,6 +12,7 @@
 #include "engine/kivotable.h"
 #include "library/authordb.h"
 #include "library/layout.h"
+#include "library/quotecounts.h"
 
 namespace aphora {
 
@@ -236,29 +237,50 @@ void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quot
   table.Close();
 }
 
-std::optional<TRandomQuote> DrawRandomQuote(const std::vector<TAuthorRef>& authors, std::mt19937_64& generator) {
-  std::vector<int64_t> counts(authors.size(), 0);
+int64_t QuoteCount(const std::string& authorFile) {
+  try {
+    kivo::TKivoTable table;
+    table.SetReadOnly(true);
+    OpenQuoteTable(table, authorFile);
+    return table.RecordCount();
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::optional<TRandomQuote> DrawRandomQuote(const std::vector<TAuthorRef>& authors, std::mt19937_64& generator,
+                                            TQuoteCounts* counts) {
+  std::vector<int64_t> sizes(authors.size(), 0);
   int64_t total = 0;
   for (size_t i = 0; i < authors.size(); ++i) {
+    sizes[i] = counts ? counts->Count(authors[i].Path) : QuoteCount(authors[i].Path);
+    total += sizes[i];
+  }
+  // A remembered count can only be wrong when a file changed without its size or times showing
+  // it; the file drawn then tells its true count, and the draw starts again with it.
+  for (size_t attempt = 0; attempt <= authors.size(); ++attempt) {
+    if (total <= 0) return std::nullopt;
+    int64_t drawn = std::uniform_int_distribution<int64_t>(0, total - 1)(generator);
+    size_t i = 0;
+    while (drawn >= sizes[i]) drawn -= sizes[i++];
+    int64_t present = 0;
     try {
       kivo::TKivoTable table;
       table.SetReadOnly(true);
       OpenQuoteTable(table, authors[i].Path);
-      counts[i] = table.RecordCount();
+      present = table.RecordCount();
+      if (drawn < present) {
+        table.SetRecNo(drawn + 1);
+        return TRandomQuote{authors[i], CurrentQuote(table)};
+      }
     } catch (const std::exception&) {
-      counts[i] = 0;
+      present = 0;
     }
-    total += counts[i];
+    if (counts) counts->Correct(authors[i].Path, present);
+    total += present - sizes[i];
+    sizes[i] = present;
   }
-  if (total == 0) return std::nullopt;
-  int64_t drawn = std::uniform_int_distribution<int64_t>(0, total - 1)(generator);
-  size_t i = 0;
-  while (drawn >= counts[i]) drawn -= counts[i++];
-  kivo::TKivoTable table;
-  table.SetReadOnly(true);
-  OpenQuoteTable(table, authors[i].Path);
-  table.SetRecNo(drawn + 1);
-  return TRandomQuote{authors[i], CurrentQuote(table)};
+  return std::nullopt;
 }
 
 }  // namespace aphora

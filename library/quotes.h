@@ -76,12 +76,19 @@ std::vector<TQuote> ReadQuotes(const std::string& authorFile);
 // the grid's default font (Verdana, 11-pixel characters, black). Throws the engine's error.
 void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quotes);
 
+// The number of quotations in an author file; 0 when it cannot be read.
+int64_t QuoteCount(const std::string& authorFile);
+
+class TQuoteCounts;
+
 struct TRandomQuote {
   TAuthorRef Author;
   TQuote Quote;
 };
 // A quotation drawn uniformly over all the quotations of the authors (not author by author);
-// none when they hold none. Files that cannot be read count as holding none.
-std::optional<TRandomQuote> DrawRandomQuote(const std::vector<TAuthorRef>& authors, std::mt19937_64& generator);
+// none when they hold none. Files that cannot be read count as holding none. With `counts`, the
+// remembered counts of unchanged files stand in for opening them.
+std::optional<TRandomQuote> DrawRandomQuote(const std::vector<TAuthorRef>& authors, std::mt19937_64& generator,
+                                            TQuoteCounts* counts = nullptr);
 
 }  // namespace aphora

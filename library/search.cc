@@ -6,6 +6,7 @@
 #include <unicode/ucasemap.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -34,6 +35,13 @@ TCaseMapPtr OpenCaseMap() {
 void FoldInto(UCaseMap* map, std::string_view text, std::string& out) {
   if (map == nullptr) {
     out.assign(text);
+    return;
+  }
+  // Plain ASCII folds to its small letters and nothing else, without asking ICU (most quotations
+  // of a library in English are ASCII, and the walk folds every one).
+  if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; })) {
+    out.resize(text.size());
+    std::transform(text.begin(), text.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
     return;
   }
   out.resize(text.size() + text.size() / 2 + 16);
@@ -150,12 +158,12 @@ class TWalk {
       table.SetDatabaseName(path);
       table.SetTableName(kQuoteTable);
       table.SetReadOnly(true);
+      // One read lock for the open and every record read: the walk reads the whole file at once.
+      kivo::TKivoReadScope reading(table);
       table.Open();
       kivo::TField& text = table.FieldByName(kFieldQText);
       kivo::TField& year = table.FieldByName(kFieldYear);
       kivo::TField& rating = table.FieldByName(kFieldRating);
-      // One read lock for the whole file: the walk reads every record of it at once.
-      kivo::TKivoReadScope reading(table);
       const int64_t count = table.RecordCount();
       table.First();
       for (int64_t i = 0; i < count && !table.Eof() && !Stopped(); ++i, table.Next()) {

@@ -88,6 +88,12 @@ std::string ConfigHome() {
   return WithSeparator(Environment("HOME")) + ".config/";
 }
 
+std::string CacheHome() {
+  const std::string cache = Environment("XDG_CACHE_HOME");
+  if (!cache.empty() && cache[0] == '/') return WithSeparator(cache);
+  return WithSeparator(Environment("HOME")) + ".cache/";
+}
+
 TProgramStarter& Starter() {
   static TProgramStarter starter;
   return starter;

@@ -29,6 +29,9 @@ std::string DataDirectoryOf(const std::string& programDirectory);
 std::string HelpFolder();
 // The user's configuration folder (XDG_CONFIG_HOME, else ~/.config), ending with "/".
 std::string ConfigHome();
+// The user's cache folder, for what can be made again at any time (XDG_CACHE_HOME when it is an
+// absolute path, else ~/.cache), ending with "/".
+std::string CacheHome();
 
 // Starts a program on its own, not waiting for it; false when it cannot be started.
 bool StartProgram(const std::string& program, const std::vector<std::string>& arguments);

@@ -23,6 +23,7 @@
 
 #include "library/fortune.h"
 #include "library/layout.h"
+#include "library/quotecounts.h"
 #include "library/quotes.h"
 #include "library/search.h"
 #include "platform/atomicfile.h"
@@ -187,11 +188,16 @@ std::string CheckedAuthorName(const std::string& name) {
 // ---- commands ----
 
 int Random(const TArguments& args) {
-  const std::vector<TAuthorRef> authors = AuthorsBelow(Library(), ExistingScope(args), args.Value("--author"));
+  const std::string scope = ExistingScope(args);
+  const std::vector<TAuthorRef> authors = AuthorsBelow(Library(), scope, args.Value("--author"));
   std::random_device source;
   std::seed_seq seed{source(), source(), source(), source()};
   std::mt19937_64 generator(seed);
-  const std::optional<TRandomQuote> drawn = DrawRandomQuote(authors, generator);
+  // The counts remembered from earlier runs spare opening every author file (a shell's start-up
+  // file runs this often); a draw over the whole library also forgets the files that are gone.
+  TQuoteCounts counts(QuoteCountCacheFile(Library()));
+  const std::optional<TRandomQuote> drawn = DrawRandomQuote(authors, generator, &counts);
+  counts.Save(scope == CategoriesFolder(Library()) && args.Value("--author").empty());
   if (!drawn) throw ToolError("There are no quotations to choose from.");
   const std::string text = PlainLineBreaks(drawn->Quote.Text);
   if (args.Json) {

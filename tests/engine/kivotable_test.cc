@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "engine/kivotable.h"
 #include "tests/engine/test_util.h"
 
@@ -452,6 +454,45 @@ TEST_F(CursorTest, AReadScopeKeepsOtherWritersOutAndSeesItsOwnPosts) {
   for (int fd : {ask[0], answer[0], answer[1]}) ::close(fd);
   table.Refresh();
   EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen", "Blake", "Twain", "Wilde"}));
+}
+
+// The file the table list was read from serves the open that follows, unless another program put a
+// new file in its place meanwhile; a read scope begun before the open covers the open too.
+TEST_F(CursorTest, OpenUsesTheNamedFileAsItIsNowAndAScopeMayBeginBeforeIt) {
+  Fill({{"Austen", 1813}});
+  table.SetDatabaseName(file);
+  table.SetTableName("Quote");
+  {
+    const std::string other = dir.File("other.kdb");
+    TKivoDB db;
+    ASSERT_TRUE(db.CreateDatabase(other));
+    db.SetDatabaseName(other);
+    ASSERT_TRUE(db.CreateTable("Quote", {FieldItem("ID", ftAutoInc), FieldItem("Name", ftString, 20),
+                                         FieldItem("Year", ftInteger), FieldItem("Notes", ftMemo)}));
+    TKivoTable writer;
+    writer.SetDatabaseName(other);
+    writer.SetTableName("Quote");
+    writer.Open();
+    writer.Append();
+    writer.FieldByName("Name").SetAsString("Wilde");
+    writer.Post();
+    writer.Close();
+    ASSERT_EQ(::rename(other.c_str(), file.c_str()), 0);
+  }
+  table.Open();
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Wilde"}));
+  table.Close();
+
+  table.SetDatabaseName(file);
+  table.SetTableName("Quote");
+  {
+    TKivoReadScope reading(table);
+    table.Open();
+    EXPECT_EQ(Walk(table), (std::vector<std::string>{"Wilde"}));
+  }
+  Fill({{"Blake", 1794}});  // another cursor writes once the scope has ended
+  table.Refresh();
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Wilde", "Blake"}));
 }
 
 TEST_F(CursorTest, UpdateBracketsBulkInserts) {

@@ -35,6 +35,7 @@ TEST(TextMatcher, FindsTextAsTheUserMeansIt) {
       {"ÉTÉ", "un été chaud", false, false, true},  // case folding beyond ASCII
       {"ÉTÉ", "un été chaud", true, false, false},
       {"STRASSE", "die Straße", false, false, true},  // full folding: ß is ss
+      {"\xE2\x84\xAA", "OK", false, false, true},        // the Kelvin sign folds to an ASCII k
       {"ΣΟΦΙΑ", "η σοφία", false, false, false},       // the accent still counts
       {"ΣΟΦΊΑ", "η σοφία", false, false, true},
       {"   ", "two   blanks", false, false, true},      // a blank text is a valid search

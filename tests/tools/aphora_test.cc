@@ -44,8 +44,11 @@ Result RunProgram(const TTestFolder& scratch, const std::string& home, const std
   posix_spawn_file_actions_addopen(&actions, 2, (scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
-    if (!std::string_view(*e).starts_with("APHORA_HOME=")) env.emplace_back(*e);
+    if (!std::string_view(*e).starts_with("APHORA_HOME=") && !std::string_view(*e).starts_with("XDG_CACHE_HOME="))
+      env.emplace_back(*e);
   env.push_back("APHORA_HOME=" + home);
+  // The command's caches go into the test's own folder, not the user's.
+  env.push_back("XDG_CACHE_HOME=" + scratch.Path() + "cache");
   std::vector<char*> envp, argv{const_cast<char*>(program.c_str())};
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
