@@ -226,9 +226,11 @@ void TKDOpenTable::LinkNewItem(int index, int32_t k, int64_t p) {
   }
 }
 
-void TKDOpenTable::MoveInIndexes(const TRecordBuffer& buffer, int32_t recordNumber, int64_t row) {
-  std::vector<std::ptrdiff_t> positions(indexDefs_.size());
-  for (size_t i = 0; i < indexDefs_.size(); ++i) positions[i] = PositionInIndex(int(i), recordNumber, row);
+void TKDOpenTable::MoveInIndexes(const TRecordBuffer& buffer, int32_t recordNumber, int64_t row,
+                                 const std::vector<bool>& keysChanged) {
+  std::vector<std::ptrdiff_t> positions(indexDefs_.size(), -1);
+  for (size_t i = 0; i < indexDefs_.size(); ++i)
+    if (keysChanged[i]) positions[i] = PositionInIndex(int(i), recordNumber, row);
 
   for (int i = 0; i < int(indexDefs_.size()); ++i) {
     const int64_t e = positions[size_t(i)];

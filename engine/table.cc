@@ -721,6 +721,7 @@ void TKDOpenTable::WriteChangedRecord(TRecordBuffer& buffer, int64_t row) {
   const bool keepAutoInc = KeepStoredAutoInc(buffer, entry.RecordNumber);
   CheckUniqueChanged(buffer, row, entry.RecordNumber);
   const std::vector<TBlobDescriptor> oldBlobs = ChangedBlobDescriptors(buffer, entry.DataOffset);
+  const std::vector<bool> keysChanged = IndexKeysChanged(buffer, entry.DataOffset);
   for (size_t i = 0; i < fields_.size(); ++i) {
     const TFieldLayout& f = fields_[i];
     const int64_t at = int64_t(entry.DataOffset) + f.DiskOffset;
@@ -731,9 +732,29 @@ void TKDOpenTable::WriteChangedRecord(TRecordBuffer& buffer, int64_t row) {
       RewriteFixedField(int(i), buffer.Data.data() + f.BufferOffset, at);
     }
   }
-  MoveInIndexes(buffer, entry.RecordNumber, row);
+  MoveInIndexes(buffer, entry.RecordNumber, row, keysChanged);
   buffer.Bookmark = entry.RecordNumber;
   FlushIfIdle();
+}
+
+// Which indexes have a key field whose value the rewrite changes: only those can move the record.
+// A change of the font alone, on every quotation of a large author, then costs no index search.
+std::vector<bool> TKDOpenTable::IndexKeysChanged(const TRecordBuffer& buffer, int32_t dataOffset) {
+  std::vector<bool> fieldChanged(fields_.size());
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const TFieldLayout& f = fields_[i];
+    if (f.IsBlob()) {
+      fieldChanged[i] = buffer.Blobs[size_t(f.BlobSlot)]->Modified;
+    } else {
+      const uint8_t* stored = FieldBytesAt(dataOffset, int(i));
+      fieldChanged[i] = std::memcmp(stored, buffer.Data.data() + f.BufferOffset, size_t(f.Width)) != 0;
+    }
+  }
+  std::vector<bool> changed(indexDefs_.size());
+  for (size_t x = 0; x < indexDefs_.size(); ++x)
+    for (int field : indexDefs_[x].FieldNumbers)
+      if (field < 0 || size_t(field) >= fields_.size() || fieldChanged[size_t(field)]) changed[x] = true;
+  return changed;
 }
 
 // A zero AutoInc keeps the stored number; the key checks and the index move use that number.

@@ -262,7 +262,9 @@ class TKDOpenTable {
   void CheckUniqueNew(const TRecordBuffer& buffer);
   void CheckUniqueChanged(const TRecordBuffer& buffer, int64_t row, int32_t recordNumber);
   void InsertIntoIndexes(const TRecordBuffer& buffer, int32_t recordNumber, int32_t dataOffset);
-  void MoveInIndexes(const TRecordBuffer& buffer, int32_t recordNumber, int64_t row);
+  void MoveInIndexes(const TRecordBuffer& buffer, int32_t recordNumber, int64_t row,
+                     const std::vector<bool>& keysChanged);
+  std::vector<bool> IndexKeysChanged(const TRecordBuffer& buffer, int32_t dataOffset);
   void LinkNewItem(int index, int32_t k, int64_t p);
   void VerifyBlob(int field, int64_t position, int64_t storedSize, std::string_view plain);
   // Position of a record in an index's list: the row itself when the cursor shows that index unfiltered.

@@ -129,6 +129,29 @@ TEST_F(IndexTest, ChangedKeyMovesToTheHeadAndBack) {
   EXPECT_EQ(test::Column(*table, "N"), (std::vector<std::string>{"99", "40", "25", "10"}));
 }
 
+// A rewrite moves the record only in the indexes whose key it changes; the others are not searched.
+TEST_F(IndexTest, OnlyIndexesWhoseKeyChangedMoveTheRecord) {
+  Create({FieldItem("N", ftInteger), FieldItem("S", ftString, 10), FieldItem("F", ftInteger)},
+         {{"ByN", 0, {"N"}}, {"ByS", 0, {"S"}}});
+  Add(*table, {{"N", 10}, {"S", "b"}});
+  Add(*table, {{"N", 20}, {"S", "c"}});
+  Add(*table, {{"N", 30}, {"S", "a"}});
+  Reopen("ByS");
+  SetKey(0, "F", 7);  // not a key: both lists stay
+  EXPECT_EQ(DiskOrder(0), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(DiskOrder(1), (std::vector<int32_t>{2, 0, 1}));
+  auto b = table->NewRecordBuffer();
+  table->FetchRecord(0, *b);  // "a": a key and a non-key field in one post
+  test::SetText(*table, *b, "S", "z");
+  test::SetInt(*table, *b, "F", 8);
+  table->PostChangedRecord(*b);
+  EXPECT_EQ(DiskOrder(0), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(DiskOrder(1), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(test::Rows(*table), (std::vector<int32_t>{0, 1, 2}));
+  Reopen("ByS");
+  EXPECT_EQ(test::Column(*table, "F"), (std::vector<std::string>{"0", "0", "8"}));
+}
+
 TEST_F(IndexTest, UniqueKeyMayBeChangedToItsOwnValue) {
   Create({FieldItem("N", ftInteger), FieldItem("M", ftInteger)}, {{"ByN", tiUnique, {"N"}}});
   Add(*table, {{"N", 1}});
