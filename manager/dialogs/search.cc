@@ -23,7 +23,6 @@
 #include "library/layout.h"
 #include "ui/messages.h"
 #include "manager/mainwindow/quotegrid.h"
-#include "library/windowsettings.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"
@@ -298,15 +297,7 @@ void TfSearch::FormCreate() {
 
   TRegistry registry;
   QHeaderView* header = vstQuotes->horizontalHeader();
-  TSearchSettings s;
-  s.Top = y();
-  s.Left = x();
-  s.Width = width();
-  s.Height = height();
-  s.chbCase = chbCase->isChecked();
-  s.chbMatch = chbMatch->isChecked();
-  s.LastSearchPath = Edit2->text().toStdString();
-  for (int c = 0; c < TSearchResults::kColumns; ++c) s.vstColWidth[size_t(c)] = header->sectionSize(c);
+  TSearchSettings s = ShownSettings();
   const TSearchSettings shown = s;
   if (!LoadSearchSettings(s, registry)) return;
   if (!s.Maximized) {
@@ -328,7 +319,8 @@ void TfSearch::FormCreate() {
   if (s.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TfSearch::FormClose() {
+// What the window shows now, as its settings record.
+TSearchSettings TfSearch::ShownSettings() const {
   TSearchSettings s;
   s.Maximized = isMaximized();
   s.Top = y();
@@ -344,8 +336,12 @@ void TfSearch::FormClose() {
     s.vstColWidth[size_t(c)] = header->isSectionHidden(c) ? hiddenWidths_[size_t(c)] : header->sectionSize(c);
     s.vstColPosition[size_t(c)] = header->visualIndex(c);
   }
+  return s;
+}
+
+void TfSearch::FormClose() {
   TRegistry registry;
-  SaveSearchSettings(s, registry);
+  SaveSearchSettings(ShownSettings(), registry);
 }
 
 void TfSearch::SetSearchControls(bool searching) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "library/search.h"
+#include "library/windowsettings.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -85,6 +86,7 @@ class TfSearch : public QDialog {
 
   void FormCreate();
   void FormClose();
+  TSearchSettings ShownSettings() const;
   void bGoClick();
   void bNewClick();
   void bStopClick();
