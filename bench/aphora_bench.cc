@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_fixture.h"
 #include "bench/bench_process.h"
 #include "bench/bench_random.h"
 #include "engine/database.h"
@@ -130,8 +131,7 @@ BENCHMARK(StartOfAnyProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinT
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]).starts_with("--data_dir=")) dataDir = std::string(argv[i]).substr(11);
+  dataDir = DataDirFlag(argc, argv, dataDir);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // The fixture at `path`: `ready` says whether what is found there already holds the workload (a
 // throw counts as no), `build` makes it.
@@ -20,4 +21,12 @@ inline std::string CachedFixture(const std::string& path, const std::function<bo
   }
   if (!usable) build(path);
   return path;
+}
+
+// The value of --data_dir=PATH among the program's arguments, else `fallback`. Google Benchmark
+// passes over the flag, so it may stay where it is.
+inline std::string DataDirFlag(int argc, char** argv, std::string fallback) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]).starts_with("--data_dir=")) fallback = std::string(argv[i]).substr(11);
+  return fallback;
 }

@@ -161,8 +161,7 @@ BENCHMARK(CollectHits)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]).starts_with("--data_dir=")) dataDir = std::string(argv[i]).substr(11);
+  dataDir = DataDirFlag(argc, argv, dataDir);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

@@ -740,21 +740,22 @@ void TKDOpenTable::WriteChangedRecord(TRecordBuffer& buffer, int64_t row) {
 // Which indexes have a key field whose value the rewrite changes: only those can move the record.
 // A change of the font alone, on every quotation of a large author, then costs no index search.
 std::vector<bool> TKDOpenTable::IndexKeysChanged(const TRecordBuffer& buffer, int32_t dataOffset) {
-  std::vector<bool> fieldChanged(fields_.size());
-  for (size_t i = 0; i < fields_.size(); ++i) {
-    const TFieldLayout& f = fields_[i];
-    if (f.IsBlob()) {
-      fieldChanged[i] = buffer.Blobs[size_t(f.BlobSlot)]->Modified;
-    } else {
-      const uint8_t* stored = FieldBytesAt(dataOffset, int(i));
-      fieldChanged[i] = std::memcmp(stored, buffer.Data.data() + f.BufferOffset, size_t(f.Width)) != 0;
+  // Only key fields are compared, each once however many indexes share it.
+  std::vector<int8_t> fieldChanged(fields_.size(), -1);
+  const auto changed = [&](int field) {
+    int8_t& known = fieldChanged[size_t(field)];
+    if (known < 0) {
+      const TFieldLayout& f = fields_[size_t(field)];
+      known = f.IsBlob() ? buffer.Blobs[size_t(f.BlobSlot)]->Modified
+                         : std::memcmp(FieldBytesAt(dataOffset, field), buffer.Data.data() + f.BufferOffset,
+                                       size_t(f.Width)) != 0;
     }
-  }
-  std::vector<bool> changed(indexDefs_.size());
+    return known != 0;
+  };
+  std::vector<bool> result(indexDefs_.size());
   for (size_t x = 0; x < indexDefs_.size(); ++x)
-    for (int field : indexDefs_[x].FieldNumbers)
-      if (field < 0 || size_t(field) >= fields_.size() || fieldChanged[size_t(field)]) changed[x] = true;
-  return changed;
+    result[x] = std::any_of(indexDefs_[x].FieldNumbers.begin(), indexDefs_[x].FieldNumbers.end(), changed);
+  return result;
 }
 
 // A zero AutoInc keeps the stored number; the key checks and the index move use that number.

@@ -16,13 +16,7 @@ namespace {
 class SaverSettingsTest : public ::testing::Test {
  protected:
   std::string RegistryFile() const { return f / "registry.reg"; }
-  std::string WrittenNames() const {
-    std::string names;
-    std::istringstream lines(f.Read("registry.reg"));
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line[0] == '"') names += line.substr(1, line.find('"', 1) - 1) + " ";
-    return names;
-  }
+  std::string WrittenNames() const { return test::RegistryValueNames(f.Read("registry.reg")); }
 
   test::TTestFolder f;
 };

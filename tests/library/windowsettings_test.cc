@@ -14,13 +14,7 @@ namespace {
 
 class WindowSettingsTest : public ::testing::Test {
  protected:
-  std::string WrittenNames() const {
-    std::string names;
-    std::istringstream lines(f.Read("registry.reg"));
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line[0] == '"') names += line.substr(1, line.find('"', 1) - 1) + " ";
-    return names;
-  }
+  std::string WrittenNames() const { return test::RegistryValueNames(f.Read("registry.reg")); }
   void Store(const char* key, const std::function<void(TRegistry&)>& write) {
     ASSERT_TRUE(reg.OpenKey(key, true));
     write(reg);

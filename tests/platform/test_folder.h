@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace aphora::test {
@@ -42,6 +43,15 @@ class TTestFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The names of the values a registry file holds, in the order written, each followed by a space.
+inline std::string RegistryValueNames(const std::string& registryText) {
+  std::string names;
+  std::istringstream lines(registryText);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line[0] == '"') names += line.substr(1, line.find('"', 1) - 1) + " ";
+  return names;
+}
 
 class TScopedEnv {
  public:
