@@ -281,11 +281,23 @@ void TKivoTable::BeginUpdate() {
   const bool reloads = table_->UpdateCount() == 0;
   const TBookmark current = ActiveBuffer()->Bookmark;
   table_->BeginUpdate();
-  if (!reloads) return;
-  // The reload rebuilt the rows: filter them again, or find the current record among them.
+  if (reloads) FollowReload(current);
+}
+
+// The table was read again and its rows rebuilt: filter them again, or find the current record among them.
+void TKivoTable::FollowReload(TBookmark current) {
   if (Filtered()) return ApplyFilter();
   const int64_t row = current < 0 ? -1 : table_->RowOfRecord(current);
   if (row >= 0) table_->CurrentRow = row;
+}
+
+// The index a search on these fields goes by is read before the search if it has not been yet;
+// when that finds the file changed, the table is read again and the cursor follows it first.
+void TKivoTable::ReadSearchIndex(const std::string& keyFields, TLocateOptions options) {
+  std::vector<int> numbers;
+  for (const std::string& name : SplitNames(keyFields)) numbers.push_back(FieldByName(name).FieldNo() - 1);
+  const int index = table_->ChooseIndex(numbers, options & loCaseInsensitive);
+  if (index >= 0 && table_->LoadIndexOrder(index)) FollowReload(ActiveBuffer()->Bookmark);
 }
 
 void TKivoTable::EndUpdate() {
@@ -459,6 +471,7 @@ int64_t TKivoTable::SearchKey(const std::string& keyFields, const Variant& keyVa
 
 bool TKivoTable::Locate(const std::string& keyFields, const Variant& keyValues, TLocateOptions options) {
   CheckBrowseMode();
+  ReadSearchIndex(keyFields, options);
   DoBeforeScroll();
   auto buffer = AllocRecordBuffer();
   int64_t row;
@@ -475,6 +488,7 @@ bool TKivoTable::Locate(const std::string& keyFields, const Variant& keyValues, 
 
 Variant TKivoTable::Lookup(const std::string& keyFields, const Variant& keyValues, const std::string& resultFields) {
   CheckBrowseMode();
+  ReadSearchIndex(keyFields, 0);
   auto buffer = AllocRecordBuffer();
   TFilterState filtering(*this, buffer.get());
   if (SearchKey(keyFields, keyValues, 0, *buffer) < 0) return {};

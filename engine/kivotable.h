@@ -141,6 +141,8 @@ class TKivoTable : public TKivoDataSet {
   // record in buffer; -1 when there is none. Runs in the filter state on buffer.
   int64_t SearchKey(const std::string& keyFields, const Variant& keyValues, TLocateOptions options,
                     TRecordBuffer& buffer);
+  void ReadSearchIndex(const std::string& keyFields, TLocateOptions options);
+  void FollowReload(TBookmark current);
 
   std::string tableName_;
   std::string indexName_;

@@ -495,6 +495,42 @@ TEST_F(CursorTest, OpenUsesTheNamedFileAsItIsNowAndAScopeMayBeginBeforeIt) {
   EXPECT_EQ(Walk(table), (std::vector<std::string>{"Wilde", "Blake"}));
 }
 
+// The cursor reads an index's order only when a search or a sort first needs it. When another
+// program committed since the rows were read, the table is read again, and the cursor keeps its
+// filter on the new rows before it searches.
+TEST_F(CursorTest, ASearchByAnIndexNotReadYetFollowsAnotherProgramsCommit) {
+  Fill({{"Wilde", 1890}, {"Austen", 1813}, {"Twain", 1876}});
+  OpenCursor(table);
+  table.SetFilter("[Year] > 1850");
+  table.SetFilteredProperty(true);
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Wilde", "Twain"}));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int failed = 0;
+    try {
+      TKivoTable other;
+      OpenCursor(other);
+      other.Locate("Name", Variant("Wilde"), {});
+      other.Edit();
+      other.FieldByName("Name").SetAsString("Blake");
+      other.Post();
+      other.Locate("Name", Variant("Twain"), {});
+      other.Delete();
+    } catch (const std::exception&) {
+      failed = 1;
+    }
+    ::_exit(failed);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(table.Locate("Name", Variant("Blake"), {}));
+  EXPECT_EQ(table.FieldByName("Year").AsInteger(), 1890);
+  EXPECT_FALSE(table.Locate("Name", Variant("Twain"), {}));
+  EXPECT_FALSE(table.Locate("Name", Variant("Austen"), {}));
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Blake"}));
+}
+
 TEST_F(CursorTest, UpdateBracketsBulkInserts) {
   OpenCursor(table, "ByName");
   table.BeginUpdate();
