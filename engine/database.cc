@@ -68,12 +68,15 @@ void TKivoDB::SetDatabaseName(const std::string& name) {
   OpenCatalogue(name);
 }
 
-std::unique_ptr<TMedium> TKivoDB::OpenCatalogue(const std::string& name) {
+std::unique_ptr<TMedium> TKivoDB::OpenCatalogue(const std::string& name, bool keepReadLock) {
   const std::string previous = databaseName_;
   databaseName_ = name;
   try {
     // The catalogue is read under the lock that checks the signature: one lock for the whole open.
-    return OpenMedium(databaseName_, mediumType_, [this](TMedium& medium) { ReadCatalogue(medium); });
+    return OpenMedium(databaseName_, mediumType_, [this, keepReadLock](TMedium& medium) {
+      ReadCatalogue(medium);
+      if (keepReadLock) medium.LockShared();  // nested: nothing more can fail before it is handed over
+    });
   } catch (...) {
     databaseName_ = previous;
     throw;

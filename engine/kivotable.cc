@@ -226,7 +226,11 @@ void TKivoTable::DropCatalogueMedium() {
   catalogueMedium_.reset();
 }
 
-void TKivoTable::SetDatabaseName(const std::string& name) {
+void TKivoTable::SetDatabaseName(const std::string& name) { NameDatabase(name, false); }
+
+void TKivoTable::BeginRead(const std::string& databaseName) { NameDatabase(databaseName, true); }
+
+void TKivoTable::NameDatabase(const std::string& name, bool beginRead) {
   Close();
   DropCatalogueMedium();
   tableName_.clear();
@@ -242,7 +246,11 @@ void TKivoTable::SetDatabaseName(const std::string& name) {
   try {
     TKivoDB db;
     db.SetMediumType(mediumType_);
-    catalogueMedium_ = db.OpenCatalogue(name);
+    catalogueMedium_ = db.OpenCatalogue(name, beginRead);
+    if (beginRead) {
+      ++readScopes_;
+      catalogueLocked_ = true;
+    }
     tables_ = db.TableDefs();
     options_ = db.Options();
   } catch (...) {
@@ -314,7 +322,7 @@ void TKivoTable::InternalOpen() {
   if (tableNumber_ < 0) DatabaseError(msg::TableNotFound, {tableName_});
   // The name is looked up again in the file as it is now: another program may have removed a
   // table since the list was read, and so changed the numbers of the tables behind it.
-  const bool reuse = catalogueMedium_ && catalogueMedium_->StillNamed();
+  const bool reuse = catalogueMedium_ && (catalogueLocked_ || catalogueMedium_->StillNamed());
   table_ = std::make_unique<TKDOpenTable>(reuse ? catalogueMedium_->Another() : OpenMedium(databaseName_, mediumType_),
                                           tableName_);
   const bool accepted = table_->CheckPassword(password);
@@ -356,7 +364,7 @@ void TKivoTable::BeginRead() {
 
 void TKivoTable::EndRead() {
   if (readScopes_ == 0) return;
-  --readScopes_;
+  if (--readScopes_ == 0) catalogueLocked_ = false;
   if (TMedium* medium = ReadLockMedium()) medium->UnlockShared();
 }
 

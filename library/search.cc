@@ -155,11 +155,10 @@ class TWalk {
     const std::string path = folder + "/" + name;
     try {
       kivo::TKivoTable table;
-      table.SetDatabaseName(path);
+      // One read lock from the table list to the last record: the walk reads the whole file at once.
+      kivo::TKivoReadScope reading(table, path);
       table.SetTableName(kQuoteTable);
       table.SetReadOnly(true);
-      // One read lock for the open and every record read: the walk reads the whole file at once.
-      kivo::TKivoReadScope reading(table);
       table.Open();
       kivo::TField& text = table.FieldByName(kFieldQText);
       kivo::TField& year = table.FieldByName(kFieldYear);

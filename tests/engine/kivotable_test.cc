@@ -1,10 +1,12 @@
 // The table cursor: opening, order, navigation, editing, bookmarks, searches and filters, driven
 // through the dataset layer as the programs use it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/kivotable.h"
 #include "tests/engine/test_util.h"
@@ -529,6 +531,47 @@ TEST_F(CursorTest, ASearchByAnIndexNotReadYetFollowsAnotherProgramsCommit) {
   EXPECT_FALSE(table.Locate("Name", Variant("Twain"), {}));
   EXPECT_FALSE(table.Locate("Name", Variant("Austen"), {}));
   EXPECT_EQ(Walk(table), (std::vector<std::string>{"Blake"}));
+}
+
+// A scope that names the database holds the read lock from the table list on: the open and every
+// read that follow see that one file, and no other program commits to it meanwhile, even one that
+// puts a new file in its place.
+TEST_F(CursorTest, AScopeNamingTheDatabaseReadsOneFileUnderOneLock) {
+  Fill({{"Austen", 1813}});
+  // Whether another program could commit to the file now (take the commit byte for writing).
+  const auto commitsWait = [](const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int fd = ::open(path.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = off_t(1) << 31;
+      lock.l_len = 1;
+      ::_exit(::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WEXITSTATUS(status) == 1;
+  };
+  {
+    TKivoReadScope reading(table, file);
+    EXPECT_TRUE(commitsWait(file));  // before the open already
+    table.SetTableName("Quote");
+    table.Open();
+    EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen"}));
+  }
+  EXPECT_FALSE(commitsWait(file));
+  table.Close();
+
+  const std::string copy = dir.File("copy.kdb");
+  std::filesystem::copy_file(file, copy);
+  TKivoReadScope reading(table, file);
+  ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
+  Fill({{"Wilde", 1890}});  // into the new file, which this scope has not locked
+  table.SetTableName("Quote");
+  table.Open();
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen"}));  // the file whose table list was read
 }
 
 TEST_F(CursorTest, UpdateBracketsBulkInserts) {
