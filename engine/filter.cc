@@ -340,6 +340,7 @@ void TExprParserBase::ReadSymbol() {
 // ---- TExprParserBase: grammar ----
 
 void TExprParserBase::Parse(const std::string& text) {
+  ++parseCount_;
   Nodes.Clear();
   nesting_ = 0;
   try {

@@ -669,7 +669,7 @@ void TKDOpenTable::WriteNewRecord(TRecordBuffer& buffer) {
   liveRecords_.push_back({int32_t(dataOffset), k});
   if (activeIndex_ < 0) {
     rowOrder_.push_back({int32_t(dataOffset), k});
-    CurrentRow = int64_t(rowOrder_.size()) - 1;
+    placedRow_ = int64_t(rowOrder_.size()) - 1;
   }
   InsertIntoIndexes(buffer, k, int32_t(dataOffset));
   buffer.Bookmark = k;
@@ -785,7 +785,7 @@ void TKDOpenTable::PostChangedRecord(TRecordBuffer& buffer) {
     if (updateCount_ == 0 || FileChanged()) ReloadTable();
     const int64_t row = RowOfRecord(buffer.Bookmark);
     if (row < 0) DatabaseError("Record %s was deleted by another user", {std::to_string(buffer.Bookmark)});
-    CurrentRow = row;
+    placedRow_ = row;
     WriteChangedRecord(buffer, row);
   });
 }

@@ -398,7 +398,8 @@ void ApplyObject(TKivoTable& table, const Json& object) {
     TField* field = table.FindField(name);
     if (!field) {
       if (name == "_recno") continue;
-      throw ToolError("field '" + name + "' not found in table '" + table.OpenTable()->Descriptor().TableName + "'");
+      const kivo::TKDTableDefs& tables = table.TableDefs();
+      throw ToolError("field '" + name + "' not found in table '" + tables.Items(tables.Find(table.TableName())).Name + "'");
     }
     if (seen[size_t(field->FieldNo())]) throw ToolError("field '" + name + "' is given twice");
     seen[size_t(field->FieldNo())] = true;
@@ -741,8 +742,6 @@ int CmdDump(const Args& args, const Command& self) {
 
   TKivoTable table;
   OpenCursor(table, options.positional[0], options.positional[1], index ? **index : "");
-  // The cursor falls back to the primary index for a name it does not know; the tool refuses it.
-  if (index && table.OpenTable()->IndexIndex(**index) < 0) kivo::DatabaseError("Index '%s' not found", {**index});
   if (filter) {
     table.SetFilterOptionsProperty(filterBits);
     table.SetFilter(**filter);
@@ -754,13 +753,13 @@ int CmdDump(const Args& args, const Command& self) {
   }
   // Without an index the cursor shows the primary index's order; the tool lists its rows in
   // record-number order.
-  const kivo::TRowOrder& order = table.OpenTable()->RowOrder();
-  std::vector<std::pair<int32_t, int64_t>> byNumber;
-  byNumber.reserve(order.size());
-  for (size_t row = 0; row < order.size(); ++row) byNumber.emplace_back(order[row].RecordNumber, int64_t(row));
+  const int64_t count = table.RecordCount();
+  std::vector<std::pair<kivo::TBookmark, int64_t>> byNumber;
+  byNumber.reserve(size_t(count));
+  for (int64_t recNo = 1; recNo <= count; ++recNo) byNumber.emplace_back(table.BookmarkAtRecNo(recNo), recNo);
   std::sort(byNumber.begin(), byNumber.end());
-  for (const auto& [record, row] : byNumber) {
-    table.SetRecNo(row + 1);
+  for (const auto& [record, recNo] : byNumber) {
+    table.SetRecNo(recNo);
     PrintJson(RecordJson(table));
   }
   return 0;
