@@ -1,6 +1,7 @@
 // The filter expression language of table cursors: a text such as
 //   [Rating] >= 50 AND UPPER(AuthorName) LIKE 'SH%'
-// is parsed once into a tree of nodes, and the tree is evaluated against each record.
+// is parsed once into a tree of nodes (engine/filterparse.cc), and the tree is evaluated against
+// each record (engine/filtereval.cc).
 //
 // The parser keeps every node of one parse in a single list owned by TExprNodes, so that freeing a
 // tree never recurses. Trees deeper than kMaxFilterDepth levels are refused, which bounds the
