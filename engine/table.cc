@@ -626,7 +626,7 @@ void TKDOpenTable::WriteNewRecord(TRecordBuffer& buffer) {
   liveRecords_.push_back({int32_t(record.DataOffset), k});
   if (activeIndex_ < 0) {
     rowOrder_.push_back({int32_t(record.DataOffset), k});
-    CurrentRow = int64_t(rowOrder_.size()) - 1;
+    placedRow_ = int64_t(rowOrder_.size()) - 1;
   }
   InsertIntoIndexes(buffer, k, int32_t(record.DataOffset));
   buffer.Bookmark = k;
@@ -904,7 +904,7 @@ void TKDOpenTable::PostChangedRecord(TRecordBuffer& buffer) {
     if (FileChanged()) ReloadTable();
     LoadEveryIndex();
     const int64_t row = RowOfLiveRecord(buffer.Bookmark);
-    CurrentRow = row;
+    placedRow_ = row;
     WriteChangedRecord(buffer, row);
   });
 }
