@@ -97,8 +97,12 @@ void TKivoDB::ReadCatalogue(TMedium& medium) {
   if (options_.Compressed) TCompressMgr::CheckAlgoName(options_.CompressAlgoName);
   if (options_.Encrypted) TEncryptMgr::CheckAlgoName(options_.EncryptAlgoName);
   tables_.Clear();
-  for (int i = 0; i < directory_.TableCount; ++i)
-    tables_.Add({ReadDescriptor(medium, directory_.TableOffsets[size_t(i)]).TableName, i});
+  // Only the names: the rest of each descriptor is read when its table is opened.
+  for (int i = 0; i < directory_.TableCount; ++i) {
+    const int64_t at = directory_.TableOffsets[size_t(i)];
+    if (at < PrologueSize) medium.Damaged("a table descriptor lies inside the file header");
+    tables_.Add({GetText(medium.View(at, NameSize), NameSize), i});
+  }
 }
 
 bool TKivoDB::CheckAccess() {

@@ -94,11 +94,13 @@ std::unique_ptr<TStream> TKivoDataSet::CreateBlobStream(TField& field, int mode)
 }
 
 // What a read stream would copy, straight from the record buffer's value.
-std::string TKivoDataSet::BlobText(TField& field) {
+std::string TKivoDataSet::BlobText(TField& field) { return std::string(BlobView(field)); }
+
+std::string_view TKivoDataSet::BlobView(TField& field) {
   if (!table_ || field.FieldNo() <= 0 || !Layout(field).IsBlob()) DatabaseError(msg::InvalidCast);
   TRecordBuffer* buffer = ActiveRecordBuffer();
   if (!buffer) return {};
-  return std::string(buffer->Blobs[size_t(Layout(field).BlobSlot)]->Value());
+  return buffer->Blobs[size_t(Layout(field).BlobSlot)]->Value();
 }
 
 std::unique_ptr<TRecordBuffer> TKivoDataSet::AllocRecordBuffer() { return table_->NewRecordBuffer(); }

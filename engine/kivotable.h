@@ -41,6 +41,8 @@ class TKivoDataSet : public TDataSet, public TFilterHost {
   void SetFieldData(TField& field, const uint8_t* source) override;
   std::unique_ptr<TStream> CreateBlobStream(TField& field, int mode) override;
   std::string BlobText(TField& field) override;
+  // The same without a copy: valid until the cursor moves or the value is changed.
+  std::string_view BlobView(TField& field);
 
  protected:
   void DoAfterOpen() override;

@@ -25,7 +25,11 @@ bool IsValidName(std::string_view name) {
 // ---- TOptimBlobStream ----
 
 void TOptimBlobStream::Arm(int64_t loaderPosition) {
-  TMemoryStream::Clear();
+  // The room of a small value is kept for the next record's (a scan would otherwise free and
+  // allocate it at every row); a large one's is given back.
+  if (data_.capacity() > kKeptCapacity) TMemoryStream::Clear();
+  data_.clear();
+  position_ = 0;
   loaderPosition_ = loaderPosition;
   loaded_ = false;
   Modified = false;

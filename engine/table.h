@@ -78,6 +78,7 @@ class TOptimBlobStream : public TMemoryStream {
   bool Modified = false;  // the value was changed since the record was read
 
  private:
+  static constexpr size_t kKeptCapacity = 64 * 1024;
   void EnsureLoaded();
   TKDOpenTable* table_;
   int field_;

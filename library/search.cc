@@ -38,12 +38,16 @@ void FoldInto(UCaseMap* map, std::string_view text, std::string& out) {
     return;
   }
   // Plain ASCII folds to its small letters and nothing else, without asking ICU (most quotations
-  // of a library in English are ASCII, and the walk folds every one).
-  if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; })) {
-    out.resize(text.size());
-    std::transform(text.begin(), text.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
-    return;
+  // of a library in English are ASCII, and the walk folds every one). One pass without branches
+  // folds and tells whether the text was ASCII.
+  out.resize(text.size());
+  uint8_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t c = uint8_t(text[i]);
+    seen |= c;
+    out[i] = char(c + (uint8_t(c - 'A') < 26 ? 32 : 0));
   }
+  if (seen < 0x80) return;
   out.resize(text.size() + text.size() / 2 + 16);
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
@@ -166,10 +170,11 @@ class TWalk {
       const int64_t count = table.RecordCount();
       table.First();
       for (int64_t i = 0; i < count && !table.Eof() && !Stopped(); ++i, table.Next()) {
-        std::string quote = text.AsString();
+        // A view of the record's text: only a hit's is copied.
+        const std::string_view quote = table.BlobView(text);
         if (!matcher_.Matches(quote)) continue;
         TSearchHit hit = Hit(shQuote, folder, name);
-        hit.Text = std::move(quote);
+        hit.Text = std::string(quote);
         hit.Year = int(year.AsInteger());
         hit.Rating = int(rating.AsInteger());
         Report(std::move(hit));
