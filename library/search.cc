@@ -31,6 +31,18 @@ TCaseMapPtr OpenCaseMap() {
   return TCaseMapPtr(ucasemap_open("", U_FOLD_CASE_DEFAULT, &status));
 }
 
+// Folds n bytes as plain ASCII (A-Z to a-z) and says whether they were all ASCII; written without
+// branches over separate pointers, so that the compiler makes it work on many bytes at a time.
+bool FoldAscii(const uint8_t* __restrict in, uint8_t* __restrict out, size_t n) {
+  uint8_t seen = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = in[i];
+    seen |= c;
+    out[i] = uint8_t(c + (uint8_t(uint8_t(c - 'A') < 26) << 5));
+  }
+  return seen < 0x80;
+}
+
 // Folds `text` into `out`, reusing its storage; text that ICU refuses stays as it is.
 void FoldInto(UCaseMap* map, std::string_view text, std::string& out) {
   if (map == nullptr) {
@@ -41,13 +53,8 @@ void FoldInto(UCaseMap* map, std::string_view text, std::string& out) {
   // of a library in English are ASCII, and the walk folds every one). One pass without branches
   // folds and tells whether the text was ASCII.
   out.resize(text.size());
-  uint8_t seen = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const uint8_t c = uint8_t(text[i]);
-    seen |= c;
-    out[i] = char(c + (uint8_t(c - 'A') < 26 ? 32 : 0));
-  }
-  if (seen < 0x80) return;
+  if (FoldAscii(reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<uint8_t*>(out.data()), text.size()))
+    return;
   out.resize(text.size() + text.size() / 2 + 16);
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
