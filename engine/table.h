@@ -269,6 +269,7 @@ class TKDOpenTable {
   void VerifyBlob(int field, int64_t position, int64_t storedSize, std::string_view plain);
   // Position of a record in an index's list: the row itself when the cursor shows that index unfiltered.
   std::ptrdiff_t PositionInIndex(int index, int32_t recordNumber, int64_t row) const;
+  // A fixed field's stored bytes, decoded; valid only until the next read of the file.
   const uint8_t* FieldBytes(int32_t recordNumber, int field);
   const uint8_t* FieldBytesAt(int64_t dataOffset, int field);
 
@@ -294,6 +295,8 @@ class TKDOpenTable {
   std::vector<int64_t> recordTabBlocks_;
   std::vector<std::vector<int64_t>> indexTabBlocks_;
   std::vector<TIndexOrder> indexOrders_;
+  // Per index: the last record added went behind every entry, so the next search looks there first.
+  std::vector<bool> appendsAtEnd_;
   TRowOrder liveRecords_;
   TRowOrder rowOrder_;
   int activeIndex_ = -1;
