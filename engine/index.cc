@@ -194,7 +194,7 @@ void TKDOpenTable::InsertIntoIndexes(const TRecordBuffer& buffer, int32_t k, int
     appendsAtEnd_[size_t(i)] = p == int64_t(indexOrders_[size_t(i)].size());
     if (i == activeIndex_) {
       rowOrder_.insert(size_t(p), {dataOffset, k});
-      CurrentRow = p;
+      placedRow_ = p;
     }
     indexOrders_[size_t(i)].insert(size_t(p), {k, k, dataOffset});
     if (k % ItemsPerBlock == 0) {
@@ -252,7 +252,7 @@ void TKDOpenTable::MoveInIndexes(const TRecordBuffer& buffer, int32_t recordNumb
       const TRowEntry moved = rowOrder_[size_t(e)];
       rowOrder_.erase(size_t(e));
       rowOrder_.insert(size_t(f), moved);
-      CurrentRow = f;
+      placedRow_ = f;
     }
 
     TIndexDescriptor& x = descriptor_.Indexes[size_t(i)];
