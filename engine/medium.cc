@@ -255,7 +255,15 @@ class TStore {
       tail_.clear();
       steps_.clear();
       undo_.clear();
-      pages_.clear();
+      // The pages read during this program's last commit still hold the file's bytes unless
+      // another program changed the file since (every commit changes its stamp): a run of single
+      // posts then does not read the same pages again for every key comparison.
+      if (pagesKept_ && pagesStamp_ != 0 && changeStamp_ == pagesStamp_)
+        pages_ = std::move(keptPages_);
+      else
+        pages_.clear();
+      keptPages_.clear();
+      pagesKept_ = false;
     }
     ++depth_;
     steps_.push_back({size_, undo_.size()});
@@ -396,6 +404,7 @@ class TStore {
   // Pages of 16 KB: a scan of a whole table costs a few reads of the system per file.
   static constexpr int64_t kPage = 16384;
   static constexpr size_t kMaxPages = 1024;
+  static constexpr size_t kKeptPages = 256;
 
   bool CachedRead(int64_t offset, uint8_t* target, int64_t count) {
     if ((depth_ == 0 && readDepth_ == 0) || count > 4 * kPage) return RawRead(offset, target, count);
@@ -527,6 +536,7 @@ class TStore {
   // The end of a change that failed: nothing of it reaches the file.
   void Abandon(const std::string& name) {
     pages_.clear();
+    pagesKept_ = false;
     ClearPending();
     tail_.clear();
     steps_.clear();
@@ -542,9 +552,9 @@ class TStore {
 
   // Journal first (flushed), then the database (flushed), then the journal goes: that is the commit.
   void Commit(const std::string& name) {
-    pages_.clear();
     if (pending_.empty() && size_ == originalSize_) {
       tail_.clear();
+      KeepPages(changeStamp_);
       return UnlockWriter();
     }
     TJournal journal;
@@ -593,10 +603,32 @@ class TStore {
       throw;
     }
     ++commits_;
+    // The pages keep what the commit did not change, for the next change of this program.
+    for (const auto& [offset, bytes] : pending_) ForgetPages(offset, int64_t(bytes.size()));
+    if (size_ > originalSize_) ForgetPages(originalSize_, size_ - originalSize_);
+    try {
+      int64_t size = 0;
+      uint64_t stamp = 0;
+      Stat(size, stamp);
+      KeepPages(stamp);
+    } catch (const std::exception&) {
+      pages_.clear();
+      pagesKept_ = false;
+    }
     ClearPending();
     steps_.clear();
     undo_.clear();
     UnlockWriter();
+  }
+
+  // Set aside until this program's next change (reads outside a change start from no pages); a
+  // large set is let go, so that a bulk change does not hold its memory afterwards.
+  void KeepPages(uint64_t stamp) {
+    keptPages_.clear();
+    pagesKept_ = pages_.size() <= kKeptPages;
+    if (pagesKept_) keptPages_ = std::move(pages_);
+    pages_.clear();
+    pagesStamp_ = stamp;
   }
 
   // Regions close to each other go out in one write, with the file's bytes between them.
@@ -626,6 +658,10 @@ class TStore {
   }
 
   std::unordered_map<int64_t, std::vector<uint8_t>> pages_;
+  // Pages of the file as it was after this program's last commit, when its stamp was pagesStamp_.
+  std::unordered_map<int64_t, std::vector<uint8_t>> keptPages_;
+  bool pagesKept_ = false;
+  uint64_t pagesStamp_ = 0;
   int depth_ = 0;
   int readDepth_ = 0;
   int64_t lockedSize_ = 0;

@@ -1,6 +1,8 @@
 // The change in progress on a medium: nested steps undone alone, and reads (copied or not) that
 // see the file's bytes with the change's pending bytes, flushed appends and tail laid over them.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -111,6 +113,41 @@ TEST_F(MediumTest, AFailedStepIsUndoneAloneAndTheChangeAroundItCommits) {
   std::fill_n(expected.begin() + 200, 2, 'J');
   expected.insert(expected.end(), 10, 'B');
   EXPECT_EQ(model, expected);
+}
+
+// A change keeps the pages it read for the next change of this program, unless another program
+// has committed in between: then it reads the file again.
+TEST_F(MediumTest, PagesKeptAfterACommitGiveWayToAnotherProgramsCommit) {
+  const auto peek = [&](int64_t offset) { return std::string(reinterpret_cast<const char*>(medium->Peek(offset, 4)), 4); };
+  const std::string before = std::string(model.begin() + 20000, model.begin() + 20004);
+  medium->Lock();
+  EXPECT_EQ(peek(20000), before);
+  Write(5000, Bytes(4, 'K'));
+  medium->Unlock();
+  medium->Lock();
+  EXPECT_EQ(peek(20000), before);
+  EXPECT_EQ(peek(5000), "KKKK");
+  medium->Unlock();
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int failures = 0;
+    try {
+      auto other = OpenMedium(file, mtDisk);
+      other->Lock();
+      other->Write(20000, "ZZZZ", 4);
+      other->Unlock();
+    } catch (const std::exception&) {
+      failures = 1;
+    }
+    ::_exit(failures);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(status, 0);
+  medium->Lock();
+  EXPECT_EQ(peek(20000), "ZZZZ");
+  medium->Unlock();
 }
 
 TEST_F(MediumTest, APeekPastTheEndIsRefused) {
