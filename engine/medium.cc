@@ -463,7 +463,7 @@ class TStore {
         const size_t at = size_t(from - tailStart_), n = size_t(end - from);
         if (at > tail_.size()) tail_.resize(at);
         const size_t over = std::min(n, tail_.size() - at);
-        std::memcpy(tail_.data() + at, bytes, over);
+        if (over > 0) std::memcpy(tail_.data() + at, bytes, over);
         tail_.insert(tail_.end(), bytes + over, bytes + n);
         if (tail_.size() >= kTailLimit) FlushTail(name);
       }
