@@ -299,8 +299,6 @@ class TKDOpenTable {
   std::vector<int64_t> recordTabBlocks_;
   std::vector<std::vector<int64_t>> indexTabBlocks_;
   std::vector<TIndexOrder> indexOrders_;
-  // Per index: the last record added went behind every entry, so the next search looks there first.
-  std::vector<bool> appendsAtEnd_;
   TRowOrder liveRecords_;
   TRowOrder rowOrder_;
   int activeIndex_ = -1;
@@ -308,6 +306,8 @@ class TKDOpenTable {
   int64_t placedRow_ = -1;
   int updateCount_ = 0;
   uint64_t loadedStamp_ = 0;
+  // Per index: the last record added went behind every entry, so the next search looks there first.
+  std::vector<bool> appendsAtEnd_;
 };
 
 // The number of the table of that name in the file's directory, or -1.
