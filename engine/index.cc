@@ -82,6 +82,12 @@ TSearchResult TKDOpenTable::SearchIn(int index, const TRecordBuffer& key, bool p
   TReadLock reading(*medium_);
   const TIndexOrder& order = indexOrders_[size_t(index)];
   const int64_t count = int64_t(order.size()) - (skipPosition >= 0 ? 1 : 0);
+  // Keys that keep growing (an AutoInc, a date of entry) go behind the last entry every time:
+  // one comparison with it finds that place. In a list in key order every step of the binary
+  // search would go right from there, so the outcome is the same.
+  if (size_t(index) < appendsAtEnd_.size() && appendsAtEnd_[size_t(index)] && skipPosition < 0 && !prefix && count > 0 &&
+      CompareKey(index, key, order[size_t(count - 1)], false, caseInsensitive) > 0)
+    return {count - 1, soAfter};
   int64_t lo = 0, hi = count - 1;
   TSearchResult result{-1, soEmpty};
   while (hi >= lo) {
@@ -183,8 +189,10 @@ void TKDOpenTable::CheckUniqueChanged(const TRecordBuffer& buffer, int64_t, int3
 }
 
 void TKDOpenTable::InsertIntoIndexes(const TRecordBuffer& buffer, int32_t k, int32_t dataOffset) {
+  if (appendsAtEnd_.size() != indexDefs_.size()) appendsAtEnd_.assign(indexDefs_.size(), false);
   for (int i = 0; i < int(indexDefs_.size()); ++i) {
     const int64_t p = InsertionPosition(i, buffer);
+    appendsAtEnd_[size_t(i)] = p == int64_t(indexOrders_[size_t(i)].size());
     if (i == activeIndex_) {
       rowOrder_.insert(size_t(p), {dataOffset, k});
       placedRow_ = p;

@@ -184,6 +184,7 @@ class TStore {
       DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
     if (inFile < count)
       std::memcpy(target + inFile, tail_.data() + (offset + inFile - tailStart_), size_t(count - inFile));
+    if (!MayBePending(offset, count)) return;
     for (auto it = FirstPendingAfter(offset); it != pending_.end() && it->first < offset + count; ++it) {
       const int64_t from = std::max(offset, it->first);
       const int64_t to = std::min(offset + count, it->first + int64_t(it->second.size()));
@@ -191,13 +192,45 @@ class TStore {
     }
   }
 
+  // The bytes Read would give, where they already lie whole in this program's memory (in one
+  // cached page, in the tail, or in one pending region): no copy, for the key comparisons that run
+  // at every step of every index search. Valid until the next read or write of this store; null
+  // when the bytes must be gathered by Read.
+  const uint8_t* Peek(int64_t offset, int64_t count) {
+    if ((depth_ == 0 && readDepth_ == 0) || offset < 0 || count <= 0 || offset + count > Size()) return nullptr;
+    if (MayBePending(offset, count)) {
+      const auto it = FirstPendingAfter(offset);
+      if (it != pending_.end() && it->first < offset + count) {
+        const bool whole = it->first <= offset && it->first + int64_t(it->second.size()) >= offset + count;
+        return whole ? it->second.data() + (offset - it->first) : nullptr;
+      }
+    }
+    const int64_t fileEnd = FileEnd();
+    if (offset >= fileEnd) {
+      const int64_t at = offset - tailStart_;
+      return at + count <= int64_t(tail_.size()) ? tail_.data() + at : nullptr;
+    }
+    const int64_t page = offset / kPage, in = offset - page * kPage;
+    if (offset + count > fileEnd || in + count > kPage) return nullptr;
+    const std::vector<uint8_t>* bytes = CachedPage(page);
+    return bytes && in + count <= int64_t(bytes->size()) ? bytes->data() + in : nullptr;
+  }
+
   void Write(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
-    TSavepoint& step = steps_.back();
+    const TSavepoint& step = steps_.back();
     const int64_t undoEnd = std::min(offset + count, step.size);
     if (steps_.size() > 1 && undoEnd > offset) {
-      TJournalEntry old{offset, std::vector<uint8_t>(size_t(undoEnd - offset))};
-      Read(name, offset, old.bytes.data(), undoEnd - offset);
-      step.undo.push_back(std::move(old));
+      const size_t at = undo_.size();
+      const int64_t n = undoEnd - offset;
+      undo_.resize(at + kUndoHeader + size_t(n));
+      PutInt64(undo_.data() + at, offset);
+      PutInt64(undo_.data() + at + 8, n);
+      try {
+        Read(name, offset, undo_.data() + at + kUndoHeader, n);
+      } catch (...) {
+        undo_.resize(at);
+        throw;
+      }
     }
     Put(name, offset, source, count);
     ++writes_;
@@ -218,18 +251,27 @@ class TStore {
         UnlockWriter();
         throw;
       }
-      pending_.clear();
+      ClearPending();
       tail_.clear();
       steps_.clear();
-      pages_.clear();
+      undo_.clear();
+      // The pages read during this program's last commit still hold the file's bytes unless
+      // another program changed the file since (every commit changes its stamp): a run of single
+      // posts then does not read the same pages again for every key comparison.
+      if (pagesKept_ && pagesStamp_ != 0 && changeStamp_ == pagesStamp_)
+        pages_ = std::move(keptPages_);
+      else
+        pages_.clear();
+      keptPages_.clear();
+      pagesKept_ = false;
     }
     ++depth_;
-    steps_.push_back({size_, {}});
+    steps_.push_back({size_, undo_.size()});
   }
 
   void End(const std::string& name, bool rollback) {
     if (depth_ == 0) return;
-    TSavepoint step = std::move(steps_.back());
+    const TSavepoint step = steps_.back();
     steps_.pop_back();
     --depth_;
     if (depth_ == 0) {
@@ -249,16 +291,29 @@ class TStore {
       return Commit(name);
     }
     if (rollback) {
-      for (auto it = step.undo.rbegin(); it != step.undo.rend(); ++it)
-        Put(name, it->offset, it->bytes.data(), int64_t(it->bytes.size()));
+      std::vector<size_t> entries;
+      for (size_t at = step.undoMark; at < undo_.size(); at += kUndoHeader + size_t(GetInt64(undo_.data() + at + 8)))
+        entries.push_back(at);
+      for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        Put(name, GetInt64(undo_.data() + *it), undo_.data() + *it + kUndoHeader, GetInt64(undo_.data() + *it + 8));
+      undo_.resize(step.undoMark);
       ShrinkTo(step.size);
       return;
     }
-    if (steps_.size() > 1) {
-      TSavepoint& outer = steps_.back();
-      for (auto& entry : step.undo)
-        if (entry.offset < outer.size) outer.undo.push_back(std::move(entry));
+    // The step's entries now belong to the step around it, which needs only those of bytes that
+    // lay in the file when it began; the outermost step needs none (its failure cuts the change).
+    if (steps_.size() == 1) return undo_.resize(step.undoMark);
+    const int64_t outerSize = steps_.back().size;
+    size_t kept = step.undoMark;
+    for (size_t at = step.undoMark; at < undo_.size();) {
+      const size_t length = kUndoHeader + size_t(GetInt64(undo_.data() + at + 8));
+      if (GetInt64(undo_.data() + at) < outerSize) {
+        if (kept != at) std::memmove(undo_.data() + kept, undo_.data() + at, length);
+        kept += length;
+      }
+      at += length;
     }
+    undo_.resize(kept);
   }
 
   void BeginRead(const std::string& name) {
@@ -302,9 +357,27 @@ class TStore {
 
  private:
   struct TSavepoint {
-    int64_t size;
-    std::vector<TJournalEntry> undo;
+    int64_t size;     // the length when the step began
+    size_t undoMark;  // where its entries begin in undo_
   };
+  // An entry of undo_: the offset and the length (8 bytes each), then the original bytes.
+  static constexpr size_t kUndoHeader = 16;
+
+  // Whether a pending region may cover part of these bytes: the pages that hold pending bytes
+  // are marked, so the reads of a bulk change skip the search of its many small regions.
+  bool MayBePending(int64_t offset, int64_t count) const {
+    if (pending_.empty()) return false;
+    const int64_t first = offset / kPage, last = (offset + std::max<int64_t>(count, 1) - 1) / kPage;
+    if (last - first > 4) return true;
+    for (int64_t page = first; page <= last; ++page)
+      if (page < int64_t(pendingPages_.size()) && pendingPages_[size_t(page)]) return true;
+    return false;
+  }
+
+  void ClearPending() {
+    pending_.clear();
+    pendingPages_.clear();
+  }
 
   std::map<int64_t, std::vector<uint8_t>>::iterator FirstPendingAfter(int64_t offset) {
     auto it = pending_.upper_bound(offset);
@@ -331,28 +404,32 @@ class TStore {
   // Pages of 16 KB: a scan of a whole table costs a few reads of the system per file.
   static constexpr int64_t kPage = 16384;
   static constexpr size_t kMaxPages = 1024;
+  static constexpr size_t kKeptPages = 256;
 
   bool CachedRead(int64_t offset, uint8_t* target, int64_t count) {
     if ((depth_ == 0 && readDepth_ == 0) || count > 4 * kPage) return RawRead(offset, target, count);
-    const int64_t fileEnd = FileEnd();
     while (count > 0) {
       const int64_t page = offset / kPage, in = offset - page * kPage;
-      auto it = pages_.find(page);
-      if (it == pages_.end()) {
-        if (pages_.size() >= kMaxPages) pages_.clear();
-        const int64_t have = std::min<int64_t>(kPage, std::max<int64_t>(fileEnd - page * kPage, 0));
-        std::vector<uint8_t> bytes(static_cast<size_t>(have));
-        if (have > 0 && !RawRead(page * kPage, bytes.data(), have)) return false;
-        it = pages_.emplace(page, std::move(bytes)).first;
-      }
+      const std::vector<uint8_t>* bytes = CachedPage(page);
       const int64_t n = std::min(count, kPage - in);
-      if (in + n > int64_t(it->second.size())) return false;
-      std::memcpy(target, it->second.data() + in, size_t(n));
+      if (!bytes || in + n > int64_t(bytes->size())) return false;
+      std::memcpy(target, bytes->data() + in, size_t(n));
       target += n;
       offset += n;
       count -= n;
     }
     return true;
+  }
+
+  // The page as the file holds it, read on first use; null when the file is shorter than it said.
+  const std::vector<uint8_t>* CachedPage(int64_t page) {
+    auto it = pages_.find(page);
+    if (it != pages_.end()) return &it->second;
+    if (pages_.size() >= kMaxPages) pages_.clear();
+    const int64_t have = std::min<int64_t>(kPage, std::max<int64_t>(FileEnd() - page * kPage, 0));
+    std::vector<uint8_t> bytes(static_cast<size_t>(have));
+    if (have > 0 && !RawRead(page * kPage, bytes.data(), have)) return nullptr;
+    return &pages_.emplace(page, std::move(bytes)).first->second;
   }
 
   void ForgetPages(int64_t offset, int64_t count) {
@@ -382,8 +459,12 @@ class TStore {
         RawWrite(name, from, bytes, end - from);
         tailStart_ = end;
       } else {
-        if (end - tailStart_ > int64_t(tail_.size())) tail_.resize(size_t(end - tailStart_));
-        std::memcpy(tail_.data() + (from - tailStart_), bytes, size_t(end - from));
+        // Bytes over the tail's end are added, not zeroed first and then copied over.
+        const size_t at = size_t(from - tailStart_), n = size_t(end - from);
+        if (at > tail_.size()) tail_.resize(at);
+        const size_t over = std::min(n, tail_.size() - at);
+        if (over > 0) std::memcpy(tail_.data() + at, bytes, over);
+        tail_.insert(tail_.end(), bytes + over, bytes + n);
         if (tail_.size() >= kTailLimit) FlushTail(name);
       }
     }
@@ -422,6 +503,9 @@ class TStore {
 
   // Merges the bytes into the pending regions, joining those they overlap or touch.
   void PutPending(int64_t offset, const uint8_t* source, int64_t count) {
+    const size_t lastPage = size_t((offset + count - 1) / kPage);
+    if (lastPage >= pendingPages_.size()) pendingPages_.resize(lastPage + 1);
+    for (size_t page = size_t(offset / kPage); page <= lastPage; ++page) pendingPages_[page] = true;
     int64_t start = offset, end = offset + count;
     auto it = pending_.upper_bound(offset);
     if (it != pending_.begin() && std::prev(it)->first + int64_t(std::prev(it)->second.size()) >= offset) --it;
@@ -452,9 +536,11 @@ class TStore {
   // The end of a change that failed: nothing of it reaches the file.
   void Abandon(const std::string& name) {
     pages_.clear();
-    pending_.clear();
+    pagesKept_ = false;
+    ClearPending();
     tail_.clear();
     steps_.clear();
+    undo_.clear();
     try {
       if (RawSize() > originalSize_) RawTruncate(name, originalSize_);
     } catch (const std::exception&) {
@@ -466,9 +552,9 @@ class TStore {
 
   // Journal first (flushed), then the database (flushed), then the journal goes: that is the commit.
   void Commit(const std::string& name) {
-    pages_.clear();
     if (pending_.empty() && size_ == originalSize_) {
       tail_.clear();
+      KeepPages(changeStamp_);
       return UnlockWriter();
     }
     TJournal journal;
@@ -517,9 +603,32 @@ class TStore {
       throw;
     }
     ++commits_;
-    pending_.clear();
+    // The pages keep what the commit did not change, for the next change of this program.
+    for (const auto& [offset, bytes] : pending_) ForgetPages(offset, int64_t(bytes.size()));
+    if (size_ > originalSize_) ForgetPages(originalSize_, size_ - originalSize_);
+    try {
+      int64_t size = 0;
+      uint64_t stamp = 0;
+      Stat(size, stamp);
+      KeepPages(stamp);
+    } catch (const std::exception&) {
+      pages_.clear();
+      pagesKept_ = false;
+    }
+    ClearPending();
     steps_.clear();
+    undo_.clear();
     UnlockWriter();
+  }
+
+  // Set aside until this program's next change (reads outside a change start from no pages); a
+  // large set is let go, so that a bulk change does not hold its memory afterwards.
+  void KeepPages(uint64_t stamp) {
+    keptPages_.clear();
+    pagesKept_ = pages_.size() <= kKeptPages;
+    if (pagesKept_) keptPages_ = std::move(pages_);
+    pages_.clear();
+    pagesStamp_ = stamp;
   }
 
   // Regions close to each other go out in one write, with the file's bytes between them.
@@ -549,6 +658,10 @@ class TStore {
   }
 
   std::unordered_map<int64_t, std::vector<uint8_t>> pages_;
+  // Pages of the file as it was after this program's last commit, when its stamp was pagesStamp_.
+  std::unordered_map<int64_t, std::vector<uint8_t>> keptPages_;
+  bool pagesKept_ = false;
+  uint64_t pagesStamp_ = 0;
   int depth_ = 0;
   int readDepth_ = 0;
   int64_t lockedSize_ = 0;
@@ -561,7 +674,9 @@ class TStore {
   uint64_t commits_ = 0;
   uint64_t writes_ = 0;  // changes of this program, committed or not
   std::map<int64_t, std::vector<uint8_t>> pending_;
+  std::vector<bool> pendingPages_;  // pages that pending regions touch (see MayBePending)
   std::vector<TSavepoint> steps_;
+  std::vector<uint8_t> undo_;  // what the open nested steps overwrote, oldest first
 };
 
 namespace {
@@ -867,6 +982,11 @@ const uint8_t* TMedium::View(int64_t offset, int64_t count) {
   view.resize(size_t(std::max<int64_t>(count, 1)));
   store_->Read(name_, offset, view.data(), count);
   return view.data();
+}
+
+const uint8_t* TMedium::Peek(int64_t offset, int64_t count) {
+  if (const uint8_t* bytes = store_->Peek(offset, count)) return bytes;
+  return View(offset, count);
 }
 
 void TMedium::Read(int64_t offset, void* target, int64_t count) {

@@ -56,6 +56,9 @@ class TMedium {
   // Pointer to a copy of count bytes at offset, valid across the next few views; raises when they
   // are not all in the file.
   const uint8_t* View(int64_t offset, int64_t count);
+  // The same bytes without a copy where they already lie in memory: valid only until the next
+  // call on any medium of this file, so for a comparison or a decode made at once.
+  const uint8_t* Peek(int64_t offset, int64_t count);
   void Read(int64_t offset, void* target, int64_t count);
   // Writes count bytes; raises when the file would pass the format's 2 GB limit. Only under Lock.
   void Write(int64_t offset, const void* source, int64_t count);

@@ -89,8 +89,12 @@ class TOrderList {
  private:
   static constexpr size_t kChunk = 512;
 
+  // The chunk found last is tried first: the later steps of a binary search, and a walk along
+  // the rows, stay inside one chunk.
   size_t ChunkOf(size_t i) const {
-    return size_t(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) - 1;
+    const size_t c = lastChunk_;
+    if (c < chunks_.size() && starts_[c] <= i && i - starts_[c] < chunks_[c].size()) return c;
+    return lastChunk_ = size_t(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) - 1;
   }
 
   void Renumber(size_t from) {
@@ -101,6 +105,7 @@ class TOrderList {
   std::vector<std::vector<T>> chunks_;
   std::vector<size_t> starts_;
   size_t size_ = 0;
+  mutable size_t lastChunk_ = 0;
 };
 
 }  // namespace kivo

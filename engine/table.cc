@@ -448,12 +448,12 @@ int64_t TKDOpenTable::IndexTabItemPosition(int index, int32_t item) const {
 }
 
 TRecordTabItem TKDOpenTable::ReadRecordTabItem(int32_t item) {
-  const uint8_t* p = medium_->View(RecordTabItemPosition(item), RecordTabItemSize);
+  const uint8_t* p = medium_->Peek(RecordTabItemPosition(item), RecordTabItemSize);
   return {GetInt32(p), p[4] != 0};
 }
 
 TIndexTabItem TKDOpenTable::ReadIndexTabItem(int index, int32_t item) {
-  const uint8_t* p = medium_->View(IndexTabItemPosition(index, item), IndexTabItemSize);
+  const uint8_t* p = medium_->Peek(IndexTabItemPosition(index, item), IndexTabItemSize);
   return {GetInt32(p), GetInt32(p + 4)};
 }
 
@@ -567,7 +567,7 @@ const uint8_t* TKDOpenTable::FieldBytes(int32_t recordNumber, int field) {
 
 const uint8_t* TKDOpenTable::FieldBytesAt(int64_t dataOffset, int field) {
   const TFieldLayout& f = fields_[size_t(field)];
-  const uint8_t* stored = medium_->View(dataOffset + f.DiskOffset, f.Width);
+  const uint8_t* stored = medium_->Peek(dataOffset + f.DiskOffset, f.Width);
   if (!(options_.Encrypted && f.DPMode == 0)) return stored;
   DecodeFixed(field, stored, scratch_.data());
   return scratch_.data();

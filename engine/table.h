@@ -292,6 +292,7 @@ class TKDOpenTable {
   void VerifyBlob(int field, int64_t position, int64_t storedSize, std::string_view plain);
   // Position of a record in an index's list: the row itself when the cursor shows that index unfiltered.
   std::ptrdiff_t PositionInIndex(int index, int32_t recordNumber, int64_t row) const;
+  // A fixed field's stored bytes, decoded; valid only until the next read of the file.
   const uint8_t* FieldBytes(int32_t recordNumber, int field);
   const uint8_t* FieldBytesAt(int64_t dataOffset, int field);
 
@@ -325,6 +326,8 @@ class TKDOpenTable {
   int64_t placedRow_ = -1;
   int updateCount_ = 0;
   uint64_t loadedStamp_ = 0;
+  // Per index: the last record added went behind every entry, so the next search looks there first.
+  std::vector<bool> appendsAtEnd_;
 };
 
 // The number of the table of that name in the file's directory, or -1.

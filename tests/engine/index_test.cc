@@ -148,6 +148,24 @@ TEST_F(IndexTest, EqualKeyGoesBehindTheEntryTheSearchMeets) {
   EXPECT_EQ(DiskOrder(0), (std::vector<int32_t>{0, 1, 3, 2}));
 }
 
+// Keys that keep growing are first compared with the last entry; whatever follows, every key
+// lands where the binary search puts it, and a key equal to the last one is still refused.
+TEST_F(IndexTest, GrowingKeysAndTheKeysAmongThemLandWhereTheSearchPutsThem) {
+  Create({FieldItem("ID", ftAutoInc), FieldItem("N", ftInteger)}, {{"ByN", 0, {"N"}}});
+  for (int n : {1, 2, 3, 3, 2, 9}) Add(*table, {{"N", n}});
+  EXPECT_EQ(DiskOrder(1), (std::vector<int32_t>{0, 1, 4, 2, 3, 5}));
+  for (const int32_t id : {6, 3}) {
+    const std::string error = test::ErrorOf([&] { Add(*table, {{"ID", id}, {"N", 0}}); });
+    EXPECT_EQ(error, "Invalid unique field value '" + std::to_string(id) + "'");
+  }
+  Add(*table, {{"ID", 10}, {"N", 10}});
+  Add(*table, {{"ID", 8}, {"N", 8}});
+  EXPECT_EQ(DiskOrder(0), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 7, 6}));
+  EXPECT_EQ(DiskOrder(1), (std::vector<int32_t>{0, 1, 4, 2, 3, 7, 5, 6}));
+  Reopen();
+  EXPECT_EQ(test::Column(*table, "ID"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "8", "10"}));
+}
+
 TEST_F(IndexTest, ChangedKeyMovesToTheHeadAndBack) {
   Create({FieldItem("N", ftInteger)}, {{"ByN", 0, {"N"}}, {"ByNDesc", tiDescending, {"N"}}});
   for (int n : {10, 20, 30, 40}) Add(*table, {{"N", n}});

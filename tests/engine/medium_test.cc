@@ -1,0 +1,161 @@
+// The change in progress on a medium: nested steps undone alone, and reads (copied or not) that
+// see the file's bytes with the change's pending bytes, flushed appends and tail laid over them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/engine/test_util.h"
+
+namespace kivo {
+namespace {
+
+class MediumTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file = dir.File("m.kdb");
+    SetSyncToDisk(false);
+    TKivoDB db;
+    ASSERT_TRUE(db.CreateDatabase(file));
+    // Some bytes past the prologue, so the file is longer than one page of the read cache.
+    std::vector<uint8_t> bytes = test::ReadBytes(file);
+    for (int i = 0; i < 40000; ++i) bytes.push_back(uint8_t(i * 7));
+    test::WriteBytes(file, bytes);
+    model = bytes;
+    medium = OpenMedium(file, mtDisk);
+  }
+  void TearDown() override { SetSyncToDisk(true); }
+
+  // The same write on the medium and on the model of what it should hold.
+  void Write(int64_t offset, const std::vector<uint8_t>& bytes) {
+    medium->Write(offset, bytes.data(), int64_t(bytes.size()));
+    if (model.size() < size_t(offset) + bytes.size()) model.resize(size_t(offset) + bytes.size());
+    std::copy(bytes.begin(), bytes.end(), model.begin() + offset);
+  }
+  static std::vector<uint8_t> Bytes(size_t count, uint8_t value) { return std::vector<uint8_t>(count, value); }
+
+  // Every range of a few lengths, read by copy and by peek, against the model.
+  void ExpectReadsMatchTheModel(const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(medium->Size(), int64_t(model.size()));
+    for (const int64_t count : {1, 5, 8, 33, 300}) {
+      for (int64_t offset = 0; offset + count <= int64_t(model.size()); offset += 997 + count) {
+        const uint8_t* expected = model.data() + offset;
+        ASSERT_EQ(std::memcmp(medium->Peek(offset, count), expected, size_t(count)), 0) << offset << "+" << count;
+        ASSERT_EQ(std::memcmp(medium->View(offset, count), expected, size_t(count)), 0) << offset << "+" << count;
+      }
+    }
+  }
+
+  test::TempDir dir;
+  std::string file;
+  std::vector<uint8_t> model;
+  std::unique_ptr<TMedium> medium;
+};
+
+// Pending bytes (alone, side by side and across a page edge of the read cache), appends flushed
+// to the file once they pass 4 MB and changed again, and the tail still in memory.
+TEST_F(MediumTest, ReadsSeeEveryKindOfChangedByte) {
+  ExpectReadsMatchTheModel("no lock");
+  {
+    TReadLock reading(*medium);
+    ExpectReadsMatchTheModel("under a read lock");
+  }
+  medium->Lock();
+  Write(5000, Bytes(8, 1));
+  Write(5008, Bytes(8, 2));
+  Write(16380, Bytes(10, 3));  // across the first page edge
+  Write(30001, Bytes(1, 4));
+  ExpectReadsMatchTheModel("pending bytes");
+  const int64_t end = int64_t(model.size());
+  for (int i = 0; i < 5000; ++i) Write(int64_t(model.size()), Bytes(1000, uint8_t(i)));
+  Write(end + 12345, Bytes(40, 5));  // appended, flushed, changed again
+  Write(int64_t(model.size()) - 10, Bytes(20, 6));  // the tail's end, and past it
+  ExpectReadsMatchTheModel("appends flushed and in the tail");
+  medium->Unlock();
+  EXPECT_EQ(test::ReadBytes(file), model);
+  ExpectReadsMatchTheModel("committed");
+}
+
+// A step that fails puts back what it and the steps it held overwrote, drops what they
+// appended, and leaves the step around it to go on and commit.
+TEST_F(MediumTest, AFailedStepIsUndoneAloneAndTheChangeAroundItCommits) {
+  const std::vector<uint8_t> original = model;
+  const int64_t end = int64_t(original.size());
+  medium->Lock();
+  Write(100, Bytes(4, 'A'));
+  Write(end, Bytes(10, 'B'));
+  const std::vector<uint8_t> outerOnly = model;
+
+  medium->Lock();
+  Write(101, Bytes(2, 'C'));   // over the outer step's pending bytes
+  Write(end + 2, Bytes(2, 'D'));  // over the outer step's appended bytes
+  Write(20000, Bytes(3, 'E'));
+  for (int i = 0; i < 5000; ++i) Write(int64_t(model.size()), Bytes(1000, 'F'));  // flushed to the file
+  medium->Lock();
+  Write(30000, Bytes(2, 'G'));
+  Write(end + 4, Bytes(2, 'H'));
+  Write(end + 20, Bytes(2, 'I'));  // appended by the step around it: nothing to keep
+  medium->Unlock();
+  ExpectReadsMatchTheModel("inner step kept");
+  medium->Unlock(true);
+  model = outerOnly;
+  ExpectReadsMatchTheModel("middle step undone");
+
+  Write(200, Bytes(2, 'J'));
+  medium->Unlock();
+  EXPECT_EQ(test::ReadBytes(file), model);
+  std::vector<uint8_t> expected = original;
+  std::fill_n(expected.begin() + 100, 4, 'A');
+  std::fill_n(expected.begin() + 200, 2, 'J');
+  expected.insert(expected.end(), 10, 'B');
+  EXPECT_EQ(model, expected);
+}
+
+// A change keeps the pages it read for the next change of this program, unless another program
+// has committed in between: then it reads the file again.
+TEST_F(MediumTest, PagesKeptAfterACommitGiveWayToAnotherProgramsCommit) {
+  const auto peek = [&](int64_t offset) { return std::string(reinterpret_cast<const char*>(medium->Peek(offset, 4)), 4); };
+  const std::string before = std::string(model.begin() + 20000, model.begin() + 20004);
+  medium->Lock();
+  EXPECT_EQ(peek(20000), before);
+  Write(5000, Bytes(4, 'K'));
+  medium->Unlock();
+  medium->Lock();
+  EXPECT_EQ(peek(20000), before);
+  EXPECT_EQ(peek(5000), "KKKK");
+  medium->Unlock();
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int failures = 0;
+    try {
+      auto other = OpenMedium(file, mtDisk);
+      other->Lock();
+      other->Write(20000, "ZZZZ", 4);
+      other->Unlock();
+    } catch (const std::exception&) {
+      failures = 1;
+    }
+    ::_exit(failures);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(status, 0);
+  medium->Lock();
+  EXPECT_EQ(peek(20000), "ZZZZ");
+  medium->Unlock();
+}
+
+TEST_F(MediumTest, APeekPastTheEndIsRefused) {
+  TReadLock reading(*medium);
+  const int64_t size = medium->Size();
+  EXPECT_NE(test::ErrorOf([&] { medium->Peek(size - 2, 4); }).find("a structure lies outside the file"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace kivo
