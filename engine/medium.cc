@@ -352,6 +352,14 @@ class TStore {
     return (commits_ * 0x9E3779B97F4A7C15ull + writes_) ^ stamp;
   }
 
+  // The stamp the file had when this program's last change ended, taken before its writer's lock
+  // was let go. Asking the file after the lock is gone could already see another program's
+  // commit, which would then pass for this program's own and never be read.
+  uint64_t StampAfterChange() {
+    if (depth_ > 0 || readDepth_ > 0) return ChangeStamp();
+    return (commits_ * 0x9E3779B97F4A7C15ull + writes_) ^ endStamp_;
+  }
+
  protected:
   int ReadDepth() const { return readDepth_; }
 
@@ -535,6 +543,7 @@ class TStore {
 
   // The end of a change that failed: nothing of it reaches the file.
   void Abandon(const std::string& name) {
+    endStamp_ = 0;  // matches no file: the next change check reads the table again
     pages_.clear();
     pagesKept_ = false;
     ClearPending();
@@ -555,6 +564,7 @@ class TStore {
     if (pending_.empty() && size_ == originalSize_) {
       tail_.clear();
       KeepPages(changeStamp_);
+      endStamp_ = changeStamp_;
       return UnlockWriter();
     }
     TJournal journal;
@@ -611,9 +621,11 @@ class TStore {
       uint64_t stamp = 0;
       Stat(size, stamp);
       KeepPages(stamp);
+      endStamp_ = stamp;
     } catch (const std::exception&) {
       pages_.clear();
       pagesKept_ = false;
+      endStamp_ = 0;
     }
     ClearPending();
     steps_.clear();
@@ -671,6 +683,7 @@ class TStore {
   int64_t tailStart_ = 0;      // where the tail begins: the file holds everything before it
   std::vector<uint8_t> tail_;  // bytes appended by the change and not yet written
   uint64_t changeStamp_ = 0;   // the file's stamp when the change began
+  uint64_t endStamp_ = 0;      // the file's stamp when the last change ended (0: unknown)
   uint64_t commits_ = 0;
   uint64_t writes_ = 0;  // changes of this program, committed or not
   std::map<int64_t, std::vector<uint8_t>> pending_;
@@ -1013,6 +1026,7 @@ void TMedium::Unlock(bool rollback) { store_->End(name_, rollback); }
 void TMedium::LockShared() { store_->BeginRead(name_); }
 void TMedium::UnlockShared() { store_->EndRead(); }
 uint64_t TMedium::ChangeStamp() { return store_->ChangeStamp(); }
+uint64_t TMedium::StampAfterChange() { return store_->StampAfterChange(); }
 
 void TMedium::Damaged(const std::string& what) const {
   DatabaseError(msg::DamagedDatabase, {name_, PrintableText(what)});

@@ -77,6 +77,8 @@ class TMedium {
   void UnlockShared();
   // A number that changes whenever the file was changed, by this program or another.
   uint64_t ChangeStamp();
+  // ChangeStamp as it was when this program's last change ended, before its lock was let go.
+  uint64_t StampAfterChange();
 
   [[noreturn]] void Damaged(const std::string& what) const;
 

@@ -164,7 +164,7 @@ void TKDOpenTable::EndUpdate() {
     }
     throw;
   }
-  loadedStamp_ = medium_->ChangeStamp();
+  loadedStamp_ = medium_->StampAfterChange();
 }
 
 void TKDOpenTable::CancelUpdate() {
@@ -181,7 +181,7 @@ void TKDOpenTable::Change(Step step) {
       TMediumLock lock(*medium_);
       step();
     }
-    loadedStamp_ = medium_->ChangeStamp();
+    loadedStamp_ = medium_->StampAfterChange();
   } catch (...) {
     try {
       ReloadTable();
