@@ -25,6 +25,7 @@
 #include "manager/dialogs/about.h"
 #include "manager/dialogs/preview.h"
 #include "platform/autostart.h"
+#include "ui/dialoglook.h"
 #include "ui/messages.h"
 #include "ui/pictures.h"
 #include "platform/program.h"
@@ -34,12 +35,6 @@
 namespace aphora {
 
 namespace {
-
-QFont WindowFont() {
-  QFont font("Verdana");
-  font.setPixelSize(11);
-  return font;
-}
 
 // " no quotes", " 1 quote", " 2 quotes": the counts of the status bar.
 QString CountText(int count, const char* none, const char* one, const char* many) {
@@ -115,7 +110,8 @@ TMainForm::TMainForm(TRegistry* registry, TAutostart* autostart) : registry_(reg
   }
   setWindowTitle("Kivo - Aphora");
   setWindowIcon(Picture(TPicture::Program));
-  setFont(WindowFont());
+  // The window's font is the dialogs' one: Verdana, 11 pixels high.
+  setFont(DialogFont());
 
   ProgramFolder = aphora::ProgramFolder();
   HelpFile = HelpFolder();
