@@ -96,7 +96,7 @@ class TTableCheck {
   // Where each live record stands in the table's row order, so FetchRecord can load it.
   int64_t RowOf(int32_t recordNumber) {
     if (rows_.empty()) {
-      TRowOrder& order = table_.RowOrder();
+      const TRowOrder& order = table_.RowOrder();
       rows_.reserve(order.size());
       for (size_t r = 0; r < order.size(); ++r) rows_.emplace_back(order[r].RecordNumber, int64_t(r));
       std::sort(rows_.begin(), rows_.end());

@@ -72,23 +72,21 @@ class TResetAfter {
   TEncryptAlgo& algo_;
 };
 
-// Looks the name up and makes a new plug-in only when the class differs from the current one.
-template <class Registry, class Class, class Algo>
-void SelectAlgo(Registry& registry, std::string_view notFound, const std::string& name, Class& current,
-                std::unique_ptr<Algo>& algo, const TProgressCallback& onEncode, const TProgressCallback& onDecode) {
-  Class found = nullptr;
-  if (registry.Find(name, &found) < 0) DatabaseError(notFound, {PrintableText(name)});
-  if (algo && found == current) return;
-  algo = found();
-  current = found;
-  // Through the manager's own slots, so a cursor that sets them later is still told.
-  algo->OnEncodeProgress = [&onEncode](int percent) {
-    if (onEncode) onEncode(percent);
-  };
-  algo->OnDecodeProgress = [&onDecode](int percent) {
-    if (onDecode) onDecode(percent);
-  };
-}
+// Each manager's registry and its message for a name that is not registered.
+template <class TAlgo>
+struct TAlgoKind;
+
+template <>
+struct TAlgoKind<TCompressAlgo> {
+  static auto& Registry() { return CompressRegistry(); }
+  static constexpr std::string_view NotFound = msg::CompressAlgoNotFound;
+};
+
+template <>
+struct TAlgoKind<TEncryptAlgo> {
+  static auto& Registry() { return EncryptRegistry(); }
+  static constexpr std::string_view NotFound = msg::EncryptAlgoNotFound;
+};
 
 }  // namespace
 
@@ -137,62 +135,56 @@ void RegisterEncryptAlgo(TEncryptAlgoClass algoClass, const std::string& name) {
   EncryptRegistry().Register(algoClass, name);
 }
 
-int TCompressMgr::CheckAlgoName(const std::string& name) {
-  const int at = CompressRegistry().Find(name, nullptr);
-  if (at < 0) DatabaseError(msg::CompressAlgoNotFound, {PrintableText(name)});
+template <class TAlgo>
+int TDataProcessMgr<TAlgo>::CheckAlgoName(const std::string& name) {
+  const int at = TAlgoKind<TAlgo>::Registry().Find(name, nullptr);
+  if (at < 0) DatabaseError(TAlgoKind<TAlgo>::NotFound, {PrintableText(name)});
   return at;
 }
 
-void TCompressMgr::SetAlgoName(const std::string& name) {
-  SelectAlgo(CompressRegistry(), msg::CompressAlgoNotFound, name, class_, algo_, OnEncodeProgress, OnDecodeProgress);
+template <class TAlgo>
+void TDataProcessMgr<TAlgo>::SetAlgoName(const std::string& name) {
+  TAlgoClass found = nullptr;
+  if (TAlgoKind<TAlgo>::Registry().Find(name, &found) < 0)
+    DatabaseError(TAlgoKind<TAlgo>::NotFound, {PrintableText(name)});
+  if (algo_ && found == class_) return;
+  algo_ = found();
+  class_ = found;
+  algo_->OnEncodeProgress = [this](int percent) {
+    if (OnEncodeProgress) OnEncodeProgress(percent);
+  };
+  algo_->OnDecodeProgress = [this](int percent) {
+    if (OnDecodeProgress) OnDecodeProgress(percent);
+  };
 }
 
-TCompressAlgo& TCompressMgr::Algo() {
+template <class TAlgo>
+TAlgo& TDataProcessMgr<TAlgo>::Algo() {
   if (!algo_) DatabaseError(msg::GeneralError);
   return *algo_;
 }
 
-void TCompressMgr::EncodeStream(TStream& source, TStream& dest, int64_t count) { Algo().EncodeStream(source, dest, count); }
-void TCompressMgr::DecodeStream(TStream& source, TStream& dest, int64_t count) { Algo().DecodeStream(source, dest, count); }
+template class TDataProcessMgr<TCompressAlgo>;
+template class TDataProcessMgr<TEncryptAlgo>;
 
-int TEncryptMgr::CheckAlgoName(const std::string& name) {
-  const int at = EncryptRegistry().Find(name, nullptr);
-  if (at < 0) DatabaseError(msg::EncryptAlgoNotFound, {PrintableText(name)});
-  return at;
-}
-
-void TEncryptMgr::SetAlgoName(const std::string& name) {
-  SelectAlgo(EncryptRegistry(), msg::EncryptAlgoNotFound, name, class_, algo_, OnEncodeProgress, OnDecodeProgress);
-}
-
-TEncryptAlgo& TEncryptMgr::Algo() {
-  if (!algo_) DatabaseError(msg::GeneralError);
-  return *algo_;
-}
-
-// Every value is coded from the initial vector afresh, so the chaining state is reset after each.
 void TEncryptMgr::EncodeStream(TStream& source, TStream& dest, int64_t count) {
   TResetAfter reset(Algo());
-  algo_->EncodeStream(source, dest, count);
+  Algo().EncodeStream(source, dest, count);
 }
 
 void TEncryptMgr::DecodeStream(TStream& source, TStream& dest, int64_t count) {
   TResetAfter reset(Algo());
-  algo_->DecodeStream(source, dest, count);
+  Algo().DecodeStream(source, dest, count);
 }
 
 void TEncryptMgr::EncodeBuffer(const uint8_t* source, uint8_t* dest, int64_t length) {
   TResetAfter reset(Algo());
-  algo_->EncodeBuffer(source, dest, length);
+  Algo().EncodeBuffer(source, dest, length);
 }
 
 void TEncryptMgr::DecodeBuffer(const uint8_t* source, uint8_t* dest, int64_t length) {
   TResetAfter reset(Algo());
-  algo_->DecodeBuffer(source, dest, length);
+  Algo().DecodeBuffer(source, dest, length);
 }
-
-void TEncryptMgr::SetMode(int mode) { Algo().SetMode(mode); }
-void TEncryptMgr::SetPassword(const std::string& password) { Algo().SetPassword(password); }
-void TEncryptMgr::Reset() { Algo().Reset(); }
 
 }  // namespace kivo

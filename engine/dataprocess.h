@@ -71,44 +71,53 @@ using TEncryptAlgoClass = std::unique_ptr<TEncryptAlgo> (*)();
 void RegisterCompressAlgo(TCompressAlgoClass algoClass, const std::string& name);
 void RegisterEncryptAlgo(TEncryptAlgoClass algoClass, const std::string& name);
 
-class TCompressMgr {
+// What the two managers share: the plug-in chosen by its registered name, made afresh only when
+// the class changes, and the progress slots it reports through (so a cursor that sets them after
+// the choice is still told). TAlgo is TCompressAlgo or TEncryptAlgo.
+template <class TAlgo>
+class TDataProcessMgr {
  public:
-  // Position of a registered name (letter case ignored); raises "Compression algorithm module '%s' not found".
+  using TAlgoClass = std::unique_ptr<TAlgo> (*)();
+
+  // Position of a registered name (letter case ignored); raises "Compression algorithm module '%s'
+  // not found" or "Encryption algorithm module '%s' not found".
   static int CheckAlgoName(const std::string& name);
   void SetAlgoName(const std::string& name);
   bool HasAlgo() const { return algo_ != nullptr; }
-  void EncodeStream(TStream& source, TStream& dest, int64_t count);
-  void DecodeStream(TStream& source, TStream& dest, int64_t count);
 
   TProgressCallback OnEncodeProgress;
   TProgressCallback OnDecodeProgress;
 
+ protected:
+  TDataProcessMgr() = default;
+  ~TDataProcessMgr() = default;
+  // The chosen plug-in; "General error" when none was chosen.
+  TAlgo& Algo();
+
  private:
-  TCompressAlgo& Algo();
-  TCompressAlgoClass class_ = nullptr;
-  std::unique_ptr<TCompressAlgo> algo_;
+  TAlgoClass class_ = nullptr;
+  std::unique_ptr<TAlgo> algo_;
 };
 
-class TEncryptMgr {
+class TCompressMgr : public TDataProcessMgr<TCompressAlgo> {
  public:
-  static int CheckAlgoName(const std::string& name);
-  void SetAlgoName(const std::string& name);
-  bool HasAlgo() const { return algo_ != nullptr; }
+  void EncodeStream(TStream& source, TStream& dest, int64_t count) { Algo().EncodeStream(source, dest, count); }
+  void DecodeStream(TStream& source, TStream& dest, int64_t count) { Algo().DecodeStream(source, dest, count); }
+};
+
+// Every value is coded from the initial vector afresh: the chaining state is reset after each call.
+class TEncryptMgr : public TDataProcessMgr<TEncryptAlgo> {
+ public:
   void EncodeStream(TStream& source, TStream& dest, int64_t count);
   void DecodeStream(TStream& source, TStream& dest, int64_t count);
   void EncodeBuffer(const uint8_t* source, uint8_t* dest, int64_t length);
   void DecodeBuffer(const uint8_t* source, uint8_t* dest, int64_t length);
-  void SetMode(int mode);
-  void SetPassword(const std::string& password);
-  void Reset();
-
-  TProgressCallback OnEncodeProgress;
-  TProgressCallback OnDecodeProgress;
-
- private:
-  TEncryptAlgo& Algo();
-  TEncryptAlgoClass class_ = nullptr;
-  std::unique_ptr<TEncryptAlgo> algo_;
+  void SetMode(int mode) { Algo().SetMode(mode); }
+  void SetPassword(const std::string& password) { Algo().SetPassword(password); }
+  void Reset() { Algo().Reset(); }
 };
+
+extern template class TDataProcessMgr<TCompressAlgo>;
+extern template class TDataProcessMgr<TEncryptAlgo>;
 
 }  // namespace kivo

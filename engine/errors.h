@@ -46,6 +46,7 @@ inline constexpr std::string_view DuplicateIndexName = "Duplicate index name '%s
 inline constexpr std::string_view DuplicatePrimaryIndex = "Duplicate primary index";
 inline constexpr std::string_view FailToCreateIndex = "Fail to create index";
 inline constexpr std::string_view FieldNotFound = "Field '%s' not found";
+inline constexpr std::string_view IndexNotFound = "Index '%s' not found";
 inline constexpr std::string_view InvalidUniqueValue = "Invalid unique field value '%s'";
 inline constexpr std::string_view GeneralError = "General error";
 inline constexpr std::string_view CompressAlgoNotFound = "Compression algorithm module '%s' not found";

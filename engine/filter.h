@@ -1,6 +1,7 @@
 // The filter expression language of table cursors: a text such as
 //   [Rating] >= 50 AND UPPER(AuthorName) LIKE 'SH%'
-// is parsed once into a tree of nodes, and the tree is evaluated against each record.
+// is parsed once into a tree of nodes (engine/filterparse.cc), and the tree is evaluated against
+// each record (engine/filtereval.cc).
 //
 // The parser keeps every node of one parse in a single list owned by TExprNodes, so that freeing a
 // tree never recurses. Trees deeper than kMaxFilterDepth levels are refused, which bounds the
@@ -135,6 +136,9 @@ class TExprParserBase : public TSyntaxParserBase {
 
   // Raises EDatabaseError on a syntax or type error; the previous tree is gone either way.
   void Parse(const std::string& text);
+  // Texts parsed so far, failed ones included: parsing is the costly step, so its callers keep
+  // a tree for as long as its text stands, and tests check that they do.
+  uint64_t ParseCount() const { return parseCount_; }
   // Stores the options and evaluates the root through EvaluateNode; null when there is no tree.
   Variant Calculate(TFilterOptions options);
   // Evaluates one node; its operands go through EvaluateNode.
@@ -179,6 +183,7 @@ class TExprParserBase : public TSyntaxParserBase {
 
   TFilterOptions options_ = 0;
   int nesting_ = 0;
+  uint64_t parseCount_ = 0;
 };
 
 // The cursor's side of a filter.

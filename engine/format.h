@@ -1,5 +1,56 @@
 // The byte layout of a KivoDB file. Every offset and size of the format is named here once;
 // the rest of the engine reads and writes the structures only through these definitions.
+//
+// The file at a glance. Integers are 32-bit little-endian and signed; offsets are from the start
+// of the file; names and other texts are NUL-terminated in fields of fixed size.
+//
+//   offset  size   area              meaning
+//   ------  -----  ----------------  ----------------------------------------------------------
+//        0     12  signature         "KIVODB" in 7 bytes, then the version "2.0" in 5 bytes
+//       12   2305  reserved area     zeros; in an encrypted database its first 257 bytes are
+//                                    coded with the database's cipher (a check that it decodes)
+//     2317    472  options           database options (table below)
+//     2789   1032  table directory   table count at 0, 4 unused bytes, then 256 descriptor offsets
+//     3821         (end of prologue) a fresh database is exactly this long; everything after it is
+//                                    appended at the end of the file, so no area moves once written
+//
+// Appended areas, in the order the engine writes them:
+//
+//   area                  size                 meaning
+//   --------------------  -------------------  ------------------------------------------------
+//   table descriptor      4821                 one per table, at the offset the directory holds
+//   record tab block      4 + 1024 x 5 = 5124  link to the next block (0: none), then 1024 items:
+//                                              data offset of record k (4), deleted flag (1)
+//   index tab block       4 + 1024 x 8 = 8196  one chain per index: link, then 1024 items:
+//                                              record number (4), next item in key order (4; -1 ends)
+//   record, fixed part    sum of field widths  the fields in order, each its width; a blob field
+//                                              holds a 20-byte blob descriptor
+//   blob value            multiple of 64       the stored (possibly compressed and encrypted)
+//                                              bytes, zero-padded to the allocation
+//
+// Options block (at 2317): Compressed 0 (1), ReservedOption 1 (1), CompressAlgoName 2 (33),
+// Encrypted 35 (1), EncryptMode 36 (1), EncryptAlgoName 37 (33), VerifyBlobWrites 70 (1),
+// Filler 71 (256), PasswordCheck 327 (129); bytes 456..471 unused.
+//
+// Table descriptor: TableName 0 (33), RecordTabOffset 33, RecordTabCount 37, AutoIncValue 41,
+// FieldCount 45, 96 field descriptors from 49 (43 bytes each: name 0 (33), type 33 (1), size 34 (4),
+// DPMode 38 (1), 4 unused), IndexCount 4177, 8 index descriptors from 4181 (78 bytes each: name 0
+// (33), options 33 (1), 8 key field numbers 34 (4 each, -1 unused), IndexTabOffset 66, HeadItem
+// 70, 4 unused); bytes 4805..4820 unused.
+//
+// Blob descriptor (20 bytes): DataOffset 0, Size 4, Allocated 8 (the smallest multiple of 64
+// above Size), 8 reserved bytes.
+//
+// A new record's record tab block, when it needs one, comes right before its fixed part, and its
+// blob values right after it. Record number k is item k of the record tab, counted across blocks;
+// the index chains link items by record number, starting at the descriptor's HeadItem.
+//
+// Where the code relies on neighbouring fields (the static_asserts below hold it to them):
+// - Posting a new record writes RecordTabOffset, RecordTabCount and AutoIncValue of the table
+//   descriptor in one write of 12 bytes from offset 33 (8 bytes when the table has no AutoInc field).
+// - Deleting a record writes only the deleted flag, the byte after the item's data offset.
+// - The signature is read as one 12-byte view: the magic text, then the version text.
+// - The prologue's four areas lie end to end, so a fresh database is written in one piece.
 #pragma once
 
 #include <array>
@@ -59,6 +110,17 @@ inline constexpr int64_t BlobDescriptorSize = 20;
 inline constexpr int64_t BlobAllocationUnit = 64;
 
 inline constexpr int64_t MaxFileSize = 0x7FFFFFFF;  // offsets are signed 32-bit
+
+// The neighbours the code writes or reads together.
+static_assert(TdRecordTabCount == TdRecordTabOffset + 4 && TdAutoIncValue == TdRecordTabOffset + 8,
+              "a new record writes the record tab offset, count and AutoInc value in one go");
+static_assert(MagicSize + VersionSize == SignatureSize, "the signature is the magic, then the version");
+static_assert(ReservedAreaOffset == SignatureOffset + SignatureSize && OptionsOffset == ReservedAreaOffset + ReservedAreaSize &&
+                  DirectoryOffset == OptionsOffset + OptionsSize && PrologueSize == DirectoryOffset + DirectorySize,
+              "the prologue's areas lie end to end");
+static_assert(TdIndexCount == TdFields + FieldSlots * FieldDescriptorSize &&
+                  TdIndexes + MaxIndexes * IndexDescriptorSize <= TableDescriptorSize,
+              "the field and index descriptors fit the table descriptor");
 }  // namespace layout
 
 inline constexpr std::string_view kMagic = "KIVODB";

@@ -186,7 +186,7 @@ void TKDOpenTable::InsertIntoIndexes(const TRecordBuffer& buffer, int32_t k, int
     const int64_t p = InsertionPosition(i, buffer);
     if (i == activeIndex_) {
       rowOrder_.insert(size_t(p), {dataOffset, k});
-      CurrentRow = p;
+      placedRow_ = p;
     }
     indexOrders_[size_t(i)].insert(size_t(p), {k, k, dataOffset});
     if (k % ItemsPerBlock == 0) {
@@ -244,7 +244,7 @@ void TKDOpenTable::MoveInIndexes(const TRecordBuffer& buffer, int32_t recordNumb
       const TRowEntry moved = rowOrder_[size_t(e)];
       rowOrder_.erase(size_t(e));
       rowOrder_.insert(size_t(f), moved);
-      CurrentRow = f;
+      placedRow_ = f;
     }
 
     TIndexDescriptor& x = descriptor_.Indexes[size_t(i)];

@@ -105,14 +105,14 @@ std::unique_ptr<TRecordBuffer> TKivoDataSet::AllocRecordBuffer() { return table_
 
 void TKivoDataSet::InternalInitRecord(TRecordBuffer& buffer) { table_->InitRecord(buffer); }
 
-void TKivoDataSet::InternalFirst() { table_->CurrentRow = -1; }
+void TKivoDataSet::InternalFirst() { currentRow_ = -1; }
 
-void TKivoDataSet::InternalLast() { table_->CurrentRow = int64_t(table_->RowOrder().size()); }
+void TKivoDataSet::InternalLast() { currentRow_ = int64_t(table_->RowOrder().size()); }
 
 void TKivoDataSet::InternalSetToRecord(TRecordBuffer& buffer) {
   if (buffer.Bookmark < 0) return;
   const int64_t row = table_->RowOfRecord(buffer.Bookmark);
-  if (row >= 0) table_->CurrentRow = row;
+  if (row >= 0) currentRow_ = row;
 }
 
 int64_t TKivoDataSet::GetRecordCount() {
@@ -122,7 +122,7 @@ int64_t TKivoDataSet::GetRecordCount() {
 
 int64_t TKivoDataSet::GetRecNo() {
   CheckActive();
-  const int64_t row = table_->CurrentRow;
+  const int64_t row = currentRow_;
   return row == -1 && GetRecordCount() > 0 ? 1 : row + 1;
 }
 
@@ -130,7 +130,7 @@ void TKivoDataSet::DoSetRecNo(int64_t value) {
   CheckBrowseMode();
   if (value < 0 || value > GetRecordCount() || value == GetRecNo()) return;
   DoBeforeScroll();
-  table_->CurrentRow = value - 1;
+  currentRow_ = value - 1;
   Resync();
   DoAfterScroll();
 }
@@ -141,7 +141,10 @@ void TKivoDataSet::DoAfterOpen() {
 }
 
 void TKivoDataSet::ParseFilter(const std::string& text) {
-  if (!text.empty()) filterParser_.Parse(text);
+  if (text.empty() || parsedFilter_ == text) return;
+  parsedFilter_.reset();
+  filterParser_.Parse(text);
+  parsedFilter_ = text;
 }
 
 bool TKivoDataSet::RecordPasses() {
@@ -157,7 +160,7 @@ bool TKivoDataSet::FindRecord(bool restart, bool goForward) {
   SetFound(false);
   InternalSetToRecord(*ActiveBuffer());
   const int64_t count = GetRecordCount();
-  const int64_t current = table_->CurrentRow;
+  const int64_t current = currentRow_;
   const int64_t from = restart ? (goForward ? 0 : count - 1) : (goForward ? current + 1 : current - 1);
   ParseFilter(Filter());
 
@@ -165,7 +168,7 @@ bool TKivoDataSet::FindRecord(bool restart, bool goForward) {
   {
     TFilterState filtering(*this, ActiveBuffer());
     for (int64_t row = std::max<int64_t>(from, -1); row >= 0 && row < count; row += goForward ? 1 : -1) {
-      table_->CurrentRow = row;
+      currentRow_ = row;
       table_->FetchRecord(row, *filterBuffer_);
       if (RecordPasses()) {
         found = true;
@@ -173,7 +176,7 @@ bool TKivoDataSet::FindRecord(bool restart, bool goForward) {
       }
     }
   }
-  if (!found) table_->CurrentRow = current;
+  if (!found) currentRow_ = current;
   SetFound(found);
   Resync();
   if (found) DoAfterScroll();
@@ -264,11 +267,24 @@ void TKivoTable::SetTableName(const std::string& name) {
 }
 
 void TKivoTable::SetIndexName(const std::string& name) {
+  if (!table_) {
+    indexName_ = name;  // checked when the cursor opens
+    return;
+  }
+  CheckIndexName(name);
   indexName_ = name;
-  if (!table_) return;
   table_->ApplyOrderRule(name);
   if (Filtered()) return ApplyFilter();  // the new order holds every record: filter it again
   First();
+}
+
+void TKivoTable::CheckIndexName(const std::string& name) const {
+  if (!name.empty() && table_->IndexIndex(name) < 0) DatabaseError(msg::IndexNotFound, {name});
+}
+
+TBookmark TKivoTable::BookmarkAtRecNo(int64_t recNo) const {
+  if (!table_ || recNo < 1 || recNo > int64_t(table_->RowOrder().size())) return -1;
+  return table_->RowOrder()[size_t(recNo - 1)].RecordNumber;
 }
 
 const std::vector<TKDIndexDef>& TKivoTable::IndexDefs() const {
@@ -285,7 +301,7 @@ void TKivoTable::BeginUpdate() {
   // The reload rebuilt the rows: filter them again, or find the current record among them.
   if (Filtered()) return ApplyFilter();
   const int64_t row = current < 0 ? -1 : table_->RowOfRecord(current);
-  if (row >= 0) table_->CurrentRow = row;
+  if (row >= 0) currentRow_ = row;
 }
 
 void TKivoTable::EndUpdate() {
@@ -317,8 +333,9 @@ void TKivoTable::InternalOpen() {
   table_->CompressMgr().OnDecodeProgress = route(OnUncompressProgress);
   table_->EncryptMgr().OnEncodeProgress = route(OnEncryptProgress);
   table_->EncryptMgr().OnDecodeProgress = route(OnDecryptProgress);
+  CheckIndexName(indexName_);
   table_->ApplyOrderRule(indexName_);
-  table_->CurrentRow = -1;
+  currentRow_ = -1;
   modifiable_ = true;
 }
 
@@ -351,13 +368,14 @@ void TKivoTable::EndRead() {
 void TKivoTable::InternalClose() {
   DropCatalogueMedium();
   table_.reset();
+  currentRow_ = -1;
   modifiable_ = false;
   filterBuffer_ = nullptr;
 }
 
 TGetResult TKivoTable::GetRecord(TRecordBuffer& buffer, TGetMode mode, bool doCheck) {
   const int64_t count = int64_t(table_->RowOrder().size());
-  int64_t& row = table_->CurrentRow;
+  int64_t& row = currentRow_;
   if (count == 0) return grEOF;
   switch (mode) {
     case gmCurrent:
@@ -389,22 +407,24 @@ void TKivoTable::InternalPost() {
     table_->PostChangedRecord(*buffer);
   else
     table_->PostNewRecord(*buffer);
+  currentRow_ = table_->PlacedRow();
 }
 
-void TKivoTable::InternalAddRecord(TRecordBuffer& buffer, bool append) {
-  if (append) table_->CurrentRow = int64_t(table_->RowOrder().size());
+void TKivoTable::InternalAddRecord(TRecordBuffer& buffer, bool) {
   table_->StoreNewRecord(buffer);
+  // Without an index the new record is the last row, which is where an append puts it too.
+  currentRow_ = table_->PlacedRow();
 }
 
 void TKivoTable::InternalDelete() {
-  table_->MarkRecordDeleted(table_->CurrentRow);
-  if (table_->CurrentRow >= int64_t(table_->RowOrder().size())) --table_->CurrentRow;
+  table_->MarkRecordDeleted(currentRow_);
+  if (currentRow_ >= int64_t(table_->RowOrder().size())) --currentRow_;
 }
 
 void TKivoTable::InternalGotoBookmark(TBookmark bookmark) {
   const int64_t row = table_->RowOfRecord(bookmark);
   if (row < 0) DatabaseError(msg::BookmarkNotFound);
-  table_->CurrentRow = row;
+  currentRow_ = row;
 }
 
 // Reloads from the file and stays on the same record where it still exists.
@@ -415,7 +435,7 @@ void TKivoTable::InternalRefresh() {
   modifiable_ = true;
   if (Filtered()) ApplyFilter();
   const int64_t row = current < 0 ? -1 : table_->RowOfRecord(current);
-  if (row >= 0) table_->CurrentRow = row;
+  if (row >= 0) currentRow_ = row;
 }
 
 int64_t TKivoTable::SearchKey(const std::string& keyFields, const Variant& keyValues, TLocateOptions options,
@@ -467,7 +487,7 @@ bool TKivoTable::Locate(const std::string& keyFields, const Variant& keyValues, 
     row = SearchKey(keyFields, keyValues, options, *buffer);
   }
   if (row < 0) return false;
-  table_->CurrentRow = row;
+  currentRow_ = row;
   Resync();
   DoAfterScroll();
   return true;
@@ -490,29 +510,29 @@ void TKivoTable::ApplyFilter() {
     struct TAfterFilter {
       TKivoTable& table;
       ~TAfterFilter() {
-        table.table_->CurrentRow = -1;
+        table.currentRow_ = -1;
         table.modifiable_ = false;
       }
     } after{*this};
     TFilterState filtering(*this, ActiveBuffer());
     ParseFilter(Filter());
-    TRowOrder& rows = table_->RowOrder();
+    const TRowOrder& rows = table_->RowOrder();
     const int64_t count = int64_t(rows.size());
     TRowOrder kept;
     for (int64_t i = 0; i < count; ++i) {
-      table_->CurrentRow = i;
+      currentRow_ = i;
       table_->FetchRecord(i, *filterBuffer_);
       if (RecordPasses()) kept.push_back(rows[size_t(i)]);
       if (OnFilterProgress) OnFilterProgress(this, int(i * 100 / count));
     }
-    if (kept.size() < rows.size()) rows = std::move(kept);
+    if (kept.size() < rows.size()) table_->KeepRows(std::move(kept));
   }
   First();
 }
 
 void TKivoTable::RemoveFilter() {
   table_->ApplyOrderRule(indexName_);
-  table_->CurrentRow = -1;
+  currentRow_ = -1;
   modifiable_ = true;
   First();
 }

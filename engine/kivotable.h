@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/database.h"
@@ -73,12 +74,18 @@ class TKivoDataSet : public TDataSet, public TFilterHost {
   // The record test: OnFilterRecord, then the filter text.
   bool RecordPasses();
   const TFieldLayout& Layout(const TField& field) const;
+  // Parses a filter text unless the parser already holds its tree: a text is parsed once when it
+  // is set, and not again when filtering is switched on, the order changes or a search runs.
   void ParseFilter(const std::string& text);
 
   std::string databaseName_;
   TKivoDBMediumType mediumType_ = mtDisk;
   std::unique_ptr<TKDOpenTable> table_;
+  // Position in the table's row order: -1 before the first row, RecordCount after the last.
+  int64_t currentRow_ = -1;
   TFilterParser filterParser_;
+  // The text whose tree the parser holds; none after a failed parse.
+  std::optional<std::string> parsedFilter_;
   bool modifiable_ = false;
   TRecordBuffer* filterBuffer_ = nullptr;
 
@@ -95,14 +102,18 @@ class TKivoTable : public TKivoDataSet {
   const std::string& TableName() const { return tableName_; }
   void SetTableName(const std::string& name);
   const std::string& IndexName() const { return indexName_; }
+  // An empty name orders by the primary index (or by record number when there is none); a name
+  // the table has no index of is refused with "Index '%s' not found", here on an open cursor and
+  // at Open on a closed one, and the order stays as it was.
   void SetIndexName(const std::string& name);
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value) { readOnly_ = value; }
   const TKDTableDefs& TableDefs() const { return tables_; }
   // The indexes of the open table, in the order of its descriptor.
   const std::vector<TKDIndexDef>& IndexDefs() const;
-  // The storage beneath the open cursor, for tools that look into a table's structures.
-  TKDOpenTable* OpenTable() { return table_.get(); }
+  // The record number shown at RecNo recNo (from 1), answered from the order without reading the
+  // file; -1 outside 1..RecordCount. Lets a caller list the rows in another order than the index's.
+  TBookmark BookmarkAtRecNo(int64_t recNo) const;
 
   void BeginUpdate();
   void EndUpdate();
@@ -137,6 +148,8 @@ class TKivoTable : public TKivoDataSet {
   void InternalPost() override;
 
  private:
+  // Refuses a name that no index of the open table has (letter case ignored); empty passes.
+  void CheckIndexName(const std::string& name) const;
   // Finds the row whose key fields equal keyValues (by an index when one fits), leaving the
   // record in buffer; -1 when there is none. Runs in the filter state on buffer.
   int64_t SearchKey(const std::string& keyFields, const Variant& keyValues, TLocateOptions options,

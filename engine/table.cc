@@ -585,7 +585,7 @@ void TKDOpenTable::WriteNewRecord(TRecordBuffer& buffer) {
   liveRecords_.push_back({int32_t(record.DataOffset), k});
   if (activeIndex_ < 0) {
     rowOrder_.push_back({int32_t(record.DataOffset), k});
-    CurrentRow = int64_t(rowOrder_.size()) - 1;
+    placedRow_ = int64_t(rowOrder_.size()) - 1;
   }
   InsertIntoIndexes(buffer, k, int32_t(record.DataOffset));
   buffer.Bookmark = k;
@@ -854,7 +854,7 @@ void TKDOpenTable::PostChangedRecord(TRecordBuffer& buffer) {
     if (FileChanged()) ReloadTable();
     const int64_t row = RowOfRecord(buffer.Bookmark);
     if (row < 0) DatabaseError("Record %s was deleted by another user", {std::to_string(buffer.Bookmark)});
-    CurrentRow = row;
+    placedRow_ = row;
     WriteChangedRecord(buffer, row);
   });
 }

@@ -155,12 +155,16 @@ class TKDOpenTable {
 
   // Orders. RowOrder is what the cursor shows: the active index's order, or record-number order.
   const TRowOrder& LiveRecords() const { return liveRecords_; }
-  TRowOrder& RowOrder() { return rowOrder_; }
+  const TRowOrder& RowOrder() const { return rowOrder_; }
+  // The rows a filter kept (a subset of RowOrder, in its order) become the rows shown.
+  void KeepRows(TRowOrder kept) { rowOrder_ = std::move(kept); }
   const TIndexOrder& IndexOrders(int index) const { return indexOrders_[size_t(index)]; }
   int ActiveIndex() const { return activeIndex_; }
   // The order rule: the named index, else the first primary index, else record-number order.
   void ApplyOrderRule(std::string_view indexName);
-  int64_t CurrentRow = -1;
+  // The row of RowOrder where the last record stored, or changed by a post, now stands; the cursor
+  // moves there after its post. -1 before any.
+  int64_t PlacedRow() const { return placedRow_; }
 
   // Record buffers.
   std::unique_ptr<TRecordBuffer> NewRecordBuffer();
@@ -298,6 +302,7 @@ class TKDOpenTable {
   TRowOrder rowOrder_;
   int activeIndex_ = -1;
   std::string activeIndexName_;
+  int64_t placedRow_ = -1;
   int updateCount_ = 0;
   uint64_t loadedStamp_ = 0;
 };

@@ -38,16 +38,14 @@
 #include "engine/kivotable.h"
 #include "engine/medium.h"
 #include "engine/table.h"
+#include "tools/kivojson.h"
 
 namespace {
 
-using kivo::TField;
 using kivo::TFieldLayout;
 using kivo::TKDOpenTable;
 using kivo::TKivoTable;
-using kivo::Variant;
-using Json = nlohmann::json;
-using OrderedJson = nlohmann::ordered_json;  // output keeps the table's field order
+using namespace kivodb;
 
 // ---- errors ----
 
@@ -57,357 +55,11 @@ struct UsageError {
   std::string usage;
 };
 
-// A refusal of the tool's own (bad input, unknown record): exit 1, like an engine error.
-struct ToolError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// A bad value for one field; the caller adds where it came from.
-struct FieldError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// ---- JSON input ----
-
-// Records are flat: a value nested deeper than this is refused before it is parsed, since very
-// deep nesting would exhaust the stack of whatever walks it.
-constexpr int kMaxJsonDepth = 64;
-
-int JsonDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
-Json ParseJson(std::string_view text) {
-  if (JsonDepth(text) > kMaxJsonDepth)
-    throw ToolError("invalid JSON: nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-  try {
-    return Json::parse(text);
-  } catch (const Json::exception& e) {
-    throw ToolError(std::string("invalid JSON: ") + e.what());
-  }
-}
-
-// ---- base64, for binary blobs and BCD values ----
-
-constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string EncodeBase64(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const size_t n = std::min<size_t>(3, bytes.size() - i);
-    uint32_t group = 0;
-    for (size_t k = 0; k < 3; ++k) group = group << 8 | (k < n ? uint8_t(bytes[i + k]) : 0u);
-    for (size_t k = 0; k < 4; ++k) out += k <= n ? kBase64[(group >> (18 - 6 * k)) & 63] : '=';
-  }
-  return out;
-}
-
-std::optional<std::string> DecodeBase64(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    uint32_t group = 0;
-    int padding = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      uint32_t value = 0;
-      if (c == '=') {
-        // Padding only in the last two places of the last group.
-        if (i + 4 != text.size() || k < 2) return std::nullopt;
-        ++padding;
-      } else {
-        const size_t at = kBase64.find(c);
-        if (at == std::string_view::npos || padding > 0) return std::nullopt;
-        value = uint32_t(at);
-      }
-      group = group << 6 | value;
-    }
-    for (int k = 0; k < 3 - padding; ++k) out += char((group >> (16 - 8 * k)) & 0xFF);
-  }
-  return out;
-}
-
-// ---- dates and times ----
-
-constexpr int32_t kMsPerDay = 86400000;
-const int32_t kLastDay = kivo::DateToDayNumber(9999, 12, 31);
-
-// Reads exactly count digits at text[pos], moving pos past them.
-bool ReadDigits(std::string_view text, size_t& pos, size_t count, int& value) {
-  if (pos + count > text.size()) return false;
-  value = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const char c = text[pos + i];
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  pos += count;
-  return true;
-}
-
-bool ReadChar(std::string_view text, size_t& pos, char c) {
-  if (pos >= text.size() || text[pos] != c) return false;
-  ++pos;
-  return true;
-}
-
-bool ReadDate(std::string_view text, size_t& pos, int32_t& dayNumber) {
-  int y, m, d;
-  if (!ReadDigits(text, pos, 4, y) || !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, m) ||
-      !ReadChar(text, pos, '-') || !ReadDigits(text, pos, 2, d))
-    return false;
-  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-  dayNumber = kivo::DateToDayNumber(y, m, d);
-  // A day past the month's end comes back as another date.
-  int y2, m2, d2;
-  kivo::DayNumberToDate(dayNumber, y2, m2, d2);
-  return y2 == y && m2 == m && d2 == d;
-}
-
-// HH:MM:SS with an optional fraction of one to three digits.
-bool ReadTime(std::string_view text, size_t& pos, int32_t& ms) {
-  int h, m, s;
-  if (!ReadDigits(text, pos, 2, h) || !ReadChar(text, pos, ':') || !ReadDigits(text, pos, 2, m) ||
-      !ReadChar(text, pos, ':') || !ReadDigits(text, pos, 2, s))
-    return false;
-  if (h > 23 || m > 59 || s > 59) return false;
-  int fraction = 0;
-  if (ReadChar(text, pos, '.')) {
-    size_t digits = 0;
-    while (pos < text.size() && digits < 3 && text[pos] >= '0' && text[pos] <= '9') {
-      fraction = fraction * 10 + (text[pos++] - '0');
-      ++digits;
-    }
-    if (digits == 0) return false;
-    for (; digits < 3; ++digits) fraction *= 10;
-  }
-  ms = ((h * 60 + m) * 60 + s) * 1000 + fraction;
-  return true;
-}
-
-std::string DateText(int32_t dayNumber) {
-  int y, m, d;
-  kivo::DayNumberToDate(dayNumber, y, m, d);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
-  return text;
-}
-
-std::string TimeText(int32_t ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
-  return text;
-}
-
-// ---- field values ----
-
-bool IsTextType(int type) {
-  return type == kivo::ftString || type == kivo::ftFixedChar || type == kivo::ftGuid || type == kivo::ftMemo ||
-         type == kivo::ftFmtMemo || type == kivo::ftOraClob;
-}
-
-// Date and time fields hold a number in a record that is zero until set; the zero of a date is no
-// day of the calendar, so it is shown as null and null sets it.
-bool AcceptsNull(int type) { return type == kivo::ftDate || type == kivo::ftTime || type == kivo::ftDateTime; }
-
-std::string TypeName(int type) { return std::string(kivo::FieldTypeName(type)); }
-
-// A JSON integer within [low, high]; anything else is a FieldError naming what was wanted.
-int64_t IntegerIn(const Json& value, int type, int64_t low, int64_t high) {
-  if (!value.is_number_integer()) throw FieldError("expected an integer, got " + value.dump());
-  const bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t(high)
-                                               : value.get<int64_t>() >= low && value.get<int64_t>() <= high;
-  if (!fits)
-    throw FieldError(value.dump() + " is out of range for " + TypeName(type) + " (" + std::to_string(low) + ".." +
-                     std::to_string(high) + ")");
-  return value.get<int64_t>();
-}
-
-const std::string& TextOf(const Json& value, std::string_view wanted) {
-  if (!value.is_string()) throw FieldError("expected " + std::string(wanted) + ", got " + value.dump());
-  return value.get_ref<const std::string&>();
-}
-
-// The JSON forms are checked here, so that a bad value gets the tool's message naming the form
-// wanted; the value then goes in through the field, as every other user of the cursor sets it.
-// Date-times go in as the field's day counts (days since 1899-12-30, the time as the fraction).
-void SetField(TKivoTable& table, TField& field, const Json& value) {
-  const int type = field.DataType();
-  if (field.IsBlob()) {
-    if (IsTextType(type)) return field.SetAsString(TextOf(value, "text"));
-    const auto bytes = DecodeBase64(TextOf(value, "base64 text"));
-    if (!bytes) throw FieldError("'" + value.get<std::string>() + "' is not base64 text");
-    return field.SetAsString(*bytes);
-  }
-  if (value.is_null() && AcceptsNull(type)) return field.Clear();
-  switch (type) {
-    case kivo::ftString:
-    case kivo::ftFixedChar:
-    case kivo::ftGuid: {
-      // The stored text ends at its first NUL: the rest would be lost without a word.
-      const std::string& text = TextOf(value, "text");
-      if (text.find('\0') != std::string::npos) throw FieldError("text holds a NUL character");
-      return field.SetAsString(text);
-    }
-    case kivo::ftSmallint: return field.SetAsInteger(IntegerIn(value, type, INT16_MIN, INT16_MAX));
-    case kivo::ftWord: return field.SetAsInteger(IntegerIn(value, type, 0, UINT16_MAX));
-    case kivo::ftInteger:
-    case kivo::ftAutoInc: return field.SetAsInteger(IntegerIn(value, type, INT32_MIN, INT32_MAX));
-    case kivo::ftLargeint: return field.SetAsInteger(IntegerIn(value, type, INT64_MIN, INT64_MAX));
-    case kivo::ftBoolean:
-      if (!value.is_boolean()) throw FieldError("expected true or false, got " + value.dump());
-      return field.SetAsBoolean(value.get<bool>());
-    case kivo::ftFloat:
-    case kivo::ftCurrency:
-      if (!value.is_number()) throw FieldError("expected a number, got " + value.dump());
-      return field.SetAsFloat(value.get<double>());
-    case kivo::ftBCD: {
-      // A field has no conversion for BCD values: their stored bytes travel as they are.
-      const auto bytes = DecodeBase64(TextOf(value, "base64 text"));
-      if (!bytes || bytes->size() != size_t(kivo::FieldWidth(type, field.Size())))
-        throw FieldError("expected base64 text of " + std::to_string(kivo::FieldWidth(type, field.Size())) +
-                         " bytes, got " + value.dump());
-      return table.SetFieldData(field, reinterpret_cast<const uint8_t*>(bytes->data()));
-    }
-    case kivo::ftDate: {
-      const std::string& text = TextOf(value, "a date YYYY-MM-DD");
-      size_t pos = 0;
-      int32_t day = 0;
-      if (!ReadDate(text, pos, day) || pos != text.size())
-        throw FieldError("'" + text + "' is not a date YYYY-MM-DD from 0001-01-01 to 9999-12-31");
-      return field.SetAsDateTime(double(day - kivo::kDelphiEpochDay));
-    }
-    case kivo::ftTime: {
-      const std::string& text = TextOf(value, "a time HH:MM:SS.mmm");
-      size_t pos = 0;
-      int32_t ms = 0;
-      if (!ReadTime(text, pos, ms) || pos != text.size())
-        throw FieldError("'" + text + "' is not a time HH:MM:SS.mmm");
-      return field.SetAsDateTime(ms / kivo::kMsPerDay);
-    }
-    case kivo::ftDateTime: {
-      const std::string& text = TextOf(value, "a date and time YYYY-MM-DDTHH:MM:SS.mmm");
-      size_t pos = 0;
-      int32_t day = 0, ms = 0;
-      const bool ok = ReadDate(text, pos, day) &&
-                      (pos == text.size() || ((ReadChar(text, pos, 'T') || ReadChar(text, pos, ' ')) &&
-                                              ReadTime(text, pos, ms) && pos == text.size()));
-      if (!ok) throw FieldError("'" + text + "' is not a date and time YYYY-MM-DDTHH:MM:SS.mmm");
-      return field.SetAsDateTime(double(day - kivo::kDelphiEpochDay) + ms / kivo::kMsPerDay);
-    }
-    default: throw FieldError("fields of type " + TypeName(type) + " cannot be set");
-  }
-}
-
-// The day number (1 is 0001-01-01) of a field's day count, when it falls within the calendar.
-std::optional<int32_t> CalendarDay(double days) {
-  const double day = days + kivo::kDelphiEpochDay;
-  if (!std::isfinite(day) || day < 1 || day > kLastDay) return std::nullopt;
-  return int32_t(day);
-}
-
-OrderedJson FieldJson(TKivoTable& table, const TField& field) {
-  const int type = field.DataType();
-  if (field.IsBlob()) {
-    const std::string value = field.AsString();
-    return IsTextType(type) ? OrderedJson(value) : OrderedJson(EncodeBase64(value));
-  }
-  switch (type) {
-    case kivo::ftString:
-    case kivo::ftFixedChar:
-    case kivo::ftGuid: return field.AsString();
-    case kivo::ftSmallint:
-    case kivo::ftWord:
-    case kivo::ftInteger:
-    case kivo::ftAutoInc:
-    case kivo::ftLargeint: return field.AsInteger();
-    case kivo::ftBoolean: return field.AsBoolean();
-    case kivo::ftFloat:
-    case kivo::ftCurrency: return field.AsFloat();
-    case kivo::ftBCD: {
-      std::string bytes(size_t(kivo::FieldWidth(type, field.Size())), '\0');
-      table.GetFieldData(const_cast<TField&>(field), reinterpret_cast<uint8_t*>(bytes.data()));
-      return EncodeBase64(bytes);
-    }
-    case kivo::ftDate: {
-      const auto day = CalendarDay(field.AsDateTime());
-      return day ? OrderedJson(DateText(*day)) : OrderedJson(nullptr);
-    }
-    case kivo::ftTime: {
-      const double fraction = field.AsDateTime();
-      if (!(fraction >= 0 && fraction < 1)) return nullptr;
-      const auto ms = int32_t(std::llround(fraction * kivo::kMsPerDay));
-      return ms < kMsPerDay ? OrderedJson(TimeText(ms)) : OrderedJson(nullptr);
-    }
-    case kivo::ftDateTime: {
-      const double v = field.AsDateTime();
-      if (!std::isfinite(v)) return nullptr;
-      const double days = std::floor(v);
-      auto day = CalendarDay(days);
-      if (!day) return nullptr;
-      auto ms = int32_t(std::llround((v - days) * kivo::kMsPerDay));
-      if (ms >= kMsPerDay) {  // rounded up to the next midnight
-        day = CalendarDay(days + 1);
-        if (!day) return nullptr;
-        ms -= kMsPerDay;
-      }
-      return DateText(*day) + "T" + TimeText(ms);
-    }
-    default: return nullptr;
-  }
-}
-
-// The cursor's current record as one JSON object: its record number, then every field in the
-// table's order.
-OrderedJson RecordJson(TKivoTable& table) {
-  OrderedJson record;
-  record["_recno"] = table.GetBookmark();
-  for (const auto& field : table.Fields()) record[field->FieldName()] = FieldJson(table, *field);
-  return record;
-}
+// ---- output ----
 
 void PrintJson(const OrderedJson& value) {
   // Damaged or foreign text may not be valid UTF-8; it is shown with replacement characters.
   std::cout << value.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
-}
-
-// Sets the fields an input object names on the cursor's record being edited or added; field names
-// are matched as the engine matches them, without regard to letter case. "_recno" is what dump
-// adds, so dump output can be fed back in.
-void ApplyObject(TKivoTable& table, const Json& object) {
-  if (!object.is_object()) throw ToolError("expected a JSON object, got " + object.dump());
-  std::vector<bool> seen(table.Fields().size() + 1, false);
-  for (const auto& [name, value] : object.items()) {
-    TField* field = table.FindField(name);
-    if (!field) {
-      if (name == "_recno") continue;
-      throw ToolError("field '" + name + "' not found in table '" + table.OpenTable()->Descriptor().TableName + "'");
-    }
-    if (seen[size_t(field->FieldNo())]) throw ToolError("field '" + name + "' is given twice");
-    seen[size_t(field->FieldNo())] = true;
-    try {
-      SetField(table, *field, value);
-    } catch (const FieldError& e) {
-      throw ToolError("field '" + name + "': " + e.what());
-    }
-  }
 }
 
 // ---- the password ----
@@ -491,30 +143,6 @@ std::optional<int64_t> ParseSmallNumber(std::string_view text, int64_t max) {
 // A record number is the cursor's bookmark; one of no live record is refused in the tool's words.
 void CheckRecord(TKivoTable& table, int32_t record) {
   if (!table.BookmarkValid(record)) throw ToolError("Record " + std::to_string(record) + " not found");
-}
-
-// A JSON value as the cursor's searches take it; nullopt for an object, or an integer no Variant holds.
-std::optional<Variant> ToVariant(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null: return Variant();
-    case Json::value_t::boolean: return Variant(value.get<bool>());
-    case Json::value_t::string: return Variant(value.get<std::string>());
-    case Json::value_t::number_integer: return Variant(value.get<int64_t>());
-    case Json::value_t::number_unsigned:
-      if (value.get<uint64_t>() > uint64_t(INT64_MAX)) return std::nullopt;
-      return Variant(value.get<int64_t>());
-    case Json::value_t::number_float: return Variant(value.get<double>());
-    case Json::value_t::array: {
-      std::vector<Variant> elements;
-      for (const Json& element : value) {
-        auto v = ToVariant(element);
-        if (!v) return std::nullopt;
-        elements.push_back(std::move(*v));
-      }
-      return Variant::Array(std::move(elements));
-    }
-    default: return std::nullopt;
-  }
 }
 
 // ---- commands ----
@@ -741,8 +369,6 @@ int CmdDump(const Args& args, const Command& self) {
 
   TKivoTable table;
   OpenCursor(table, options.positional[0], options.positional[1], index ? **index : "");
-  // The cursor falls back to the primary index for a name it does not know; the tool refuses it.
-  if (index && table.OpenTable()->IndexIndex(**index) < 0) kivo::DatabaseError("Index '%s' not found", {**index});
   if (filter) {
     table.SetFilterOptionsProperty(filterBits);
     table.SetFilter(**filter);
@@ -754,13 +380,13 @@ int CmdDump(const Args& args, const Command& self) {
   }
   // Without an index the cursor shows the primary index's order; the tool lists its rows in
   // record-number order.
-  const kivo::TRowOrder& order = table.OpenTable()->RowOrder();
-  std::vector<std::pair<int32_t, int64_t>> byNumber;
-  byNumber.reserve(order.size());
-  for (size_t row = 0; row < order.size(); ++row) byNumber.emplace_back(order[row].RecordNumber, int64_t(row));
+  const int64_t count = table.RecordCount();
+  std::vector<std::pair<kivo::TBookmark, int64_t>> byNumber;
+  byNumber.reserve(size_t(count));
+  for (int64_t recNo = 1; recNo <= count; ++recNo) byNumber.emplace_back(table.BookmarkAtRecNo(recNo), recNo);
   std::sort(byNumber.begin(), byNumber.end());
-  for (const auto& [record, row] : byNumber) {
-    table.SetRecNo(row + 1);
+  for (const auto& [record, recNo] : byNumber) {
+    table.SetRecNo(recNo);
     PrintJson(RecordJson(table));
   }
   return 0;

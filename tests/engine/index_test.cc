@@ -104,7 +104,7 @@ TEST_F(IndexTest, EqualKeyGoesBehindTheEntryTheSearchMeets) {
   for (int n : {3, 5, 7}) Add(*table, {{"N", n}});
   Add(*table, {{"N", 5}});
   EXPECT_EQ(test::Rows(*table), (std::vector<int32_t>{0, 1, 3, 2}));
-  EXPECT_EQ(table->CurrentRow, 2);
+  EXPECT_EQ(table->PlacedRow(), 2);
   EXPECT_EQ(DiskOrder(0), (std::vector<int32_t>{0, 1, 3, 2}));
 }
 
@@ -116,7 +116,7 @@ TEST_F(IndexTest, ChangedKeyMovesToTheHeadAndBack) {
   EXPECT_EQ(DiskOrder(0), (std::vector<int32_t>{2, 0, 1, 3}));
   EXPECT_EQ(DiskOrder(1), (std::vector<int32_t>{3, 1, 0, 2}));
   EXPECT_EQ(test::Int32At(test::ReadBytes(file), 3821 + 4181 + 70), 2);
-  EXPECT_EQ(table->CurrentRow, 0);
+  EXPECT_EQ(table->PlacedRow(), 0);
   SetKey(0, "N", 25);  // back into the middle, behind 20
   EXPECT_EQ(DiskOrder(0), (std::vector<int32_t>{0, 1, 2, 3}));
   EXPECT_EQ(DiskOrder(1), (std::vector<int32_t>{3, 2, 1, 0}));

@@ -68,8 +68,20 @@ TEST_F(CursorTest, OrderRuleAndIndexSwitching) {
   EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen", "Twain", "Wilde"}));
   table.SetIndexName("byyeardesc");
   EXPECT_EQ(Walk(table, "Year"), (std::vector<std::string>{"1890", "1876", "1813"}));
-  table.SetIndexName("NoSuchIndex");
+  // An index the table does not have is refused, and the order stays as it was.
+  EXPECT_EQ(ErrorOf([&] { table.SetIndexName("NoSuchIndex"); }), "Index 'NoSuchIndex' not found");
+  EXPECT_EQ(table.IndexName(), "byyeardesc");
+  EXPECT_EQ(Walk(table, "Year"), (std::vector<std::string>{"1890", "1876", "1813"}));
+  table.SetIndexName("");
   EXPECT_EQ(Walk(table, "ID"), (std::vector<std::string>{"1", "2", "3"}));
+
+  // At open the same name is refused, and the cursor stays closed.
+  TKivoTable other;
+  EXPECT_EQ(ErrorOf([&] { OpenCursor(other, "NoSuchIndex"); }), "Index 'NoSuchIndex' not found");
+  EXPECT_FALSE(other.Active());
+  other.SetIndexName("BYNAME");
+  other.Open();
+  EXPECT_EQ(Walk(other), (std::vector<std::string>{"Austen", "Twain", "Wilde"}));
 }
 
 TEST_F(CursorTest, OpeningErrors) {
@@ -321,6 +333,40 @@ TEST_F(CursorTest, FilteredCursorIsReadOnlyUntilTheFilterGoes) {
   table.Post();
   table.SetFilteredProperty(true);
   EXPECT_EQ(Walk(table), std::vector<std::string>{"Wilde"});
+}
+
+// The parser's count shows each filter text parsed once, when it is set (or at open for a closed
+// cursor), however often filtering is switched, the order changes or a search runs.
+TEST_F(CursorTest, AFilterTextIsParsedOncePerChange) {
+  struct TCountingTable : TKivoTable {
+    uint64_t Parses() const { return filterParser_.ParseCount(); }
+  };
+  Fill({{"Wilde", 1890}, {"Austen", 1813}, {"Twain", 1876}, {"Woolf", 1925}});
+  TCountingTable t;
+  t.SetFilter("Year > 1850");
+  t.SetFilteredProperty(true);
+  OpenCursor(t);
+  EXPECT_EQ(t.Parses(), 1u);
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"Wilde", "Twain", "Woolf"}));
+
+  t.SetFilteredProperty(false);
+  t.SetFilteredProperty(true);
+  t.SetIndexName("ByName");
+  t.SetFilterOptionsProperty(foCaseInsensitive);
+  EXPECT_TRUE(t.FindFirst());
+  t.Refresh();
+  EXPECT_EQ(t.Parses(), 1u);
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"Twain", "Wilde", "Woolf"}));
+
+  t.SetFilter("Year > 1880");
+  EXPECT_EQ(t.Parses(), 2u);
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"Wilde", "Woolf"}));
+  // A text that fails to parse leaves the old one standing, and its tree is made again when next used.
+  EXPECT_EQ(ErrorOf([&] { t.SetFilter("Year >"); }), "Expression expected but nothing found");
+  t.SetFilteredProperty(false);
+  t.SetFilteredProperty(true);
+  EXPECT_EQ(t.Parses(), 4u);
+  EXPECT_EQ(Walk(t), (std::vector<std::string>{"Wilde", "Woolf"}));
 }
 
 TEST_F(CursorTest, FilterSurvivesAChangeOfIndexAndAnUpdate) {

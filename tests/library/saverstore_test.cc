@@ -45,8 +45,10 @@ TEST_F(SaverStoreTest, CatalogueHoldsTheQuoteTableWithItsFieldsAndIndexes) {
   EXPECT_EQ(db.TableDefs().Items(0).Name, "Quote");
 
   TKivoTable table;
-  OpenSaverStore(table, Path());
-  const TTableDescriptor& d = table.OpenTable()->Descriptor();
+  OpenSaverStore(table, Path());  // the store opens as its readers open it
+  // The stored descriptor, read beneath the cursor.
+  TKDOpenTable stored(OpenMedium(Path(), mtDisk), 0);
+  const TTableDescriptor& d = stored.Descriptor();
   EXPECT_EQ(d.TableName, "Quote");
   const struct {
     const char* name;
