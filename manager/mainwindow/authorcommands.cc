@@ -11,16 +11,7 @@
 
 namespace aphora {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
-}  // namespace
 
 void TMainForm::ListAuthors(const std::string& folder) {
   AuthorCount = vstAuthors->List(folder);

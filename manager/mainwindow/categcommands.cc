@@ -9,16 +9,7 @@
 
 namespace aphora {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-bool IsFolder(const std::string& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
-}
-
-}  // namespace
 
 void TMainForm::RebuildCategoryTree() {
   vstCateg->Rebuild();
@@ -80,7 +71,7 @@ void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
   std::error_code ec;
   if (fs::exists(fs::symlink_status(newFolder, ec))) return;
   fs::rename(WithoutSeparator(vstCateg->NodeFolder(node)), newFolder, ec);
-  if (!IsFolder(newFolder)) return;
+  if (!FolderExists(newFolder)) return;
   {
     TCategPane::TQuiet quiet(*vstCateg);
     vstCateg->RenameNode(node, text);
@@ -102,7 +93,7 @@ void TMainForm::TBItem5Click() {
   const std::string bin = BinFolder(ProgramFolder);
   bool rebuild = vstCateg->BinNode() == nullptr;
   std::error_code ec;
-  if (!IsFolder(bin)) {
+  if (!FolderExists(bin)) {
     fs::create_directories(bin, ec);
     rebuild = true;
   }

@@ -12,7 +12,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "engine/errors.h"
@@ -34,23 +33,11 @@ namespace aphora {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const char* const kTopic = "Using Aphora Screen Saver\\Aphora Screen saver organizer.htm";
 const char* const kRemoveTopic = "Application Dialog Messages\\Removing quote from screen saver.htm";
 const char* const kStoreTopic = "Application Dialog Messages\\Screen saver quote file.htm";
 const char* const kMarkTopic = "Application Dialog Messages\\Screen saver mark not cleared.htm";
 
-
-bool IsFolder(const std::string& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
-}
-
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
 
 // A bar over a grid: its title at the left, the "Best fit" and "Single line" pair at the right.
 QWidget* NewGridBar(QWidget* parent, const QString& title, QToolButton*& bestFit, QToolButton*& singleLine) {
@@ -227,7 +214,7 @@ void TfAphoraScreenSaverManager::FormCreate() {
 void TfAphoraScreenSaverManager::OpenStore() {
   const std::string path = SaverStorePath(ProgramFolder);
   std::string failure;
-  if (!IsFile(path)) {
+  if (!FileExists(path)) {
     try {
       kivo::TKivoDB database;
       CreateSaverStore(database, path);
@@ -235,7 +222,7 @@ void TfAphoraScreenSaverManager::OpenStore() {
       failure = "\"" + path + "\" could not be created.\r" + error.what();
     }
   }
-  if (failure.empty() && IsFile(path)) {
+  if (failure.empty() && FileExists(path)) {
     try {
       OpenSaverStore(ss, path, SaverIndexForSort(vstSSQuotes->SortColumn(), vstSSQuotes->SortAscending()));
     } catch (const kivo::EDatabaseError& error) {
@@ -327,7 +314,7 @@ void TfAphoraScreenSaverManager::vstCategChange(QStandardItem* node) {
   if (node != nullptr && vstCateg->selectionModel()->hasSelection()) {
     CurrentCategPath = vstCateg->NodeFolder(node);
     CurrentCateg = node->text().toStdString();
-    const std::vector<std::string> names = IsFolder(CurrentCategPath) ? SortedAuthors(CurrentCategPath) : std::vector<std::string>{};
+    const std::vector<std::string> names = FolderExists(CurrentCategPath) ? SortedAuthors(CurrentCategPath) : std::vector<std::string>{};
     const QIcon icon = Picture(TPicture::Author);
     const QSignalBlocker quiet(vstAuthors);
     for (const std::string& name : names) (new QTreeWidgetItem(vstAuthors, {QString::fromStdString(name)}))->setIcon(0, icon);
@@ -344,7 +331,7 @@ void TfAphoraScreenSaverManager::vstAuthorsChange() {
   CurrentAuthorName = item->text(0).toStdString();
   if (ttss.Active()) ttss.Close();
   const std::string path = ChildPath(CurrentCategPath, AuthorFileName(CurrentAuthorName));
-  if (IsFolder(CurrentCategPath) && !IsBlankText(CurrentAuthorName) && !path.empty() && IsFile(path)) {
+  if (FolderExists(CurrentCategPath) && !IsBlankText(CurrentAuthorName) && !path.empty() && FileExists(path)) {
     try {
       ttss.SetDatabaseName(path);
       ttss.SetTableName(kQuoteTable);
@@ -442,7 +429,7 @@ TfAphoraScreenSaverManager::TFlagOutcome TfAphoraScreenSaverManager::ClearFlag(c
                                                                                int32_t origID) {
   if (ttss2.Active()) ttss2.Close();
   const std::string path = ChildPath(category, AuthorFileName(authorName));
-  if (!IsFolder(category) || IsBlankText(authorName) || path.empty() || !IsFile(path)) return TFlagOutcome::Gone;
+  if (!FolderExists(category) || IsBlankText(authorName) || path.empty() || !FileExists(path)) return TFlagOutcome::Gone;
   TFlagOutcome outcome = TFlagOutcome::Gone;
   try {
     ttss2.SetDatabaseName(path);

@@ -10,7 +10,6 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "manager/panes/panes.h"
@@ -19,13 +18,6 @@
 namespace aphora {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-bool IsFolder(const std::string& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
-}
 
 // The bin is no place to browse, in any letter case.
 bool IsBinName(const std::string& name) {
@@ -323,7 +315,7 @@ void TCategPane::ExpandFirstTopLevel() {
 void TCategPane::CountAuthorFiles(QStandardItem* node) {
   if (node == nullptr) return;
   const std::string folder = NodeFolder(node);
-  SetAuthorCount(node, IsFolder(folder) ? aphora::CountAuthorFiles(folder) : 0);
+  SetAuthorCount(node, FolderExists(folder) ? aphora::CountAuthorFiles(folder) : 0);
 }
 
 void TCategPane::SetAuthorCount(QStandardItem* node, int count) { node->setData(count, crAuthorCount); }
