@@ -18,9 +18,10 @@ using namespace layout;
 
 namespace {
 
-// The checks of one open table. The table's own load has already walked its block chains and
-// made sure every index lists every live record exactly once; what is left is what the load
-// takes on trust: the record data, the blob descriptors, the key order and the AutoInc counter.
+// The checks of one open table. The table's load, with every index order read, has already walked
+// its block chains and made sure every index lists every live record exactly once; what is left is
+// what the load takes on trust: the record data, the blob descriptors, the key order and the
+// AutoInc counter.
 class TTableCheck {
  public:
   TTableCheck(TKDOpenTable& table, std::vector<std::string>& problems) : table_(table), problems_(problems) {}
@@ -204,6 +205,7 @@ std::vector<std::string> CheckDatabase(const std::string& name, TKivoDBMediumTyp
         problems.emplace_back(msg::AccessDenied);
         return problems;
       }
+      table.LoadEveryIndex();  // a damaged index tab is found here, as at any table's first change
       TTableCheck(table, problems).Run();
     } catch (const std::exception& e) {
       problems.push_back("table '" + def.Name + "': " + e.what());

@@ -68,12 +68,15 @@ void TKivoDB::SetDatabaseName(const std::string& name) {
   OpenCatalogue(name);
 }
 
-std::unique_ptr<TMedium> TKivoDB::OpenCatalogue(const std::string& name) {
+std::unique_ptr<TMedium> TKivoDB::OpenCatalogue(const std::string& name, bool keepReadLock) {
   const std::string previous = databaseName_;
   databaseName_ = name;
   try {
     // The catalogue is read under the lock that checks the signature: one lock for the whole open.
-    return OpenMedium(databaseName_, mediumType_, [this](TMedium& medium) { ReadCatalogue(medium); });
+    return OpenMedium(databaseName_, mediumType_, [this, keepReadLock](TMedium& medium) {
+      ReadCatalogue(medium);
+      if (keepReadLock) medium.LockShared();  // nested: nothing more can fail before it is handed over
+    });
   } catch (...) {
     databaseName_ = previous;
     throw;
@@ -94,8 +97,12 @@ void TKivoDB::ReadCatalogue(TMedium& medium) {
   if (options_.Compressed) TCompressMgr::CheckAlgoName(options_.CompressAlgoName);
   if (options_.Encrypted) TEncryptMgr::CheckAlgoName(options_.EncryptAlgoName);
   tables_.Clear();
-  for (int i = 0; i < directory_.TableCount; ++i)
-    tables_.Add({ReadDescriptor(medium, directory_.TableOffsets[size_t(i)]).TableName, i});
+  // Only the names: the rest of each descriptor is read when its table is opened.
+  for (int i = 0; i < directory_.TableCount; ++i) {
+    const int64_t at = directory_.TableOffsets[size_t(i)];
+    if (at < PrologueSize) medium.Damaged("a table descriptor lies inside the file header");
+    tables_.Add({GetText(medium.View(at, NameSize), NameSize), i});
+  }
 }
 
 bool TKivoDB::CheckAccess() {

@@ -57,8 +57,10 @@ class TKivoDB {
   // Opens the catalogue of the named database; on any error the previous name stays.
   void SetDatabaseName(const std::string& name);
   // The same, handing back the open file, so that a cursor which opens a table of it next does not
-  // open the file a second time.
-  std::unique_ptr<TMedium> OpenCatalogue(const std::string& name);
+  // open the file a second time. With keepReadLock the file comes back with the read lock the
+  // catalogue was read under still held (one level, for the caller to end), so that a scan which
+  // follows costs no second lock and sees the same file.
+  std::unique_ptr<TMedium> OpenCatalogue(const std::string& name, bool keepReadLock = false);
   TKivoDBMediumType MediumType() const { return mediumType_; }
   void SetMediumType(TKivoDBMediumType type);
   const std::string& Version() const { return version_; }

@@ -78,6 +78,7 @@ int TKDOpenTable::CompareKey(int index, const TRecordBuffer& key, const TIndexEn
 // Binary search over the index's list, optionally as if the entry at skipPosition were not there.
 TSearchResult TKDOpenTable::SearchIn(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive,
                                      int64_t skipPosition) {
+  LoadIndexOrder(index);
   TReadLock reading(*medium_);
   const TIndexOrder& order = indexOrders_[size_t(index)];
   const int64_t count = int64_t(order.size()) - (skipPosition >= 0 ? 1 : 0);

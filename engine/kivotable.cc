@@ -94,11 +94,13 @@ std::unique_ptr<TStream> TKivoDataSet::CreateBlobStream(TField& field, int mode)
 }
 
 // What a read stream would copy, straight from the record buffer's value.
-std::string TKivoDataSet::BlobText(TField& field) {
+std::string TKivoDataSet::BlobText(TField& field) { return std::string(BlobView(field)); }
+
+std::string_view TKivoDataSet::BlobView(TField& field) {
   if (!table_ || field.FieldNo() <= 0 || !Layout(field).IsBlob()) DatabaseError(msg::InvalidCast);
   TRecordBuffer* buffer = ActiveRecordBuffer();
   if (!buffer) return {};
-  return std::string(buffer->Blobs[size_t(Layout(field).BlobSlot)]->Value());
+  return buffer->Blobs[size_t(Layout(field).BlobSlot)]->Value();
 }
 
 std::unique_ptr<TRecordBuffer> TKivoDataSet::AllocRecordBuffer() { return table_->NewRecordBuffer(); }
@@ -229,7 +231,11 @@ void TKivoTable::DropCatalogueMedium() {
   catalogueMedium_.reset();
 }
 
-void TKivoTable::SetDatabaseName(const std::string& name) {
+void TKivoTable::SetDatabaseName(const std::string& name) { NameDatabase(name, false); }
+
+void TKivoTable::BeginRead(const std::string& databaseName) { NameDatabase(databaseName, true); }
+
+void TKivoTable::NameDatabase(const std::string& name, bool beginRead) {
   Close();
   DropCatalogueMedium();
   tableName_.clear();
@@ -245,7 +251,11 @@ void TKivoTable::SetDatabaseName(const std::string& name) {
   try {
     TKivoDB db;
     db.SetMediumType(mediumType_);
-    catalogueMedium_ = db.OpenCatalogue(name);
+    catalogueMedium_ = db.OpenCatalogue(name, beginRead);
+    if (beginRead) {
+      ++readScopes_;
+      catalogueLocked_ = true;
+    }
     tables_ = db.TableDefs();
     options_ = db.Options();
   } catch (...) {
@@ -297,11 +307,23 @@ void TKivoTable::BeginUpdate() {
   const bool reloads = table_->UpdateCount() == 0;
   const TBookmark current = ActiveBuffer()->Bookmark;
   table_->BeginUpdate();
-  if (!reloads) return;
-  // The reload rebuilt the rows: filter them again, or find the current record among them.
+  if (reloads) FollowReload(current);
+}
+
+// The table was read again and its rows rebuilt: filter them again, or find the current record among them.
+void TKivoTable::FollowReload(TBookmark current) {
   if (Filtered()) return ApplyFilter();
   const int64_t row = current < 0 ? -1 : table_->RowOfRecord(current);
   if (row >= 0) currentRow_ = row;
+}
+
+// The index a search on these fields goes by is read before the search if it has not been yet;
+// when that finds the file changed, the table is read again and the cursor follows it first.
+void TKivoTable::ReadSearchIndex(const std::string& keyFields, TLocateOptions options) {
+  std::vector<int> numbers;
+  for (const std::string& name : SplitNames(keyFields)) numbers.push_back(FieldByName(name).FieldNo() - 1);
+  const int index = table_->ChooseIndex(numbers, options & loCaseInsensitive);
+  if (index >= 0 && table_->LoadIndexOrder(index)) FollowReload(ActiveBuffer()->Bookmark);
 }
 
 void TKivoTable::EndUpdate() {
@@ -318,7 +340,7 @@ void TKivoTable::InternalOpen() {
   if (tableNumber_ < 0) DatabaseError(msg::TableNotFound, {tableName_});
   // The name is looked up again in the file as it is now: another program may have removed a
   // table since the list was read, and so changed the numbers of the tables behind it.
-  const bool reuse = catalogueMedium_ && catalogueMedium_->StillNamed();
+  const bool reuse = catalogueMedium_ && (catalogueLocked_ || catalogueMedium_->StillNamed());
   table_ = std::make_unique<TKDOpenTable>(reuse ? catalogueMedium_->Another() : OpenMedium(databaseName_, mediumType_),
                                           tableName_);
   const bool accepted = table_->CheckPassword(password);
@@ -361,7 +383,7 @@ void TKivoTable::BeginRead() {
 
 void TKivoTable::EndRead() {
   if (readScopes_ == 0) return;
-  --readScopes_;
+  if (--readScopes_ == 0) catalogueLocked_ = false;
   if (TMedium* medium = ReadLockMedium()) medium->UnlockShared();
 }
 
@@ -479,6 +501,7 @@ int64_t TKivoTable::SearchKey(const std::string& keyFields, const Variant& keyVa
 
 bool TKivoTable::Locate(const std::string& keyFields, const Variant& keyValues, TLocateOptions options) {
   CheckBrowseMode();
+  ReadSearchIndex(keyFields, options);
   DoBeforeScroll();
   auto buffer = AllocRecordBuffer();
   int64_t row;
@@ -495,6 +518,7 @@ bool TKivoTable::Locate(const std::string& keyFields, const Variant& keyValues, 
 
 Variant TKivoTable::Lookup(const std::string& keyFields, const Variant& keyValues, const std::string& resultFields) {
   CheckBrowseMode();
+  ReadSearchIndex(keyFields, 0);
   auto buffer = AllocRecordBuffer();
   TFilterState filtering(*this, buffer.get());
   if (SearchKey(keyFields, keyValues, 0, *buffer) < 0) return {};

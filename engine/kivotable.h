@@ -41,6 +41,8 @@ class TKivoDataSet : public TDataSet, public TFilterHost {
   void SetFieldData(TField& field, const uint8_t* source) override;
   std::unique_ptr<TStream> CreateBlobStream(TField& field, int mode) override;
   std::string BlobText(TField& field) override;
+  // The same without a copy: valid until the cursor moves or the value is changed.
+  std::string_view BlobView(TField& field);
 
  protected:
   void DoAfterOpen() override;
@@ -125,6 +127,9 @@ class TKivoTable : public TKivoDataSet {
   // user interaction. Nests. Begun on a closed cursor whose DatabaseName is set, it holds the lock
   // over the Open that follows as well; with no file named it has no effect.
   void BeginRead();
+  // Names the database (as SetDatabaseName does) and begins a read scope under the lock its table
+  // list is read under: the file is read under one lock from its table list to the end of a scan.
+  void BeginRead(const std::string& databaseName);
   void EndRead();
 
   bool Locate(const std::string& keyFields, const Variant& keyValues, TLocateOptions options) override;
@@ -154,6 +159,8 @@ class TKivoTable : public TKivoDataSet {
   // record in buffer; -1 when there is none. Runs in the filter state on buffer.
   int64_t SearchKey(const std::string& keyFields, const Variant& keyValues, TLocateOptions options,
                     TRecordBuffer& buffer);
+  void ReadSearchIndex(const std::string& keyFields, TLocateOptions options);
+  void FollowReload(TBookmark current);
 
   std::string tableName_;
   std::string indexName_;
@@ -165,14 +172,19 @@ class TKivoTable : public TKivoDataSet {
   // The file the table list was read from, kept so that the Open that follows need not open it
   // again (while it still bears the name); dropped when the cursor closes or is named anew.
   std::unique_ptr<TMedium> catalogueMedium_;
+  // The read lock has been held since the table list was read: the open reads that same file.
+  bool catalogueLocked_ = false;
   TMedium* ReadLockMedium();
   void DropCatalogueMedium();
+  void NameDatabase(const std::string& name, bool beginRead);
 };
 
 // One scan of a table under a single read lock.
 class TKivoReadScope {
  public:
   explicit TKivoReadScope(TKivoTable& table) : table_(table) { table_.BeginRead(); }
+  // Names the cursor's database as well, under the same lock.
+  TKivoReadScope(TKivoTable& table, const std::string& databaseName) : table_(table) { table_.BeginRead(databaseName); }
   ~TKivoReadScope() { table_.EndRead(); }
   TKivoReadScope(const TKivoReadScope&) = delete;
   TKivoReadScope& operator=(const TKivoReadScope&) = delete;

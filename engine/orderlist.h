@@ -30,7 +30,15 @@ class TOrderList {
     size_ = 0;
   }
 
-  void push_back(const T& value) { insert(size_, value); }
+  // At the end no chunk after it needs renumbering: loading a table appends every entry.
+  void push_back(const T& value) {
+    if (!chunks_.empty() && chunks_.back().size() + 1 < 2 * kChunk) {
+      chunks_.back().push_back(value);
+      ++size_;
+      return;
+    }
+    insert(size_, value);
+  }
 
   void insert(size_t i, const T& value) {
     if (chunks_.empty()) {

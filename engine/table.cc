@@ -25,7 +25,11 @@ bool IsValidName(std::string_view name) {
 // ---- TOptimBlobStream ----
 
 void TOptimBlobStream::Arm(int64_t loaderPosition) {
-  TMemoryStream::Clear();
+  // The room of a small value is kept for the next record's (a scan would otherwise free and
+  // allocate it at every row); a large one's is given back.
+  if (data_.capacity() > kKeptCapacity) TMemoryStream::Clear();
+  data_.clear();
+  position_ = 0;
   loaderPosition_ = loaderPosition;
   loaded_ = false;
   Modified = false;
@@ -322,7 +326,10 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   order.clear();
   ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), blocks);
   const int32_t count = descriptor_.RecordTabCount;
-  if (count == 0) return;
+  if (count == 0) {
+    indexLoaded_[size_t(index)] = true;
+    return;
+  }
   // The whole tab in a few reads (one per block), then the list is walked in memory.
   std::vector<TIndexTabItem> tab(static_cast<size_t>(count));
   for (size_t b = 0; b < blocks.size(); ++b) {
@@ -346,6 +353,7 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
     item = entry.NextItem;
   }
   if (live != liveRecords_.size()) medium_->Damaged(what + " does not list every record");
+  indexLoaded_[size_t(index)] = true;
 }
 
 void TKDOpenTable::ReloadTable() {
@@ -359,21 +367,55 @@ void TKDOpenTable::ReloadTable() {
     if (!items[k].Deleted) liveRecords_.push_back({items[k].DataOffset, int32_t(k)});
   indexTabBlocks_.assign(indexDefs_.size(), {});
   indexOrders_.assign(indexDefs_.size(), {});
-  for (int i = 0; i < int(indexDefs_.size()); ++i) LoadIndexTab(i, items);
+  indexLoaded_.assign(indexDefs_.size(), false);
+  const int shown = OrderIndex(activeIndexName_);
+  if (shown >= 0) LoadIndexTab(shown, items);
   ApplyOrderRule(activeIndexName_);
+}
+
+bool TKDOpenTable::LoadIndexOrder(int index) {
+  if (index < 0 || index >= int(indexDefs_.size())) DatabaseError(msg::GeneralError);
+  if (indexLoaded_[size_t(index)]) return false;
+  TReadLock reading(*medium_);
+  // The order on disk is read against the record tab as it was loaded (which records are deleted,
+  // where each one lies); another program's commit since then may have changed both.
+  const bool reload = medium_->ChangeStamp() != loadedStamp_;
+  if (reload) ReloadTable();
+  if (index >= int(indexDefs_.size())) DatabaseError(msg::GeneralError);  // the table was made anew
+  if (!indexLoaded_[size_t(index)]) {
+    // No change has been made since the load (a change reads every order first), so the live
+    // records in memory are still the record tab as it was read.
+    std::vector<TRecordTabItem> items(size_t(descriptor_.RecordTabCount), TRecordTabItem{0, true});
+    liveRecords_.for_each([&items](const TRowEntry& e) { items[size_t(e.RecordNumber)] = {e.DataOffset, false}; });
+    LoadIndexTab(index, items);
+  }
+  return reload;
+}
+
+bool TKDOpenTable::LoadEveryIndex() {
+  TReadLock reading(*medium_);
+  bool reloaded = false;
+  for (int i = 0; i < int(indexDefs_.size()); ++i) {
+    if (!LoadIndexOrder(i)) continue;
+    reloaded = true;
+    i = -1;  // the orders read before were read again: start over (under this lock it happens once)
+  }
+  return reloaded;
+}
+
+int TKDOpenTable::OrderIndex(std::string_view indexName) const {
+  const int named = indexName.empty() ? -1 : IndexIndex(indexName);
+  if (named >= 0) return named;
+  for (size_t i = 0; i < indexDefs_.size(); ++i)
+    if (indexDefs_[i].Options & tiPrimary) return int(i);
+  return -1;
 }
 
 void TKDOpenTable::ApplyOrderRule(std::string_view indexName) {
   activeIndexName_ = std::string(indexName);
-  activeIndex_ = indexName.empty() ? -1 : IndexIndex(indexName);
-  if (activeIndex_ < 0) {
-    for (size_t i = 0; i < indexDefs_.size(); ++i) {
-      if (indexDefs_[i].Options & tiPrimary) {
-        activeIndex_ = int(i);
-        break;
-      }
-    }
-  }
+  activeIndex_ = OrderIndex(indexName);
+  // A table read again has applied this very rule.
+  if (activeIndex_ >= 0 && LoadIndexOrder(activeIndex_)) return;
   rowOrder_.clear();
   if (activeIndex_ < 0) {
     liveRecords_.for_each([this](const TRowEntry& e) { rowOrder_.push_back(e); });
@@ -566,7 +608,10 @@ void TKDOpenTable::VerifyBlob(int field, int64_t position, int64_t storedSize, s
 }
 
 void TKDOpenTable::StoreNewRecord(TRecordBuffer& buffer) {
-  Change([&] { WriteNewRecord(buffer); });
+  Change([&] {
+    LoadEveryIndex();
+    WriteNewRecord(buffer);
+  });
 }
 
 // A new record, in the steps of an insert: its AutoInc number, its stored form, its place at the
@@ -710,7 +755,15 @@ void TKDOpenTable::WriteRecordBytes(TRecordBuffer& buffer, const TStoredRecord& 
 }
 
 void TKDOpenTable::StoreChangedRecord(TRecordBuffer& buffer, int64_t row) {
-  Change([&] { WriteChangedRecord(buffer, row); });
+  Change([&] { WriteChangedRecord(buffer, RowForChange(row)); });
+}
+
+// Reading the orders not read yet may find the file changed and read the table again, which
+// moves rows: the record is then found again by its number.
+int64_t TKDOpenTable::RowForChange(int64_t row) {
+  if (row < 0 || row >= int64_t(rowOrder_.size())) DatabaseError(msg::GeneralError);
+  const int32_t recordNumber = rowOrder_[size_t(row)].RecordNumber;
+  return LoadEveryIndex() ? RowOfLiveRecord(recordNumber) : row;
 }
 
 // A changed record, in the steps of a rewrite: its AutoInc number, the key checks, its old blob
@@ -821,14 +874,14 @@ void TKDOpenTable::RewriteFixedField(int field, const uint8_t* plain, int64_t at
 }
 
 void TKDOpenTable::MarkRecordDeleted(int64_t row) {
-  if (row < 0 || row >= int64_t(rowOrder_.size())) DatabaseError(msg::GeneralError);
-  const int32_t r = rowOrder_[size_t(row)].RecordNumber;
   Change([&] {
+    row = RowForChange(row);
+    const int32_t r = rowOrder_[size_t(row)].RecordNumber;
     const uint8_t deleted = 1;
     ReadRecordTabItem(r);  // the item must lie in the file before it is written
     medium_->Write(RecordTabItemPosition(r) + 4, &deleted, 1);
   });
-
+  const int32_t r = rowOrder_[size_t(row)].RecordNumber;
   const auto byNumber = [r](const auto& e) { return e.RecordNumber == r; };
   for (size_t i = 0; i < indexOrders_.size(); ++i) {
     const std::ptrdiff_t at = PositionInIndex(int(i), r, row);
@@ -845,6 +898,7 @@ void TKDOpenTable::MarkRecordDeleted(int64_t row) {
 void TKDOpenTable::PostNewRecord(TRecordBuffer& buffer) {
   Change([&] {
     if (FileChanged()) ReloadTable();
+    LoadEveryIndex();
     WriteNewRecord(buffer);
   });
 }
@@ -852,8 +906,8 @@ void TKDOpenTable::PostNewRecord(TRecordBuffer& buffer) {
 void TKDOpenTable::PostChangedRecord(TRecordBuffer& buffer) {
   Change([&] {
     if (FileChanged()) ReloadTable();
-    const int64_t row = RowOfRecord(buffer.Bookmark);
-    if (row < 0) DatabaseError("Record %s was deleted by another user", {std::to_string(buffer.Bookmark)});
+    LoadEveryIndex();
+    const int64_t row = RowOfLiveRecord(buffer.Bookmark);
     placedRow_ = row;
     WriteChangedRecord(buffer, row);
   });
@@ -861,6 +915,12 @@ void TKDOpenTable::PostChangedRecord(TRecordBuffer& buffer) {
 
 int64_t TKDOpenTable::RowOfRecord(int32_t recordNumber) const {
   return rowOrder_.find_if([recordNumber](const TRowEntry& e) { return e.RecordNumber == recordNumber; });
+}
+
+int64_t TKDOpenTable::RowOfLiveRecord(int32_t recordNumber) const {
+  const int64_t row = RowOfRecord(recordNumber);
+  if (row < 0) DatabaseError("Record %s was deleted by another user", {std::to_string(recordNumber)});
+  return row;
 }
 
 }  // namespace kivo

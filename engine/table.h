@@ -78,6 +78,7 @@ class TOptimBlobStream : public TMemoryStream {
   bool Modified = false;  // the value was changed since the record was read
 
  private:
+  static constexpr size_t kKeptCapacity = 64 * 1024;
   void EnsureLoaded();
   TKDOpenTable* table_;
   int field_;
@@ -131,10 +132,18 @@ class TKDOpenTable {
   bool HasAccess() const { return access_; }
   bool CheckPassword(const std::string& password);
 
-  // Re-reads the directory, the descriptor, the record tab and every index tab, and rebuilds the
-  // orders. After the first load the table is found by its name, since another program may have
-  // removed a table before it and so changed its number.
+  // Re-reads the directory, the descriptor, the record tab and the index tab of the order the rows
+  // follow, and rebuilds the orders. The other indexes' orders are read when first needed (a scan
+  // of the rows needs none of them). After the first load the table is found by its name, since
+  // another program may have removed a table before it and so changed its number.
   void ReloadTable();
+  // Reads an index's order if it has not been read since the table was loaded. It must fit the
+  // record tab read then: when the file was changed since, the whole table is read again first
+  // (true is returned: the rows were rebuilt, and a cursor must find its place among them again).
+  bool LoadIndexOrder(int index);
+  // The same for every index, under one read lock. Every change runs it under the writer's lock
+  // before it changes anything, so that it keeps every order in step with the file.
+  bool LoadEveryIndex();
   // True when the file was changed (by anyone) since this table's orders were read or written.
   bool FileChanged() { return medium_->ChangeStamp() != loadedStamp_; }
 
@@ -158,7 +167,11 @@ class TKDOpenTable {
   const TRowOrder& RowOrder() const { return rowOrder_; }
   // The rows a filter kept (a subset of RowOrder, in its order) become the rows shown.
   void KeepRows(TRowOrder kept) { rowOrder_ = std::move(kept); }
-  const TIndexOrder& IndexOrders(int index) const { return indexOrders_[size_t(index)]; }
+  // An index's order, read first if need be (see LoadIndexOrder).
+  const TIndexOrder& IndexOrders(int index) {
+    LoadIndexOrder(index);
+    return indexOrders_[size_t(index)];
+  }
   int ActiveIndex() const { return activeIndex_; }
   // The order rule: the named index, else the first primary index, else record-number order.
   void ApplyOrderRule(std::string_view indexName);
@@ -250,6 +263,12 @@ class TKDOpenTable {
   void BuildLayout();
   void LoadRecordTab(std::vector<TRecordTabItem>& items);
   void LoadIndexTab(int index, const std::vector<TRecordTabItem>& items);
+  // The index the rows follow under the order rule for that name: -1 for record-number order.
+  int OrderIndex(std::string_view indexName) const;
+  // Before a change of the record at row: every index order read, and the record's row then.
+  int64_t RowForChange(int64_t row);
+  // The row of a record that must still be in the table, else the error that another removed it.
+  int64_t RowOfLiveRecord(int32_t recordNumber) const;
   void ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks);
   void WriteDescriptor();
   void WriteIndexTabItem(int index, int32_t item, const TIndexTabItem& value);
@@ -298,6 +317,7 @@ class TKDOpenTable {
   std::vector<int64_t> recordTabBlocks_;
   std::vector<std::vector<int64_t>> indexTabBlocks_;
   std::vector<TIndexOrder> indexOrders_;
+  std::vector<uint8_t> indexLoaded_;  // per index: its order has been read since the table was loaded
   TRowOrder liveRecords_;
   TRowOrder rowOrder_;
   int activeIndex_ = -1;

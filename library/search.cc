@@ -31,6 +31,18 @@ TCaseMapPtr OpenCaseMap() {
   return TCaseMapPtr(ucasemap_open("", U_FOLD_CASE_DEFAULT, &status));
 }
 
+// Folds n bytes as plain ASCII (A-Z to a-z) and says whether they were all ASCII; written without
+// branches over separate pointers, so that the compiler makes it work on many bytes at a time.
+bool FoldAscii(const uint8_t* __restrict in, uint8_t* __restrict out, size_t n) {
+  uint8_t seen = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t c = in[i];
+    seen |= c;
+    out[i] = uint8_t(c + (uint8_t(uint8_t(c - 'A') < 26) << 5));
+  }
+  return seen < 0x80;
+}
+
 // Folds `text` into `out`, reusing its storage; text that ICU refuses stays as it is.
 void FoldInto(UCaseMap* map, std::string_view text, std::string& out) {
   if (map == nullptr) {
@@ -38,12 +50,11 @@ void FoldInto(UCaseMap* map, std::string_view text, std::string& out) {
     return;
   }
   // Plain ASCII folds to its small letters and nothing else, without asking ICU (most quotations
-  // of a library in English are ASCII, and the walk folds every one).
-  if (std::all_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x80; })) {
-    out.resize(text.size());
-    std::transform(text.begin(), text.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+  // of a library in English are ASCII, and the walk folds every one). One pass without branches
+  // folds and tells whether the text was ASCII.
+  out.resize(text.size());
+  if (FoldAscii(reinterpret_cast<const uint8_t*>(text.data()), reinterpret_cast<uint8_t*>(out.data()), text.size()))
     return;
-  }
   out.resize(text.size() + text.size() / 2 + 16);
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
@@ -155,11 +166,10 @@ class TWalk {
     const std::string path = folder + "/" + name;
     try {
       kivo::TKivoTable table;
-      table.SetDatabaseName(path);
+      // One read lock from the table list to the last record: the walk reads the whole file at once.
+      kivo::TKivoReadScope reading(table, path);
       table.SetTableName(kQuoteTable);
       table.SetReadOnly(true);
-      // One read lock for the open and every record read: the walk reads the whole file at once.
-      kivo::TKivoReadScope reading(table);
       table.Open();
       kivo::TField& text = table.FieldByName(kFieldQText);
       kivo::TField& year = table.FieldByName(kFieldYear);
@@ -167,10 +177,11 @@ class TWalk {
       const int64_t count = table.RecordCount();
       table.First();
       for (int64_t i = 0; i < count && !table.Eof() && !Stopped(); ++i, table.Next()) {
-        std::string quote = text.AsString();
+        // A view of the record's text: only a hit's is copied.
+        const std::string_view quote = table.BlobView(text);
         if (!matcher_.Matches(quote)) continue;
         TSearchHit hit = Hit(shQuote, folder, name);
-        hit.Text = std::move(quote);
+        hit.Text = std::string(quote);
         hit.Year = int(year.AsInteger());
         hit.Rating = int(rating.AsInteger());
         Report(std::move(hit));

@@ -1,6 +1,9 @@
 // Indexes: key order in memory and as linked lists on disk, searches, and moves of changed keys.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "engine/check.h"
 #include "engine/collation.h"
 #include "engine/errors.h"
 #include "tests/engine/test_util.h"
@@ -46,6 +49,43 @@ class IndexTest : public ::testing::Test {
     else
       test::SetText(*table, *b, field, std::get<std::string>(value));
     table->PostChangedRecord(*b);
+  }
+
+  // A table of ID (AutoInc) and N, ordered by ID and by N, with N = 0 … 39 in records 0 … 39,
+  // opened in ID order: the order by N is not read yet.
+  void CreateForty() {
+    Create({FieldItem("ID", ftAutoInc), FieldItem("N", ftInteger)}, {{"ByN", 0, {"N"}}});
+    table->BeginUpdate();
+    for (int n = 0; n < 40; ++n) Add(*table, {{"N", n}});
+    table->EndUpdate();
+    Reopen();
+  }
+  // Another program's commit: records 3 and 25 move to the front of the order by N and record 10
+  // is deleted, which leaves the file's length as it was. The child inherits no lock of this
+  // process (none is held while it runs) and commits as any other program would.
+  void AnotherProgramMovesAndDeletes() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int failed = 0;
+      try {
+        auto other = test::OpenTable(file);
+        other->BeginUpdate();
+        auto b = other->NewRecordBuffer();
+        for (int32_t r : {3, 25}) {
+          other->FetchRecord(other->RowOfRecord(r), *b);
+          test::SetInt(*other, *b, "N", -r);
+          other->PostChangedRecord(*b);
+        }
+        other->MarkRecordDeleted(other->RowOfRecord(10));
+        other->EndUpdate();
+      } catch (const std::exception&) {
+        failed = 1;
+      }
+      ::_exit(failed);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(status, 0);
   }
 
   test::TempDir dir;
@@ -255,6 +295,73 @@ TEST_F(IndexTest, ManyRecordsStayInOrderAcrossBlocks) {
   Reopen("BySDesc");
   auto texts = test::Column(*table, "S");
   EXPECT_TRUE(std::is_sorted(texts.rbegin(), texts.rend(), [](const std::string& a, const std::string& b) { return CompareText(a, b, false) < 0; }));
+}
+
+// An order not read at the load is read against the record tab read then (which records are
+// deleted, where each lies): after another program's commit the table is read again instead,
+// else the deleted record would come back and the rows would mix two states of the file.
+TEST_F(IndexTest, AnOrderReadLateSeesWhatAnotherProgramCommittedSinceTheLoad) {
+  CreateForty();
+  AnotherProgramMovesAndDeletes();
+  table->ApplyOrderRule("ByN");
+  const auto ns = test::Column(*table, "N");
+  ASSERT_EQ(ns.size(), 39u);
+  EXPECT_EQ(std::vector<std::string>(ns.begin(), ns.begin() + 4), (std::vector<std::string>{"-25", "-3", "0", "1"}));
+  EXPECT_EQ(std::count(ns.begin(), ns.end(), "10"), 0);
+  auto fresh = test::OpenTable(file);
+  fresh->ApplyOrderRule("ByN");
+  EXPECT_EQ(test::Column(*fresh, "N"), ns);
+}
+
+// A change reads every order it has not read yet, under the writer's lock and before it changes
+// anything; when another program committed since the load, the whole table is read again and the
+// record the caller meant is found by its number. Otherwise an add would link its item into a
+// list it never read, and a rewrite or delete given a row from before would hit the wrong record.
+TEST_F(IndexTest, AChangeReadsEveryOrderFirstAndFollowsAnotherProgramsCommit) {
+  struct Case {
+    const char* what;
+    std::function<void(TKDOpenTable&, int64_t row)> change;  // row: where record 20 stood at the load
+    std::vector<int> added, removed;                          // N values the change adds and removes
+  };
+  const Case cases[] = {
+      {"add",
+       [](TKDOpenTable& t, int64_t) {
+         auto b = t.NewRecordBuffer();
+         test::SetInt(t, *b, "N", 20);
+         t.StoreNewRecord(*b);
+       },
+       {20}, {}},
+      {"rewrite",
+       [](TKDOpenTable& t, int64_t row) {
+         auto b = t.NewRecordBuffer();
+         t.FetchRecord(row, *b);
+         test::SetInt(t, *b, "N", 100);
+         t.StoreChangedRecord(*b, row);
+       },
+       {100}, {20}},
+      {"delete", [](TKDOpenTable& t, int64_t row) { t.MarkRecordDeleted(row); }, {}, {20}},
+  };
+  for (const Case& c : cases) {
+    CreateForty();
+    const int64_t row = table->RowOfRecord(20);
+    AnotherProgramMovesAndDeletes();
+    c.change(*table, row);
+    EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{}) << c.what;
+    // What the other program left, with this change: a wrong record changed shows here too.
+    std::vector<int> ns = {-25, -3};
+    for (int n = 0; n < 40; ++n)
+      if (n != 3 && n != 10 && n != 25) ns.push_back(n);
+    for (int n : c.removed) ns.erase(std::find(ns.begin(), ns.end(), n));
+    ns.insert(ns.end(), c.added.begin(), c.added.end());
+    std::sort(ns.begin(), ns.end());
+    std::vector<std::string> expected;
+    for (int n : ns) expected.push_back(std::to_string(n));
+    auto fresh = test::OpenTable(file);
+    fresh->ApplyOrderRule("ByN");
+    EXPECT_EQ(test::Column(*fresh, "N"), expected) << c.what;
+    table->ApplyOrderRule("ByN");
+    EXPECT_EQ(test::Rows(*table), test::Rows(*fresh)) << c.what;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The table cursor: opening, order, navigation, editing, bookmarks, searches and filters, driven
 // through the dataset layer as the programs use it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/kivotable.h"
 #include "tests/engine/test_util.h"
@@ -539,6 +541,83 @@ TEST_F(CursorTest, OpenUsesTheNamedFileAsItIsNowAndAScopeMayBeginBeforeIt) {
   Fill({{"Blake", 1794}});  // another cursor writes once the scope has ended
   table.Refresh();
   EXPECT_EQ(Walk(table), (std::vector<std::string>{"Wilde", "Blake"}));
+}
+
+// The cursor reads an index's order only when a search or a sort first needs it. When another
+// program committed since the rows were read, the table is read again, and the cursor keeps its
+// filter on the new rows before it searches.
+TEST_F(CursorTest, ASearchByAnIndexNotReadYetFollowsAnotherProgramsCommit) {
+  Fill({{"Wilde", 1890}, {"Austen", 1813}, {"Twain", 1876}});
+  OpenCursor(table);
+  table.SetFilter("[Year] > 1850");
+  table.SetFilteredProperty(true);
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Wilde", "Twain"}));
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int failed = 0;
+    try {
+      TKivoTable other;
+      OpenCursor(other);
+      other.Locate("Name", Variant("Wilde"), {});
+      other.Edit();
+      other.FieldByName("Name").SetAsString("Blake");
+      other.Post();
+      other.Locate("Name", Variant("Twain"), {});
+      other.Delete();
+    } catch (const std::exception&) {
+      failed = 1;
+    }
+    ::_exit(failed);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(table.Locate("Name", Variant("Blake"), {}));
+  EXPECT_EQ(table.FieldByName("Year").AsInteger(), 1890);
+  EXPECT_FALSE(table.Locate("Name", Variant("Twain"), {}));
+  EXPECT_FALSE(table.Locate("Name", Variant("Austen"), {}));
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Blake"}));
+}
+
+// A scope that names the database holds the read lock from the table list on: the open and every
+// read that follow see that one file, and no other program commits to it meanwhile, even one that
+// puts a new file in its place.
+TEST_F(CursorTest, AScopeNamingTheDatabaseReadsOneFileUnderOneLock) {
+  Fill({{"Austen", 1813}});
+  // Whether another program could commit to the file now (take the commit byte for writing).
+  const auto commitsWait = [](const std::string& path) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int fd = ::open(path.c_str(), O_RDWR);
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = off_t(1) << 31;
+      lock.l_len = 1;
+      ::_exit(::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WEXITSTATUS(status) == 1;
+  };
+  {
+    TKivoReadScope reading(table, file);
+    EXPECT_TRUE(commitsWait(file));  // before the open already
+    table.SetTableName("Quote");
+    table.Open();
+    EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen"}));
+  }
+  EXPECT_FALSE(commitsWait(file));
+  table.Close();
+
+  const std::string copy = dir.File("copy.kdb");
+  std::filesystem::copy_file(file, copy);
+  TKivoReadScope reading(table, file);
+  ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
+  Fill({{"Wilde", 1890}});  // into the new file, which this scope has not locked
+  table.SetTableName("Quote");
+  table.Open();
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen"}));  // the file whose table list was read
 }
 
 TEST_F(CursorTest, UpdateBracketsBulkInserts) {
