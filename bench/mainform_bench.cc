@@ -94,7 +94,7 @@ void StartUp(benchmark::State& state) {
     TMainForm form(&rig.registry, &rig.autostart);
     form.show();
     Settle(form);
-    categories = form.CategoryCount;
+    categories = form.vstCateg->CategoryCount();
     state.PauseTiming();
     form.hide();
     state.ResumeTiming();
@@ -111,7 +111,7 @@ void Refresh(benchmark::State& state) {
     form.TBItem84Click();
     Settle(form);
   }
-  state.counters["categories"] = form.CategoryCount;
+  state.counters["categories"] = form.vstCateg->CategoryCount();
 }
 
 // Refresh with every node expanded before it, as after "Expand all".
@@ -128,7 +128,7 @@ void RefreshExpanded(benchmark::State& state) {
     form.TBItem84Click();
     Settle(form);
   }
-  state.counters["categories"] = form.CategoryCount;
+  state.counters["categories"] = form.vstCateg->CategoryCount();
 }
 
 // The first 1 000, 10 000 or all 100 000 quotations of the author selected, then one font for them (another one at every

@@ -120,6 +120,23 @@ int CompareFieldValues(int type, const uint8_t* a, const uint8_t* b, int width) 
   }
 }
 
+std::string DayNumberText(int32_t dayNumber) {
+  int y, m, d;
+  DayNumberToDate(dayNumber, y, m, d);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+  return text;
+}
+
+std::string TimeOfDayText(int32_t ms, bool withMs) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+  if (!withMs) return text;
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, ".%03d", ms % 1000);
+  return std::string(text) + fraction;
+}
+
 std::string FieldValueText(int type, const uint8_t* value, int width) {
   char text[64];
   switch (type) {
@@ -133,27 +150,14 @@ std::string FieldValueText(int type, const uint8_t* value, int width) {
     case ftCurrency:
       std::snprintf(text, sizeof text, "%.15g", LoadValue<double>(value));
       return text;
-    case ftDate: {
-      int y, m, d;
-      DayNumberToDate(LoadValue<int32_t>(value), y, m, d);
-      std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
-      return text;
-    }
-    case ftTime: {
-      const int32_t ms = LoadValue<int32_t>(value);
-      std::snprintf(text, sizeof text, "%02d:%02d:%02d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
-      return text;
-    }
+    case ftDate: return DayNumberText(LoadValue<int32_t>(value));
+    case ftTime: return TimeOfDayText(LoadValue<int32_t>(value));
     case ftDateTime: {
       const double v = LoadValue<double>(value);
       if (!std::isfinite(v)) return "";
       const auto days = static_cast<int32_t>(std::clamp(std::floor(v / kMsPerDay), -2e9, 2e9));
       const auto ms = static_cast<int32_t>(std::clamp(v - double(days) * kMsPerDay, 0.0, kMsPerDay - 1));
-      int y, m, d;
-      DayNumberToDate(days, y, m, d);
-      std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, ms / 3600000, ms / 60000 % 60,
-                    ms / 1000 % 60);
-      return text;
+      return DayNumberText(days) + " " + TimeOfDayText(ms);
     }
     default:
       if (IsStringLike(type)) return GetText(value, size_t(width));

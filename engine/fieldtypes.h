@@ -35,6 +35,10 @@ inline constexpr int32_t kDelphiEpochDay = 693594;  // 30 December 1899
 inline constexpr double kMsPerDay = 86400000.0;
 int32_t DateToDayNumber(int year, int month, int day);
 void DayNumberToDate(int32_t dayNumber, int& year, int& month, int& day);
+// The text forms of dates and times that values show: "YYYY-MM-DD" of a day number, and
+// "HH:MM:SS" of the milliseconds since midnight (with ".mmm" after it when `withMs`).
+std::string DayNumberText(int32_t dayNumber);
+std::string TimeOfDayText(int32_t ms, bool withMs = false);
 
 // Compares two stored values of a non-text field by value: -1, 0 or 1.
 int CompareFieldValues(int type, const uint8_t* a, const uint8_t* b, int width);

@@ -17,6 +17,7 @@
 
 #include "engine/errors.h"
 #include "engine/format.h"
+#include "engine/fnv.h"
 #include "engine/hash.h"
 
 namespace kivo {
@@ -887,10 +888,10 @@ class TFileStore final : public TStore {
   }
 
   static uint64_t StampOf(const struct stat& st) {
-    uint64_t h = 1469598103934665603ull;
+    uint64_t h = kFnvOffsetBasis;
     for (uint64_t v : {uint64_t(st.st_size), uint64_t(st.st_mtim.tv_sec), uint64_t(st.st_mtim.tv_nsec),
                        uint64_t(st.st_ctim.tv_sec), uint64_t(st.st_ctim.tv_nsec), uint64_t(st.st_nlink)})
-      h = (h ^ v) * 1099511628211ull;
+      h = FnvStep(h, v);
     return h;
   }
 

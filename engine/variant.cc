@@ -350,13 +350,9 @@ std::string Variant::AsString() const {
     case TVarType::DateTime: {
       TDateTimeParts p;
       if (!DecodeDateTime(std::get<TDateTime>(value_).days, p)) break;
-      char text[32];
-      if (p.hour == 0 && p.minute == 0 && p.second == 0)
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", p.year, p.month, p.day);
-      else
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                      p.second);
-      return text;
+      const std::string date = DayNumberText(DateToDayNumber(p.year, p.month, p.day));
+      if (p.hour == 0 && p.minute == 0 && p.second == 0) return date;
+      return date + " " + TimeOfDayText(((p.hour * 60 + p.minute) * 60 + p.second) * 1000);
     }
     case TVarType::Array: break;
   }
@@ -382,18 +378,18 @@ bool Variant::AsBoolean() const {
   ConvertError(Type(), TVarType::Boolean);
 }
 
+// Numbers are day counts as they are; only a string reads otherwise than as a float: as a
+// date-time text.
 double Variant::AsDateTime() const {
   switch (Type()) {
-    case TVarType::Integer: return double(std::get<int64_t>(value_));
-    case TVarType::Float: return std::get<double>(value_);
-    case TVarType::Boolean: return std::get<bool>(value_) ? 1 : 0;
-    case TVarType::DateTime: return std::get<TDateTime>(value_).days;
     case TVarType::String: {
       double days = 0;
       if (TextToDateTime(std::get<std::string>(value_), days)) return days;
       break;
     }
-    default: break;
+    case TVarType::Null:
+    case TVarType::Array: break;
+    default: return AsFloat();
   }
   ConvertError(Type(), TVarType::DateTime);
 }

@@ -121,9 +121,11 @@ TImportResult ImportFortune(const std::string& categoryFolder, const std::vector
   std::map<QString, std::vector<const TFortuneEntry*>> byAuthor;
   for (const TFortuneEntry& entry : entries) {
     const std::string& name = entry.Author.empty() ? defaultAuthor : entry.Author;
-    if (!IsValidName(name) || IsBlankText(name)) {
+    // The name windows' own check: a name too long for a file would otherwise stop the whole
+    // import when its file is made.
+    if (const auto problem = AuthorNameProblem(name)) {
       const std::string firstLine = entry.Text.substr(0, entry.Text.find('\n'));
-      result.Refused.push_back("The author \"" + name + "\" of \"" + firstLine + "\": " + kInvalidAuthorNameText);
+      result.Refused.push_back("The author \"" + name + "\" of \"" + firstLine + "\": " + problem->Text);
       continue;
     }
     const QString key = QString::fromStdString(name).toCaseFolded();

@@ -97,6 +97,16 @@ std::string ChildPath(const std::string& folder, const std::string& name) {
   return WithSeparator(folder) + name;
 }
 
+bool FolderExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
 std::optional<TNameProblem> AuthorNameProblem(const std::string& name) {
   if (IsBlankText(name)) return TNameProblem{kBlankAuthorNameText, kBlankAuthorNameTopic};
   if (!IsValidName(name)) return TNameProblem{kInvalidAuthorNameText, kInvalidAuthorNameTopic};

@@ -87,6 +87,9 @@ int CountAuthorFiles(const std::string& folder);
 bool AuthorFileExists(const std::string& folder, const std::string& name);
 // Every character is a blank or a control character: such a text names nothing.
 bool IsBlankText(const std::string& text);
+// The path names a folder, or a plain file (links followed); false on any error.
+bool FolderExists(const std::string& path);
+bool FileExists(const std::string& path);
 
 // One folder of the category tree, with its children in the file system's order.
 struct TFolderNode {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "engine/fnv.h"
 #include "library/quotes.h"
 #include "platform/atomicfile.h"
 #include "platform/program.h"
@@ -118,8 +119,7 @@ void TQuoteCounts::Save(bool onlyAsked) {
 }
 
 std::string QuoteCountCacheFile(const std::string& programFolder) {
-  uint64_t hash = 1469598103934665603ull;
-  for (unsigned char c : programFolder) hash = (hash ^ c) * 1099511628211ull;
+  const uint64_t hash = kivo::FnvHash(programFolder);
   char name[40];
   std::snprintf(name, sizeof name, "quote-counts-%016llx", static_cast<unsigned long long>(hash));
   return CacheHome() + "Aphora/" + name;

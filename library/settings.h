@@ -19,7 +19,8 @@ class TAutostart;
 class TRegistry;
 
 inline constexpr const char* kRegistryBase = "Software\\Aphora v1.0\\";
-inline constexpr const char* kMainKey = "Software\\Aphora v1.0\\Main";
+// Each window keeps its values under its own key below the base.
+inline const std::string kMainKey = std::string(kRegistryBase) + "Main";
 inline constexpr const char* kRunValueName = "Aphora";
 
 struct TMainSettings {

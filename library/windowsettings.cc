@@ -12,7 +12,7 @@ namespace aphora {
 namespace {
 
 template <class S>
-bool Load(const char* key, S& settings, TRegistry& reg, const std::vector<TSetting<S>>& table) {
+bool Load(const std::string& key, S& settings, TRegistry& reg, const std::vector<TSetting<S>>& table) {
   if (!reg.OpenKey(key, false)) return false;
   ReadValues(reg, settings, table);
   reg.CloseKey();
@@ -20,11 +20,15 @@ bool Load(const char* key, S& settings, TRegistry& reg, const std::vector<TSetti
 }
 
 template <class S>
-bool Save(const char* key, const S& settings, TRegistry& reg, const std::vector<TSetting<S>>& table) {
+bool Save(const std::string& key, const S& settings, TRegistry& reg, const std::vector<TSetting<S>>& table) {
   if (!reg.OpenKey(key, true)) return false;
   WriteValues(reg, settings, table);
   return reg.CloseKey();
 }
+
+const std::vector<TSetting<TFirstStartSettings>> kFirstStart = {
+    {"Answered", &FieldAt<&TFirstStartSettings::Answered>},
+};
 
 const std::vector<TSetting<TQuoteFormSettings>> kQuoteForm = {
     {"Top", &FieldAt<&TQuoteFormSettings::Top>},
@@ -89,6 +93,14 @@ const std::vector<TSetting<TO>> kOrganizer = {
 };
 
 }  // namespace
+
+bool LoadFirstStartSettings(TFirstStartSettings& s, TRegistry& reg) {
+  return Load(kFirstStartKey, s, reg, kFirstStart);
+}
+
+bool SaveFirstStartSettings(const TFirstStartSettings& s, TRegistry& reg) {
+  return Save(kFirstStartKey, s, reg, kFirstStart);
+}
 
 bool LoadQuoteFormSettings(TQuoteFormSettings& s, TRegistry& reg) { return Load(kQuoteFormKey, s, reg, kQuoteForm); }
 

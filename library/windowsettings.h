@@ -1,5 +1,5 @@
 // The stored settings of the manager's windows other than the main window, each under its own key
-// of "Software\Aphora v1.0": the quote editor ("QuoteForm"), the search window ("Search"), the
+// of "Software\Aphora v1.0": the first-start offer ("FirstStart"), the quote editor ("QuoteForm"), the search window ("Search"), the
 // print preview ("PreviewForm") and the screen saver organizer ("AphoraScreenSaverManager"). Each
 // is read when its window is made and written when it closes. A window fills its record with what
 // it shows before loading, so that a value that is absent leaves the window as it is.
@@ -9,14 +9,22 @@
 #include <cstdint>
 #include <string>
 
+#include "library/settings.h"
+
 namespace aphora {
 
 class TRegistry;
 
-inline constexpr const char* kQuoteFormKey = "Software\\Aphora v1.0\\QuoteForm";
-inline constexpr const char* kSearchKey = "Software\\Aphora v1.0\\Search";
-inline constexpr const char* kPreviewKey = "Software\\Aphora v1.0\\PreviewForm";
-inline constexpr const char* kOrganizerKey = "Software\\Aphora v1.0\\AphoraScreenSaverManager";
+inline const std::string kQuoteFormKey = std::string(kRegistryBase) + "QuoteForm";
+inline const std::string kSearchKey = std::string(kRegistryBase) + "Search";
+inline const std::string kPreviewKey = std::string(kRegistryBase) + "PreviewForm";
+inline const std::string kOrganizerKey = std::string(kRegistryBase) + "AphoraScreenSaverManager";
+inline const std::string kFirstStartKey = std::string(kRegistryBase) + "FirstStart";
+
+// The first-start offer remembers only that it was answered.
+struct TFirstStartSettings {
+  bool Answered = false;
+};
 
 // The quote editor remembers its place only.
 struct TQuoteFormSettings {
@@ -65,6 +73,8 @@ struct TOrganizerSettings {
 // Each Load reads every value that is present, of its type and in its range into the record; the
 // others keep their values. The key is not created; false when it does not exist. Each Save writes
 // every value in its order, creating the key when missing; false when that failed.
+bool LoadFirstStartSettings(TFirstStartSettings& settings, TRegistry& registry);
+bool SaveFirstStartSettings(const TFirstStartSettings& settings, TRegistry& registry);
 bool LoadQuoteFormSettings(TQuoteFormSettings& settings, TRegistry& registry);
 bool SaveQuoteFormSettings(const TQuoteFormSettings& settings, TRegistry& registry);
 bool LoadPreviewSettings(TPreviewSettings& settings, TRegistry& registry);

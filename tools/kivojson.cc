@@ -152,20 +152,6 @@ bool ReadTime(std::string_view text, size_t& pos, int32_t& ms) {
   return true;
 }
 
-std::string DateText(int32_t dayNumber) {
-  int y, m, d;
-  kivo::DayNumberToDate(dayNumber, y, m, d);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
-  return text;
-}
-
-std::string TimeText(int32_t ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
-  return text;
-}
-
 // ---- field values ----
 
 // Blobs of these types hold text, which travels as a JSON string; other blobs travel as base64.
@@ -297,13 +283,13 @@ OrderedJson FieldJson(TKivoTable& table, const TField& field) {
     }
     case kivo::ftDate: {
       const auto day = CalendarDay(field.AsDateTime());
-      return day ? OrderedJson(DateText(*day)) : OrderedJson(nullptr);
+      return day ? OrderedJson(kivo::DayNumberText(*day)) : OrderedJson(nullptr);
     }
     case kivo::ftTime: {
       const double fraction = field.AsDateTime();
       if (!(fraction >= 0 && fraction < 1)) return nullptr;
       const auto ms = int32_t(std::llround(fraction * kivo::kMsPerDay));
-      return ms < kivo::kMsPerDay ? OrderedJson(TimeText(ms)) : OrderedJson(nullptr);
+      return ms < kivo::kMsPerDay ? OrderedJson(kivo::TimeOfDayText(ms, true)) : OrderedJson(nullptr);
     }
     case kivo::ftDateTime: {
       const double v = field.AsDateTime();
@@ -317,7 +303,7 @@ OrderedJson FieldJson(TKivoTable& table, const TField& field) {
         if (!day) return nullptr;
         ms -= int32_t(kivo::kMsPerDay);
       }
-      return DateText(*day) + "T" + TimeText(ms);
+      return kivo::DayNumberText(*day) + "T" + kivo::TimeOfDayText(ms, true);
     }
     default: return nullptr;
   }

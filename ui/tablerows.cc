@@ -1,6 +1,7 @@
 // The row model of the quotation grids and their selected rows.
 #include "ui/tablerows.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <algorithm>
@@ -42,6 +43,35 @@ std::vector<int> SelectedRowsOf(const QTableView& grid) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
+}
+
+void TPendingRowHeights::Request(QObject* grid, int row, int height, std::function<void()> apply) {
+  if (pending_.empty()) QMetaObject::invokeMethod(grid, std::move(apply), Qt::QueuedConnection);
+  pending_.emplace_back(row, height);
+}
+
+// One row at a time with the header quiet and not painting: a visible resize would place every
+// row anew.
+bool TPendingRowHeights::Apply(QHeaderView* rows, int rowCount) {
+  const std::vector<std::pair<int, int>> pending = std::move(pending_);
+  pending_.clear();
+  bool changed = false;
+  const QSignalBlocker quiet(rows);
+  rows->setUpdatesEnabled(false);
+  for (const auto& [row, height] : pending) {
+    if (row >= rowCount || rows->sectionSize(row) == height) continue;
+    rows->resizeSection(row, height);
+    changed = true;
+  }
+  rows->setUpdatesEnabled(true);
+  return changed;
+}
+
+void ResizeEveryRow(QHeaderView* rows, int rowCount, int height) {
+  const QSignalBlocker quiet(rows);
+  rows->setUpdatesEnabled(false);
+  for (int row = 0; row < rowCount; ++row) rows->resizeSection(row, height);
+  rows->setUpdatesEnabled(true);
 }
 
 }  // namespace aphora

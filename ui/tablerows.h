@@ -1,11 +1,14 @@
 // The row model both quotation grids stand on: grid row i is record i + 1 of an open table in its
 // current index order. The model keeps no rows of its own; a row is read from its record when it
-// is painted. Also the selected rows of such a grid.
+// is painted. Also the selected rows of such a grid, and the row heights its painting asks for.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <functional>
+#include <utility>
 #include <vector>
 
+class QHeaderView;
 class QTableView;
 
 namespace kivo {
@@ -38,5 +41,23 @@ class TTableRowModel : public QAbstractTableModel {
 
 // The rows of `grid` that are selected, each once, in ascending order.
 std::vector<int> SelectedRowsOf(const QTableView& grid);
+
+// Row heights that a grid's painting asks for. Changing a row's height inside the paint would start
+// another paint within this one, so the heights wait and are applied together once the paint is
+// over; the next paint settles the rest.
+class TPendingRowHeights {
+ public:
+  // Notes a row's height; the first note since the last Apply queues `apply` for after the paint.
+  void Request(QObject* grid, int row, int height, std::function<void()> apply);
+  // Gives the noted rows below `rowCount` their heights; true when a height changed.
+  bool Apply(QHeaderView* rows, int rowCount);
+  void Clear() { pending_.clear(); }
+
+ private:
+  std::vector<std::pair<int, int>> pending_;
+};
+
+// Gives every row of a grid one height.
+void ResizeEveryRow(QHeaderView* rows, int rowCount, int height);
 
 }  // namespace aphora

@@ -12,6 +12,7 @@
 #include "library/layout.h"
 #include "ui/messages.h"
 #include "library/quotes.h"
+#include "library/windowsettings.h"
 #include "platform/atomicfile.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
@@ -44,7 +45,9 @@ int ImportFile(const std::string& programFolder, const std::string& file, const 
 
 bool ShouldOfferToFillLibrary(const std::string& programFolder) {
   TRegistry registry;
-  if (registry.OpenKey(kFirstStartKey, false) && registry.ReadBool("Answered").value_or(false)) return false;
+  TFirstStartSettings settings;
+  LoadFirstStartSettings(settings, registry);
+  if (settings.Answered) return false;
   const std::string categories = CategoriesFolder(programFolder);
   return CategoriesBelow(programFolder, categories).empty() && AuthorsBelow(programFolder, categories).empty();
 }
@@ -133,9 +136,7 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
 
 void TfFirstStart::Remember() {
   TRegistry registry;
-  if (!registry.OpenKey(kFirstStartKey, true)) return;
-  registry.WriteBool("Answered", true);
-  registry.CloseKey();
+  SaveFirstStartSettings(TFirstStartSettings{.Answered = true}, registry);
 }
 
 void TfFirstStart::bFillClick() {

@@ -16,7 +16,6 @@ class QToolButton;
 namespace aphora {
 
 inline constexpr const char* kSystemFortunesFolder = "/usr/share/games/fortunes/";
-inline constexpr const char* kFirstStartKey = "Software\\Aphora v1.0\\FirstStart";
 
 // The offer is made when the library holds no category and no author file, and the user has not
 // answered it before.

@@ -25,6 +25,7 @@
 #include "manager/dialogs/about.h"
 #include "manager/dialogs/preview.h"
 #include "platform/autostart.h"
+#include "ui/dialoglook.h"
 #include "ui/messages.h"
 #include "ui/pictures.h"
 #include "platform/program.h"
@@ -34,12 +35,6 @@
 namespace aphora {
 
 namespace {
-
-QFont WindowFont() {
-  QFont font("Verdana");
-  font.setPixelSize(11);
-  return font;
-}
 
 // " no quotes", " 1 quote", " 2 quotes": the counts of the status bar.
 QString CountText(int count, const char* none, const char* one, const char* many) {
@@ -115,15 +110,11 @@ TMainForm::TMainForm(TRegistry* registry, TAutostart* autostart) : registry_(reg
   }
   setWindowTitle("Kivo - Aphora");
   setWindowIcon(Picture(TPicture::Program));
-  setFont(WindowFont());
+  // The window's font is the dialogs' one: Verdana, 11 pixels high.
+  setFont(DialogFont());
 
   ProgramFolder = aphora::ProgramFolder();
   HelpFile = HelpFolder();
-
-  categReport_ = new QTimer(this);
-  categReport_->setSingleShot(true);
-  categReport_->setInterval(50);
-  connect(categReport_, &QTimer::timeout, this, [this] { vstCategChange(FocusedNode()); });
 
   CreateActions();
   CreateMenus();
@@ -471,18 +462,30 @@ void TMainForm::CreateToolbars() {
 QWidget* TMainForm::CreateCategoriesPane() {
   auto* toolbar = new QToolBar;
   toolbar->addActions({Actions.CategHelp, Actions.AddCategory, Actions.RenameCategory, Actions.DeleteCategory});
-  categModel = new QStandardItemModel(this);
-  categModel->setSortRole(crSortKey);
-  vstCateg = new TCategTree(this, nullptr);
-  vstCateg->setModel(categModel);
-  connect(vstCateg->selectionModel(), &QItemSelectionModel::currentChanged, this, &TMainForm::vstCategFocusChanging);
-  connect(vstCateg->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TMainForm::CategSelectionChanged);
+  vstCateg = new TCategPane(ProgramFolder, TCategPane::TUse::Library);
+  connect(vstCateg, &TCategPane::CategoryChosen, this, [this](QStandardItem* node) { vstCategChange(node); });
+  connect(vstCateg, &TCategPane::FocusLeaving, this,
+          [this](QStandardItem* node) { vstCateg->SetLastAuthor(node, CurrentAuthorName.substr(0, 80)); });
+  connect(vstCateg, &TCategPane::RenameRequested, this,
+          [this](QStandardItem* node, const QString& text) { vstCategNewText(node, text); });
+  connect(vstCateg, &TCategPane::CategoryDropped, this, [this](QStandardItem* target) { vstCategDragDrop(target, false); });
+  connect(vstCateg, &TCategPane::AuthorsDropped, this, [this](QStandardItem* target) { vstCategDragDrop(target, true); });
+  connect(vstCateg, &TCategPane::MenuRequested, this, [this](QStandardItem* node, const QPoint& at) {
+    UpdateCommandState();
+    switch (TCategPane::NodeKind(node)) {
+      case ckCategoriesRoot:
+      case ckCategory: PopupMenu1->popup(at); break;
+      case ckDeletedBin: PopupMenu4->popup(at); break;
+      case ckDataRoot: break;
+    }
+  });
   // A click on the node that is already selected changes no selection, yet it must make that
   // node current when it is not (after a delete, nothing is current).
   connect(vstCateg, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-    QStandardItem* node = NodeAt(index);
-    if (node != nullptr && NodeKind(node) != ckDataRoot && node == FocusedNode() && NodeFolder(node) != CurrentCategPath)
-      categReport_->start();
+    QStandardItem* node = vstCateg->NodeAt(index);
+    if (node != nullptr && TCategPane::NodeKind(node) != ckDataRoot && node == vstCateg->FocusedNode() &&
+        vstCateg->NodeFolder(node) != CurrentCategPath)
+      vstCateg->ReportChoiceLater();
   });
   Panel4 = Pane(Heading("CATEGORIES", toolbar), {vstCateg});
   return Panel4;
@@ -494,24 +497,14 @@ QWidget* TMainForm::CreateAuthorsPane() {
   toolbar->addAction(Actions.AddAuthor);
   toolbar->addAction(Actions.EditAuthor);
   toolbar->addAction(Actions.DeleteAuthors);
-  authorModel = new QStandardItemModel(this);
-  authorModel->setHorizontalHeaderLabels({"Name"});
-  authorModel->setSortRole(crSortKey);
-  vstAuthors = new TAuthorList(this, nullptr);
-  vstAuthors->setModel(authorModel);
-  connect(vstAuthors->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this](const QItemSelection& selected, const QItemSelection& deselected) {
-            if (vstAuthors->property("updating").toBool()) return;
-            // The report names the one row whose selection changed: the row clicked, or the row a
-            // Ctrl+click took out of the selection. Selecting all names none and opens nothing.
-            const QModelIndexList added = selected.indexes();
-            const QModelIndexList removed = deselected.indexes();
-            if (added.size() == 1) vstAuthorsChange(authorModel->itemFromIndex(added.first()));
-            else if (added.isEmpty() && removed.size() == 1) vstAuthorsChange(authorModel->itemFromIndex(removed.first()));
-            else UpdateCommandState();
-          });
-  connect(vstAuthors->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateCommandState(); });
-  connect(vstAuthors, &QTreeView::doubleClicked, this, [this] { TBItem10Click(); });
+  vstAuthors = new TAuthorPane;
+  connect(vstAuthors, &TAuthorPane::AuthorChosen, this, [this](QStandardItem* row) { vstAuthorsChange(row); });
+  connect(vstAuthors, &TAuthorPane::SelectionChanged, this, [this] { UpdateCommandState(); });
+  connect(vstAuthors, &TAuthorPane::EditRequested, this, [this] { TBItem10Click(); });
+  connect(vstAuthors, &TAuthorPane::MenuRequested, this, [this](const QPoint& at) {
+    UpdateCommandState();
+    pumAuthors->popup(at);
+  });
   Panel5 = Pane(Heading("AUTHORS", toolbar), {vstAuthors});
   return Panel5;
 }
@@ -632,18 +625,19 @@ void TMainForm::FormShow() {
   UpdateCommandState();
   tTime->start();
   sb[3]->setText(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat));
-  ExpandFirstTopLevel();
-  CountAuthorFiles(binNode_);
+  vstCateg->ExpandFirstTopLevel();
+  vstCateg->CountAuthorFiles(vstCateg->BinNode());
   std::error_code ec;
   if (!CurrentCategPath.empty() && std::filesystem::is_directory(CurrentCategPath, ec)) {
-    ++categUpdating_;
-    vstCateg->selectionModel()->clear();
-    if (QStandardItem* node = FindNodeByFolder(CurrentCategPath)) {
-      SelectNode(node);
-      ExpandAncestors(node);
-      vstCateg->scrollTo(node->index());
+    {
+      TCategPane::TQuiet quiet(*vstCateg);
+      vstCateg->selectionModel()->clear();
+      if (QStandardItem* node = vstCateg->FindNodeByFolder(CurrentCategPath)) {
+        vstCateg->SelectNode(node);
+        vstCateg->ExpandAncestors(node);
+        vstCateg->scrollTo(node->index());
+      }
     }
-    --categUpdating_;
     ListAuthors(CurrentCategPath);
     SelectAuthor(CurrentAuthorName, false);
   }
@@ -694,19 +688,19 @@ bool TMainForm::ShowHelpTopic(const std::string& topic) { return aphora::ShowHel
 
 void TMainForm::UpdateCommandState() {
   TActions& a = Actions;
-  sb[0]->setText(CountText(CategoryCount, " no categories", " 1 category", " categories"));
+  sb[0]->setText(CountText(vstCateg->CategoryCount(), " no categories", " 1 category", " categories"));
   sb[1]->setText(CountText(AuthorCount, " no authors", " 1 author", " authors"));
   sb[2]->setText(CountText(QuoteCount, " no quotes", " 1 quote", " quotes"));
 
-  const bool c = CategoryFocused();
-  const QStandardItem* focused = FocusedNode();
-  const int authorsSelected = vstAuthors->selectionModel()->selectedRows().size();
+  const bool c = vstCateg->CategoryFocused();
+  const QStandardItem* focused = vstCateg->FocusedNode();
+  const int authorsSelected = vstAuthors->SelectedCount();
   const int rowsSelected = static_cast<int>(vstQuotes->SelectedRows().size());
   for (QAction* action : {a.AddAuthor, a.NewAuthor, a.PopupAddAuthor}) action->setEnabled(c);
   for (QAction* action : {a.EditAuthor, a.PopupEditAuthor, a.DeleteThisAuthor}) action->setEnabled(c && authorsSelected == 1);
   a.DeleteAuthors->setEnabled(c && authorsSelected >= 1);
   for (QAction* action : {a.AddCategory, a.NewFolder})
-    action->setEnabled(c || (focused != nullptr && NodeKind(focused) == ckCategoriesRoot));
+    action->setEnabled(c || (focused != nullptr && TCategPane::NodeKind(focused) == ckCategoriesRoot));
   for (QAction* action : {a.RenameCategory, a.DeleteCategory, a.PopupRenameCategory, a.PopupDeleteCategory})
     action->setEnabled(c);
   for (QAction* action : {a.AddQuoteFile, a.AddQuote, a.NewQuote}) action->setEnabled(c);
@@ -715,8 +709,8 @@ void TMainForm::UpdateCommandState() {
   a.RandomQuote->setEnabled(QuoteCount > 1);
   a.Export->setEnabled(QuoteCount > 0);
   for (QAction* action : {a.PrintPreview, a.Print}) action->setEnabled(c);
-  a.EmptyBin->setEnabled(binNode_ != nullptr &&
-                         (binNode_->hasChildren() || binNode_->data(crAuthorCount).toInt() > 0));
+  const QStandardItem* bin = vstCateg->BinNode();
+  a.EmptyBin->setEnabled(bin != nullptr && (bin->hasChildren() || bin->data(crAuthorCount).toInt() > 0));
 
   const QString author = QString::fromStdString(CurrentAuthorName).toHtmlEscaped();
   Label4->setText(" Quotations by <b>" + author + "</b>");

@@ -1,13 +1,12 @@
 // The main window of the quotation manager: the category tree (left, top), the authors of the
 // selected category (left, bottom) and the quotations of the selected author (right), with the
-// menu bar, toolbars, status bar and tray icon around them. It owns the one open author table;
+// menu bar, toolbars, status bar and tray icon around them. The tree and the list are panes that
+// report what the user did; the window decides what follows. It owns the one open author table;
 // the dialogs read its state and call back through the operations below.
 #pragma once
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QStandardItemModel>
-#include <QTreeView>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +16,8 @@
 #include "engine/kivotable.h"
 #include "library/layout.h"
 #include "library/settings.h"
+#include "manager/panes/authorpane.h"
+#include "manager/panes/categpane.h"
 
 class QAction;
 class QActionGroup;
@@ -31,54 +32,8 @@ class QToolButton;
 
 namespace aphora {
 
-class TMainForm;
 class TQuoteGrid;
 class TfPreview;
-
-// Data roles of a category node.
-enum TCategRole {
-  crKind = Qt::UserRole + 1,  // TCategKind
-  crAuthorCount,              // author files counted in the node's folder
-  crLastAuthor,               // the author selected when the focus last left the node
-  crSortKey,                  // the name with ASCII letters lowered: siblings sort by it
-};
-
-// Where a drag over the category tree comes from.
-inline constexpr const char* kCategoryMime = "application/x-aphora-category";
-inline constexpr const char* kAuthorsMime = "application/x-aphora-authors";
-
-// The category tree: drags categories out, takes drops of categories and authors, and leaves the
-// decisions to the main window.
-class TCategTree : public QTreeView {
- public:
-  TCategTree(TMainForm* form, QWidget* parent);
-
- protected:
-  void startDrag(Qt::DropActions supportedActions) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dragLeaveEvent(QDragLeaveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-  // The data root never takes the selection, so a click on it leaves the selection as it was.
-  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
-
- private:
-  TMainForm* form_;
-};
-
-// The author list: drags the selected authors out to the category tree.
-class TAuthorList : public QTreeView {
- public:
-  TAuthorList(TMainForm* form, QWidget* parent);
-
- protected:
-  void startDrag(Qt::DropActions supportedActions) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
-
- private:
-  TMainForm* form_;
-};
 
 class TMainForm : public QMainWindow {
  public:
@@ -93,7 +48,6 @@ class TMainForm : public QMainWindow {
   std::string CurrentCateg;
   std::string CurrentCategPath;
   std::string CurrentAuthorName;
-  int CategoryCount = 0;
   int AuthorCount = 0;
   int QuoteCount = 0;
   // The stored settings, kept current while the program runs: options, colours, lines per row,
@@ -106,7 +60,6 @@ class TMainForm : public QMainWindow {
   bool ShowHelpTopic(const std::string& topic);
   void RebuildCategoryTree();
   void ListAuthors(const std::string& folder);
-  void CountAuthorFiles(QStandardItem* node);
   void SelectAuthor(const std::string& name, bool dontOpen);
   void GoToAuthorFile(const std::string& path);
   void OpenAuthorFile(const std::string& folder, const std::string& fileName);
@@ -165,21 +118,12 @@ class TMainForm : public QMainWindow {
   void ShowAuthorsClick();
   void ShowPanesClick();
 
-  // Tree and list events.
+  // What the panes report: a category chosen, a name typed into the tree, something dropped onto
+  // it, an author chosen.
   void vstCategChange(QStandardItem* node);
   void vstCategNewText(QStandardItem* node, const QString& text);
-  bool vstCategDragOver(QStandardItem* target);
   void vstCategDragDrop(QStandardItem* target, bool fromAuthors);
   void vstAuthorsChange(QStandardItem* row);
-
-  // Node helpers.
-  QStandardItem* FocusedNode() const;
-  QStandardItem* BinNode() const { return binNode_; }
-  std::string NodeFolder(const QStandardItem* node) const;
-  std::string NodeTreePath(const QStandardItem* node) const;
-  static TCategKind NodeKind(const QStandardItem* node);
-  // Test C of the command table: a category outside the bin has the focus.
-  bool CategoryFocused() const;
 
   // Widgets, under their design names.
   QToolBar* TBToolbar5;
@@ -191,10 +135,8 @@ class TMainForm : public QMainWindow {
   QWidget* Panel5;
   QSplitter* Splitter1;
   QSplitter* Splitter2;
-  TCategTree* vstCateg;
-  QStandardItemModel* categModel;
-  TAuthorList* vstAuthors;
-  QStandardItemModel* authorModel;
+  TCategPane* vstCateg;
+  TAuthorPane* vstAuthors;
   TQuoteGrid* vstQuotes;
   QLabel* Label4;
   QToolButton* RowCombo;
@@ -301,8 +243,6 @@ class TMainForm : public QMainWindow {
   void SetQuoteFont(const std::vector<int>& rows, const QFont& font, const QColor& color);
   int ProgressDelay = 500;
 
-  // The tree's delayed selection report, for tests that do not want to wait for it.
-  void FlushCategReport();
   // The sort state of the quote grid.
   int SortColumn() const { return sortColumn_; }
   bool SortAscendingOrder() const { return sortAscending_; }
@@ -314,9 +254,6 @@ class TMainForm : public QMainWindow {
   bool event(QEvent* event) override;
 
  private:
-  friend class TCategTree;
-  friend class TAuthorList;
-
   void CreateActions();
   void CreateMenus();
   void CreateToolbars();
@@ -331,21 +268,6 @@ class TMainForm : public QMainWindow {
   void ShowHint(const QString& hint);
   void RestoreFromTray();
   void ToggleSection(QWidget* section, QWidget* other, QAction* tick);
-
-  // Category tree internals.
-  QStandardItem* AddNode(QStandardItem* parent, const std::string& name);
-  void SortTree();
-  void RecountCategories();
-  void MoveNode(QStandardItem* node, QStandardItem* newParent);
-  void SelectNode(QStandardItem* node);
-  void ExpandFirstTopLevel();
-  void ExpandAncestors(QStandardItem* node);
-  QStandardItem* FindNodeByFolder(const std::string& folder) const;
-  QStandardItem* NodeAt(const QModelIndex& index) const;
-  void vstCategFocusChanging(const QModelIndex& current, const QModelIndex& previous);
-  void CategSelectionChanged();
-  std::vector<std::string> SelectedAuthorNames() const;
-  QStandardItem* FocusedAuthor() const;
 
   // Quote grid internals.
   void ReloadGrid();
@@ -364,11 +286,7 @@ class TMainForm : public QMainWindow {
   TAutostart* autostart_;
   std::unique_ptr<TRegistry> ownRegistry_;
   std::unique_ptr<TAutostart> ownAutostart_;
-  QStandardItem* binNode_ = nullptr;
-  QTimer* categReport_;
-  int categUpdating_ = 0;  // selections made while above 0 raise no report
   bool shownOnce_ = false;
-  bool revertingFocus_ = false;
   std::unique_ptr<QPrinter> printer_;  // made when first set up; printing uses it later
   int sortColumn_ = 1;
   bool sortAscending_ = true;

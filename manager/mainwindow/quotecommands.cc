@@ -320,19 +320,14 @@ bool TMainForm::ExportQuotes(const std::string& path) {
 }
 
 void TMainForm::Em2Click() {
-  if (binNode_ == nullptr) return;
+  if (vstCateg->BinNode() == nullptr) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to empty the deleted items bin?", HelpFile,
                      "Application Dialog Messages\\Empty deleted items bin.htm", this) != mrYes)
     return;
   TBusyCursor busy;
   CloseAuthor(true);
   Reported(EmptyBin(ProgramFolder), this);
-  binNode_->setData(0, crAuthorCount);
-  ++categUpdating_;
-  binNode_->removeRows(0, binNode_->rowCount());
-  --categUpdating_;
-  RecountCategories();
-  vstCateg->viewport()->update();
+  vstCateg->ClearBinNode();
   UpdateCommandState();
 }
 

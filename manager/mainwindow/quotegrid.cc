@@ -342,21 +342,14 @@ TQuoteGrid::TQuoteGrid(QWidget* parent) : QTableView(parent), model_(new TQuoteM
   SetSortIndicator(sortColumn_, sortAscending_);
   // The header turns its arrow at every click; the arrow follows the sort the window makes.
   connect(header, &QHeaderView::sectionClicked, this, [this] { SetSortIndicator(sortColumn_, sortAscending_); });
-  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { pendingHeights_.clear(); });
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { pendingHeights_.Clear(); });
 }
 
 void TQuoteGrid::SetVisibleQuoteLines(int lines) {
   if (lines < 0 || lines > 10) return;
   visibleQuoteLines_ = lines;
   const int height = TextLineHeight(QuoteFont({})) * lines + 4;
-  QHeaderView* rows = verticalHeader();
-  {
-    // One row at a time with the header quiet: a visible resize would place every row anew.
-    const QSignalBlocker quiet(rows);
-    rows->setUpdatesEnabled(false);
-    for (int row = 0; row < model_->rowCount(); ++row) rows->resizeSection(row, height);
-    rows->setUpdatesEnabled(true);
-  }
+  ResizeEveryRow(verticalHeader(), model_->rowCount(), height);
   updateGeometries();
   viewport()->update();
 }
@@ -428,10 +421,7 @@ std::vector<int> TQuoteGrid::SelectedRows() const { return SelectedRowsOf(*this)
 int TQuoteGrid::FocusedRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
 void TQuoteGrid::RequestRowHeight(int row, int height) {
-  // Changing a row's height inside the paint would start another paint within this one; the new
-  // heights are applied together once the paint is over, and the next paint settles the rest.
-  if (pendingHeights_.empty()) QMetaObject::invokeMethod(this, &TQuoteGrid::ApplyRowHeights, Qt::QueuedConnection);
-  pendingHeights_.emplace_back(row, height);
+  pendingHeights_.Request(this, row, height, [this] { ApplyRowHeights(); });
 }
 
 const TMeasuredQuote& TQuoteGrid::MeasuredQuote(int64_t id, const QFont& font, const QString& text, int cellWidth) const {
@@ -447,25 +437,11 @@ const TMeasuredQuote& TQuoteGrid::MeasuredQuote(int64_t id, const QFont& font, c
 }
 
 void TQuoteGrid::ApplyRowHeights() {
-  const std::vector<std::pair<int, int>> pending = std::move(pendingHeights_);
-  pendingHeights_.clear();
-  QHeaderView* rows = verticalHeader();
-  bool changed = false;
   // The row the user went to (Ctrl+End, say) was placed in view with the heights rows have before
   // they are painted; it stays in view with the heights its painting gives.
   const QModelIndex current = currentIndex();
   const bool currentInView = current.isValid() && viewport()->rect().contains(visualRect(current));
-  {
-    const QSignalBlocker quiet(rows);
-    rows->setUpdatesEnabled(false);
-    for (const auto& [row, height] : pending) {
-      if (row >= model_->rowCount() || rows->sectionSize(row) == height) continue;
-      rows->resizeSection(row, height);
-      changed = true;
-    }
-    rows->setUpdatesEnabled(true);
-  }
-  if (!changed) return;
+  if (!pendingHeights_.Apply(verticalHeader(), model_->rowCount())) return;
   updateGeometries();
   if (currentInView && !viewport()->rect().contains(visualRect(current))) scrollTo(current);
   viewport()->update();

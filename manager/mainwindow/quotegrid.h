@@ -202,7 +202,7 @@ class TQuoteGrid : public QTableView {
   int sortColumn_ = qcText;
   bool sortAscending_ = true;
   std::array<int32_t, kQuoteColumns> hiddenWidths_ = TMainSettings().vstColWidth;
-  std::vector<std::pair<int, int>> pendingHeights_;
+  TPendingRowHeights pendingHeights_;
   // By record ID, for the author file named by measuredFile_.
   mutable std::unordered_map<int64_t, TMeasuredQuote> measured_;
   mutable std::string measuredFile_;

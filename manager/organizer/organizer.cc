@@ -12,7 +12,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "engine/errors.h"
@@ -22,10 +21,9 @@
 #include "library/saverstore.h"
 #include "manager/dialogs/cfg.h"
 #include "manager/dialogs/chooseauthor.h"
-#include "manager/mainwindow/mainform.h"
 #include "manager/mainwindow/quotegrid.h"
 #include "manager/organizer/saverquotegrid.h"
-#include "manager/panes/panes.h"
+#include "manager/panes/categpane.h"
 #include "library/windowsettings.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
@@ -35,40 +33,11 @@ namespace aphora {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const char* const kTopic = "Using Aphora Screen Saver\\Aphora Screen saver organizer.htm";
 const char* const kRemoveTopic = "Application Dialog Messages\\Removing quote from screen saver.htm";
 const char* const kStoreTopic = "Application Dialog Messages\\Screen saver quote file.htm";
 const char* const kMarkTopic = "Application Dialog Messages\\Screen saver mark not cleared.htm";
 
-
-bool IsFolder(const std::string& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
-}
-
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
-bool IsDeletedName(const std::string& name) {
-  return QString::fromStdString(name).compare(QString(kDeletedName), Qt::CaseInsensitive) == 0;
-}
-
-// The category tree: the data root never takes the selection, so a click on it leaves the
-// selection as it was.
-class TOrganizerTree : public QTreeView {
- public:
-  using QTreeView::QTreeView;
-
- protected:
-  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override {
-    if (index.isValid() && index.data(crKind).toInt() == ckDataRoot) return QItemSelectionModel::NoUpdate;
-    return QTreeView::selectionCommand(index, event);
-  }
-};
 
 // A bar over a grid: its title at the left, the "Best fit" and "Single line" pair at the right.
 QWidget* NewGridBar(QWidget* parent, const QString& title, QToolButton*& bestFit, QToolButton*& singleLine) {
@@ -117,27 +86,9 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
                  Qt::WindowCloseButtonHint);
   setFont(DialogFont());
 
-  categReport_ = new QTimer(this);
-  categReport_->setSingleShot(true);
-  categReport_->setInterval(50);
-  connect(categReport_, &QTimer::timeout, this, [this] { vstCategChange(FocusedNode()); });
-
   // Left column: categories over authors.
-  categModel = new QStandardItemModel(this);
-  categModel->setSortRole(crSortKey);
-  vstCateg = new TOrganizerTree(this);
-  vstCateg->setModel(categModel);
-  vstCateg->setHeaderHidden(true);
-  vstCateg->setSelectionMode(QAbstractItemView::SingleSelection);
-  vstCateg->setSelectionBehavior(QAbstractItemView::SelectRows);
-  vstCateg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  vstCateg->setAnimated(true);
-  vstCateg->setItemDelegate(NewCategDelegate(vstCateg, nullptr));
-  connect(vstCateg->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          &TfAphoraScreenSaverManager::vstCategFocusChanging);
-  connect(vstCateg->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-    if (!revertingFocus_) categReport_->start();
-  });
+  vstCateg = new TCategPane(ProgramFolder, TCategPane::TUse::Browse, this);
+  connect(vstCateg, &TCategPane::CategoryChosen, this, [this](QStandardItem* node) { vstCategChange(node); });
 
   vstAuthors = new QTreeWidget(this);
   vstAuthors->setColumnCount(1);
@@ -257,13 +208,13 @@ void TfAphoraScreenSaverManager::FormCreate() {
   OpenStore();
   vstSSQuotes->Model()->ResetRows();
   UpdateLowerCount();
-  BuildCategoryTree();
+  vstCateg->Rebuild();
 }
 
 void TfAphoraScreenSaverManager::OpenStore() {
   const std::string path = SaverStorePath(ProgramFolder);
   std::string failure;
-  if (!IsFile(path)) {
+  if (!FileExists(path)) {
     try {
       kivo::TKivoDB database;
       CreateSaverStore(database, path);
@@ -271,7 +222,7 @@ void TfAphoraScreenSaverManager::OpenStore() {
       failure = "\"" + path + "\" could not be created.\r" + error.what();
     }
   }
-  if (failure.empty() && IsFile(path)) {
+  if (failure.empty() && FileExists(path)) {
     try {
       OpenSaverStore(ss, path, SaverIndexForSort(vstSSQuotes->SortColumn(), vstSSQuotes->SortAscending()));
     } catch (const kivo::EDatabaseError& error) {
@@ -288,31 +239,9 @@ void TfAphoraScreenSaverManager::OpenStore() {
                    helpFile_, kStoreTopic, this);
 }
 
-void TfAphoraScreenSaverManager::BuildCategoryTree() {
-  categModel->clear();
-  std::function<void(const std::vector<TFolderNode>&, QStandardItem*)> add = [&](const std::vector<TFolderNode>& nodes,
-                                                                                 QStandardItem* parent) {
-    for (const TFolderNode& folder : nodes) {
-      // The bin is no place to pick quotations from, in any letter case.
-      if (IsDeletedName(folder.Name)) continue;
-      auto* node = new QStandardItem(QString::fromStdString(folder.Name.substr(0, 80)));
-      const TCategKind kind = CategKindOf(folder.Name);
-      node->setData(kind, crKind);
-      node->setData(0, crAuthorCount);
-      node->setData(AsciiSortKey(node->text()), crSortKey);
-      node->setEditable(false);
-      if (kind == ckDataRoot) node->setSelectable(false);
-      (parent != nullptr ? parent : categModel->invisibleRootItem())->appendRow(node);
-      add(folder.Children, node);
-    }
-  };
-  add(ScanLibrary(ProgramFolder).Nodes, nullptr);
-  categModel->sort(0, Qt::AscendingOrder);
-}
-
 void TfAphoraScreenSaverManager::FormShow() {
   CentreOnScreen(this);
-  if (categModel->rowCount() > 0) vstCateg->expand(categModel->index(0, 0));
+  vstCateg->ExpandFirstTopLevel();
 }
 
 void TfAphoraScreenSaverManager::showEvent(QShowEvent* event) {
@@ -371,41 +300,6 @@ void TfAphoraScreenSaverManager::FormClose() {
 // ---------------------------------------------------------------------------------------------
 // Categories and authors
 
-QStandardItem* TfAphoraScreenSaverManager::FocusedNode() const {
-  const QModelIndex index = vstCateg->currentIndex();
-  return index.isValid() ? categModel->itemFromIndex(index) : nullptr;
-}
-
-std::string TfAphoraScreenSaverManager::NodeFolder(const QStandardItem* node) const {
-  std::vector<std::string> names;
-  for (const QStandardItem* n = node; n != nullptr; n = n->parent()) names.insert(names.begin(), n->text().toStdString());
-  return aphora::NodeFolder(ProgramFolder, TreePath(names));
-}
-
-void TfAphoraScreenSaverManager::vstCategFocusChanging(const QModelIndex& current, const QModelIndex& previous) {
-  if (revertingFocus_ || !current.isValid() || current.data(crKind).toInt() != ckDataRoot) return;
-  // The data root never takes the focus. Coming from no node (the first arrow key in the tree), the
-  // focus goes on to the root's first child, so that the keyboard can reach the categories.
-  revertingFocus_ = true;
-  const QModelIndex firstChild = categModel->index(0, 0, current);
-  if (previous.isValid()) {
-    vstCateg->selectionModel()->setCurrentIndex(previous, QItemSelectionModel::ClearAndSelect);
-  } else if (firstChild.isValid()) {
-    vstCateg->expand(current);
-    vstCateg->selectionModel()->setCurrentIndex(firstChild, QItemSelectionModel::ClearAndSelect);
-  } else {
-    vstCateg->selectionModel()->clearCurrentIndex();
-  }
-  revertingFocus_ = false;
-  if (firstChild.isValid() && !previous.isValid()) categReport_->start();
-}
-
-void TfAphoraScreenSaverManager::FlushCategReport() {
-  if (!categReport_->isActive()) return;
-  categReport_->stop();
-  vstCategChange(FocusedNode());
-}
-
 void TfAphoraScreenSaverManager::vstCategChange(QStandardItem* node) {
   CurrentCateg.clear();
   CurrentCategPath.clear();
@@ -418,13 +312,13 @@ void TfAphoraScreenSaverManager::vstCategChange(QStandardItem* node) {
     vstAuthors->clear();
   }
   if (node != nullptr && vstCateg->selectionModel()->hasSelection()) {
-    CurrentCategPath = NodeFolder(node);
+    CurrentCategPath = vstCateg->NodeFolder(node);
     CurrentCateg = node->text().toStdString();
-    const std::vector<std::string> names = IsFolder(CurrentCategPath) ? SortedAuthors(CurrentCategPath) : std::vector<std::string>{};
+    const std::vector<std::string> names = FolderExists(CurrentCategPath) ? SortedAuthors(CurrentCategPath) : std::vector<std::string>{};
     const QIcon icon = Picture(TPicture::Author);
     const QSignalBlocker quiet(vstAuthors);
     for (const std::string& name : names) (new QTreeWidgetItem(vstAuthors, {QString::fromStdString(name)}))->setIcon(0, icon);
-    node->setData(int(names.size()), crAuthorCount);
+    vstCateg->SetAuthorCount(node, int(names.size()));
     vstQuotes->Model()->ResetRows();
   }
   vstCateg->viewport()->update();
@@ -437,7 +331,7 @@ void TfAphoraScreenSaverManager::vstAuthorsChange() {
   CurrentAuthorName = item->text(0).toStdString();
   if (ttss.Active()) ttss.Close();
   const std::string path = ChildPath(CurrentCategPath, AuthorFileName(CurrentAuthorName));
-  if (IsFolder(CurrentCategPath) && !IsBlankText(CurrentAuthorName) && !path.empty() && IsFile(path)) {
+  if (FolderExists(CurrentCategPath) && !IsBlankText(CurrentAuthorName) && !path.empty() && FileExists(path)) {
     try {
       ttss.SetDatabaseName(path);
       ttss.SetTableName(kQuoteTable);
@@ -535,7 +429,7 @@ TfAphoraScreenSaverManager::TFlagOutcome TfAphoraScreenSaverManager::ClearFlag(c
                                                                                int32_t origID) {
   if (ttss2.Active()) ttss2.Close();
   const std::string path = ChildPath(category, AuthorFileName(authorName));
-  if (!IsFolder(category) || IsBlankText(authorName) || path.empty() || !IsFile(path)) return TFlagOutcome::Gone;
+  if (!FolderExists(category) || IsBlankText(authorName) || path.empty() || !FileExists(path)) return TFlagOutcome::Gone;
   TFlagOutcome outcome = TFlagOutcome::Gone;
   try {
     ttss2.SetDatabaseName(path);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QStandardItemModel>
 #include <array>
 #include <memory>
 #include <string>
@@ -17,14 +16,14 @@
 
 class QLabel;
 class QPushButton;
+class QStandardItem;
 class QSplitter;
-class QTimer;
 class QToolButton;
-class QTreeView;
 class QTreeWidget;
 
 namespace aphora {
 
+class TCategPane;
 class TQuoteGrid;
 class TRegistry;
 class TSaverQuoteGrid;
@@ -62,16 +61,10 @@ class TfAphoraScreenSaverManager : public QDialog {
   void MMButton3Click();   // Close
   void MMButton4Click();   // help
 
-  // The tree's delayed selection report, for tests that do not want to wait for it.
-  void FlushCategReport();
-  QStandardItem* FocusedNode() const;
-  std::string NodeFolder(const QStandardItem* node) const;
-
   QSplitter* Splitter1;  // left column | right column
   QSplitter* Splitter2;  // category tree over author list
   QSplitter* Splitter3;  // upper half over lower half
-  QTreeView* vstCateg;
-  QStandardItemModel* categModel;
+  TCategPane* vstCateg;
   QTreeWidget* vstAuthors;
   TQuoteGrid* vstQuotes;
   TSaverQuoteGrid* vstSSQuotes;
@@ -100,18 +93,14 @@ class TfAphoraScreenSaverManager : public QDialog {
   enum class TFlagOutcome { Cleared, Gone, Damaged };
 
   void OpenStore();
-  void BuildCategoryTree();
   void ReadSettings();
   void UpdateUpperCount();
   void UpdateLowerCount();
   TFlagOutcome ClearFlag(const std::string& category, const std::string& authorName, int32_t origID);
-  void vstCategFocusChanging(const QModelIndex& current, const QModelIndex& previous);
 
   std::string helpFile_;
   TRegistry* registry_;
   std::unique_ptr<TRegistry> ownRegistry_;
-  QTimer* categReport_;
-  bool revertingFocus_ = false;
   bool shownOnce_ = false;
   int upperSortColumn_;
   bool upperSortAscending_ = true;

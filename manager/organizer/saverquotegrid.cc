@@ -168,17 +168,15 @@ TSaverQuoteGrid::TSaverQuoteGrid(QWidget* parent, std::string programFolder)
   SetSortIndicator(sortColumn_, sortAscending_);
   // The header turns its arrow at every click; the arrow follows the sort the organizer makes.
   connect(header, &QHeaderView::sectionClicked, this, [this] { SetSortIndicator(sortColumn_, sortAscending_); });
-  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { pendingHeights_.clear(); });
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { pendingHeights_.Clear(); });
 }
 
 void TSaverQuoteGrid::SetVisibleQuoteLines(int lines) {
   lines_ = lines == 1 ? 1 : 0;
   if (lines_ == 1) {
     const int height = TextLineHeight(GridFont()) + 4;
-    QHeaderView* rows = verticalHeader();
-    rows->setDefaultSectionSize(height);
-    const QSignalBlocker quiet(rows);
-    for (int row = 0; row < model_->rowCount(); ++row) rows->resizeSection(row, height);
+    verticalHeader()->setDefaultSectionSize(height);
+    ResizeEveryRow(verticalHeader(), model_->rowCount(), height);
     updateGeometries();
   }
   viewport()->update();
@@ -193,25 +191,11 @@ void TSaverQuoteGrid::SetSortIndicator(int column, bool ascending) {
 std::vector<int> TSaverQuoteGrid::SelectedRows() const { return SelectedRowsOf(*this); }
 
 void TSaverQuoteGrid::RequestRowHeight(int row, int height) {
-  // Resizing inside the paint would start a paint within this one; the heights wait for its end.
-  if (pendingHeights_.empty()) QMetaObject::invokeMethod(this, &TSaverQuoteGrid::ApplyRowHeights, Qt::QueuedConnection);
-  pendingHeights_.emplace_back(row, height);
+  pendingHeights_.Request(this, row, height, [this] { ApplyRowHeights(); });
 }
 
 void TSaverQuoteGrid::ApplyRowHeights() {
-  const std::vector<std::pair<int, int>> pending = std::move(pendingHeights_);
-  pendingHeights_.clear();
-  QHeaderView* rows = verticalHeader();
-  bool changed = false;
-  {
-    const QSignalBlocker quiet(rows);
-    for (const auto& [row, height] : pending) {
-      if (row >= model_->rowCount() || rows->sectionSize(row) == height) continue;
-      rows->resizeSection(row, height);
-      changed = true;
-    }
-  }
-  if (!changed) return;
+  if (!pendingHeights_.Apply(verticalHeader(), model_->rowCount())) return;
   updateGeometries();
   viewport()->update();
 }

@@ -62,7 +62,7 @@ class TSaverQuoteGrid : public QTableView {
   int lines_ = 0;
   int sortColumn_ = scDate;
   bool sortAscending_ = true;
-  std::vector<std::pair<int, int>> pendingHeights_;
+  TPendingRowHeights pendingHeights_;
 };
 
 }  // namespace aphora

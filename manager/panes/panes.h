@@ -1,22 +1,11 @@
-// Small pieces that the main window's panes share.
+// Small pieces that the panes and the windows holding them share.
 #pragma once
 
 #include <QGuiApplication>
-#include <QWidget>
 #include <QString>
 #include <string>
 
-class QStyledItemDelegate;
-class QTreeView;
-
 namespace aphora {
-
-class TMainForm;
-
-// The category tree's painting (each kind's picture, the author count in navy after the name, the
-// drop target in teal), for every tree of category nodes. With a form, a finished in-place edit
-// renames the node's folder through it; without one the tree's nodes are not edited.
-QStyledItemDelegate* NewCategDelegate(QTreeView* view, TMainForm* form);
 
 // Names sort without regard to ASCII letter case: the key is the name with A to Z lowered.
 inline QString AsciiSortKey(QString name) {
@@ -38,18 +27,6 @@ class TBusyCursor {
   ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
   TBusyCursor(const TBusyCursor&) = delete;
   TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
-
-// Keeps the author list's own reports quiet while the window changes its rows or selection.
-class TListUpdate {
- public:
-  explicit TListUpdate(QWidget* list) : list_(list) { list_->setProperty("updating", true); }
-  ~TListUpdate() { list_->setProperty("updating", false); }
-  TListUpdate(const TListUpdate&) = delete;
-  TListUpdate& operator=(const TListUpdate&) = delete;
-
- private:
-  QWidget* list_;
 };
 
 }  // namespace aphora

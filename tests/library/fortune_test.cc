@@ -101,14 +101,17 @@ TEST_F(FortuneLibrary, ImportFilesAuthorsAndSkipsWhatIsThere) {
   ASSERT_TRUE(CreateAuthorFile(database, folder, "Seneca.aphdb"));
   AppendQuotes(folder + "Seneca.aphdb", {{"Already\r\nthere", 62, 80}});
 
+  // An author whose name cannot name a file is refused with the name dialogs' message, and the
+  // import goes on with the others.
   const Entries entries = ParseFortune("Already\nthere  \n-- seneca\n%\nNew one\n-- Seneca\n%\nNameless\n%\n"
-                                       "Nameless\n%\nBad\n-- a/b\n%\n")
+                                       "Nameless\n%\nBad\n-- a/b\n%\nLong\n-- " + std::string(300, 'x') + "\n%\n")
                               .Entries;
   const TImportResult first = ImportFortune(folder, entries, "Unknown");
   EXPECT_EQ(first.Added, 2);
   EXPECT_EQ(first.Skipped, 2);  // the text already in Seneca's file, and the second "Nameless"
-  ASSERT_EQ(first.Refused.size(), 1u);
+  ASSERT_EQ(first.Refused.size(), 2u);
   EXPECT_NE(first.Refused[0].find(kInvalidAuthorNameText), std::string::npos);
+  EXPECT_NE(first.Refused[1].find(kLongAuthorNameText), std::string::npos);
   EXPECT_EQ(first.CreatedAuthors, std::vector<std::string>{"Unknown"});
   // The author of another letter case is the one already there; line breaks are stored as CR LF.
   EXPECT_EQ(ListAuthorFiles(folder).size(), 2u);

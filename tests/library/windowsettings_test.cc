@@ -15,7 +15,7 @@ namespace {
 class WindowSettingsTest : public ::testing::Test {
  protected:
   std::string WrittenNames() const { return test::RegistryValueNames(f.Read("registry.reg")); }
-  void Store(const char* key, const std::function<void(TRegistry&)>& write) {
+  void Store(const std::string& key, const std::function<void(TRegistry&)>& write) {
     ASSERT_TRUE(reg.OpenKey(key, true));
     write(reg);
     ASSERT_TRUE(reg.CloseKey());
@@ -104,6 +104,20 @@ TEST_F(WindowSettingsTest, TheQuoteEditorAndThePreviewKeepTheirPlaces) {
   EXPECT_EQ(preview.Left, 2);
   EXPECT_EQ(preview.Width, 640) << "a width of 0 is left out";
   EXPECT_EQ(preview.Height, 400);
+}
+
+// The answer to the first-start offer stays where earlier versions kept it.
+TEST_F(WindowSettingsTest, TheFirstStartAnswerIsOneValueUnderItsOwnKey) {
+  TFirstStartSettings s;
+  EXPECT_FALSE(LoadFirstStartSettings(s, reg)) << "no key yet";
+  EXPECT_FALSE(s.Answered);
+  ASSERT_TRUE(SaveFirstStartSettings({.Answered = true}, reg));
+  EXPECT_NE(f.Read("registry.reg").find("[HKEY_CURRENT_USER\\Software\\Aphora v1.0\\FirstStart]\n\"Answered\"=dword:00000001"),
+            std::string::npos)
+      << f.Read("registry.reg");
+  EXPECT_EQ(WrittenNames(), "Answered ");
+  ASSERT_TRUE(LoadFirstStartSettings(s, reg));
+  EXPECT_TRUE(s.Answered);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(AuthorListTest, DeleteMovesTheSelectedAuthorsIntoTheBin) {
   EXPECT_EQ(AuthorRows(), (std::vector<std::string>{"Cowper"}));
   EXPECT_TRUE(fs::is_regular_file(Bin() + "Auden.aphdb"));
   EXPECT_EQ(folder.Read("home/Aphora/Deleted/Byron.aphdb"), "an older Byron");
-  EXPECT_EQ(f.BinNode()->data(crAuthorCount).toInt(), 3) << "both Byrons are kept";
+  EXPECT_EQ(f.vstCateg->BinNode()->data(crAuthorCount).toInt(), 3) << "both Byrons are kept";
   EXPECT_EQ(Node("Aphora/Categories/Poets/")->data(crAuthorCount).toInt(), 1);
 }
 
@@ -119,7 +119,7 @@ TEST_F(AuthorListTest, DroppingAuthorsOnACategoryMovesThemAndOpensTheLast) {
   EXPECT_TRUE(fs::is_regular_file(Categories() + "Romantics/Byron.aphdb"));
   EXPECT_TRUE(fs::is_regular_file(Categories() + "Romantics/Keats.aphdb"));
   EXPECT_TRUE(fs::is_regular_file(Categories() + "Poets/Shelley.aphdb"));
-  EXPECT_EQ(f.FocusedNode(), target);
+  EXPECT_EQ(f.vstCateg->FocusedNode(), target);
   EXPECT_EQ(f.CurrentCateg, "Romantics");
   EXPECT_EQ(f.CurrentAuthorName, "Keats");
   EXPECT_EQ(f.QuoteCount, 2);
@@ -132,7 +132,7 @@ TEST_F(AuthorListTest, GoToAuthorFileOpensACollapsedCategory) {
   MakeAuthor("Poets/Romantic", "Byron", {{"She walks in beauty"}});
   TMainForm& f = Start();
   f.GoToAuthorFile(Categories() + "Poets/Romantic/Byron.aphdb");
-  EXPECT_EQ(f.NodeTreePath(f.FocusedNode()), "Aphora/Categories/Poets/Romantic/");
+  EXPECT_EQ(f.vstCateg->NodeTreePath(f.vstCateg->FocusedNode()), "Aphora/Categories/Poets/Romantic/");
   EXPECT_TRUE(f.vstCateg->isExpanded(Node("Aphora/Categories/Poets/")->index()));
   EXPECT_EQ(f.CurrentCateg, "Romantic");
   EXPECT_EQ(f.CurrentCategPath, Categories() + "Poets/Romantic/");

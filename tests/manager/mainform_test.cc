@@ -30,8 +30,8 @@ TEST_F(MainFormTest, FirstStartMakesTheLibraryAndOpensAtTheDesignedPlace) {
   EXPECT_EQ(Status(2), " no quotes");
   EXPECT_EQ(Status(5), " Kivo - Aphora");
   ASSERT_NE(Node("Aphora/Categories/"), nullptr);
-  ASSERT_NE(f.BinNode(), nullptr);
-  EXPECT_EQ(f.NodeTreePath(f.BinNode()), "Aphora/Deleted/");
+  ASSERT_NE(f.vstCateg->BinNode(), nullptr);
+  EXPECT_EQ(f.vstCateg->NodeTreePath(f.vstCateg->BinNode()), "Aphora/Deleted/");
   EXPECT_TRUE(f.vstCateg->isExpanded(Node("Aphora/")->index()));
   // Nothing focused: none of the commands that need a category.
   for (QAction* a : {f.Actions.AddCategory, f.Actions.AddAuthor, f.Actions.AddQuote, f.Actions.EmptyBin})
@@ -102,7 +102,7 @@ TEST_F(MainFormTest, TreeMirrorsTheFoldersSortedAndCountsOnlyCategoriesOutsideTh
   EXPECT_EQ(categories->child(2)->text(), "poets");
   EXPECT_EQ(Node(".hidden/"), nullptr);
   // Artists, Painters and poets; "Deleted Scenes" reads as lying in the bin, "Old" lies there.
-  EXPECT_EQ(f.CategoryCount, 3);
+  EXPECT_EQ(f.vstCateg->CategoryCount(), 3);
   EXPECT_EQ(Status(0), " 3 categories");
 }
 
@@ -123,7 +123,7 @@ TEST_F(MainFormTest, CommandsFollowTheFocusedNode) {
   for (const Case& k : {Case{"Aphora/Categories/Poets/", true, true}, Case{"Aphora/Categories/", false, true},
                         Case{"Aphora/Deleted/Old/", false, false}, Case{"Aphora/Deleted/", false, false}}) {
     ClickNode(k.node);
-    EXPECT_EQ(f.CategoryFocused(), k.c) << k.node;
+    EXPECT_EQ(f.vstCateg->CategoryFocused(), k.c) << k.node;
     for (QAction* a : needC) EXPECT_EQ(a->isEnabled(), k.c) << k.node << " " << a->text().toStdString();
     EXPECT_EQ(f.Actions.AddCategory->isEnabled(), k.addCategory) << k.node;
     EXPECT_EQ(f.Actions.NewFolder->isEnabled(), k.addCategory) << k.node;
@@ -140,7 +140,7 @@ TEST_F(MainFormTest, DataRootNeverTakesTheFocus) {
   TMainForm& f = Start();
   ClickNode("Aphora/Categories/Poets/");
   ClickNode("Aphora/");
-  EXPECT_EQ(f.NodeTreePath(f.FocusedNode()), "Aphora/Categories/Poets/");
+  EXPECT_EQ(f.vstCateg->NodeTreePath(f.vstCateg->FocusedNode()), "Aphora/Categories/Poets/");
   EXPECT_EQ(f.CurrentCateg, "Poets");
 }
 
@@ -167,7 +167,7 @@ TEST_F(MainFormTest, F9AddsANewCategoryAndTheTypedNameRenamesIt) {
   ClickNode("Aphora/Categories/");
   QTest::keyClick(&f, Qt::Key_F9);
   EXPECT_TRUE(fs::is_directory(Categories() + "New Category 2"));
-  EXPECT_EQ(f.CategoryCount, 3);
+  EXPECT_EQ(f.vstCateg->CategoryCount(), 3);
   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
   ASSERT_NE(editor, nullptr) << "the new node's name is open for editing";
   EXPECT_EQ(editor->text(), "New Category 2");
@@ -177,7 +177,7 @@ TEST_F(MainFormTest, F9AddsANewCategoryAndTheTypedNameRenamesIt) {
   QTRY_VERIFY(fs::is_directory(Categories() + "Poets"));
   EXPECT_FALSE(fs::exists(Categories() + "New Category 2"));
   QTRY_COMPARE(QString::fromStdString(f.CurrentCategPath), QString::fromStdString(Categories() + "Poets/"));
-  EXPECT_EQ(f.FocusedNode()->text(), "Poets");
+  EXPECT_EQ(f.vstCateg->FocusedNode()->text(), "Poets");
   // Sorted among its siblings after the rename.
   EXPECT_EQ(Node("Aphora/Categories/")->child(2)->text(), "Poets");
 }
@@ -194,9 +194,9 @@ TEST_F(MainFormTest, RenameKeepsTheOldNameWhenTheNewOneCannotBeUsed) {
   for (const Case& c : {Case{"Painters", false}, Case{"", false}, Case{"a/b", true}, Case{"..", true}, Case{".", true},
                         Case{"Aphora", true}, Case{"Categories", true}, Case{"Deleted", true}}) {
     messages.clear();
-    f.vstCategNewText(f.FocusedNode(), c.name);
+    f.vstCategNewText(f.vstCateg->FocusedNode(), c.name);
     EXPECT_TRUE(fs::is_directory(Categories() + "Poets")) << c.name;
-    EXPECT_EQ(f.FocusedNode()->text(), "Poets") << c.name;
+    EXPECT_EQ(f.vstCateg->FocusedNode()->text(), "Poets") << c.name;
     EXPECT_EQ(messages.size(), c.says ? 1u : 0u) << c.name;
   }
   EXPECT_TRUE(fs::is_directory(Categories() + "Painters"));
@@ -209,7 +209,7 @@ TEST_F(MainFormTest, DeleteMovesTheCategoryIntoTheBinOnlyAfterYes) {
   folder.MakeFolder("home/Aphora/Categories/Painters");
   TMainForm& f = Start();
   ClickNode("Aphora/Categories/Poets/");
-  EXPECT_EQ(f.CategoryCount, 3);
+  EXPECT_EQ(f.vstCateg->CategoryCount(), 3);
 
   answer = mrNo;
   f.Actions.DeleteCategory->trigger();
@@ -224,11 +224,11 @@ TEST_F(MainFormTest, DeleteMovesTheCategoryIntoTheBinOnlyAfterYes) {
   EXPECT_FALSE(fs::exists(Categories() + "Poets"));
   EXPECT_TRUE(fs::is_regular_file(Bin() + "Poets/Romantic/Byron.aphdb"));
   ASSERT_NE(Node("Aphora/Deleted/Poets/Romantic/"), nullptr);
-  EXPECT_EQ(f.CategoryCount, 1);
+  EXPECT_EQ(f.vstCateg->CategoryCount(), 1);
   EXPECT_EQ(Status(0), " 1 category");
-  EXPECT_EQ(f.authorModel->rowCount(), 0);
+  EXPECT_EQ(f.vstAuthors->Model()->rowCount(), 0);
   EXPECT_EQ(f.CurrentCategPath, "");
-  EXPECT_FALSE(f.CategoryFocused());
+  EXPECT_FALSE(f.vstCateg->CategoryFocused());
   EXPECT_FALSE(f.Actions.DeleteCategory->isEnabled());
   EXPECT_TRUE(f.Actions.EmptyBin->isEnabled());
 }
@@ -248,13 +248,13 @@ TEST_F(MainFormTest, DeleteWhileAnAuthorIsOpenLeavesNothingOpenAndTheNodeCurrent
   QTest::qWait(120);  // any delayed selection report has come by now
   EXPECT_FALSE(f.tt.Active());
   EXPECT_EQ(f.vstQuotes->Model()->rowCount(), 0);
-  EXPECT_EQ(f.authorModel->rowCount(), 0);
+  EXPECT_EQ(f.vstAuthors->Model()->rowCount(), 0);
   EXPECT_FALSE(f.Actions.Export->isEnabled());
   // The folder landed as "Poets (2)" beside the earlier "Poets".
   EXPECT_TRUE(fs::is_regular_file(Bin() + "Poets (2)/Byron.aphdb"));
   QStandardItem* moved = Node("Aphora/Deleted/Poets (2)/");
   ASSERT_NE(moved, nullptr);
-  EXPECT_EQ(f.FocusedNode(), moved);
+  EXPECT_EQ(f.vstCateg->FocusedNode(), moved);
   const QModelIndexList selected = f.vstCateg->selectionModel()->selectedRows();
   ASSERT_EQ(selected.size(), 1);
   EXPECT_EQ(selected[0], moved->index());
@@ -274,7 +274,7 @@ TEST_F(MainFormTest, DeleteWithTheBinMissingMakesItAgainAndRebuilds) {
   f.TBItem5Click();
   EXPECT_TRUE(fs::is_directory(Bin() + "Poets"));
   EXPECT_NE(Node("Aphora/Deleted/Poets/"), nullptr);
-  EXPECT_EQ(f.FocusedNode(), nullptr);
+  EXPECT_EQ(f.vstCateg->FocusedNode(), nullptr);
 }
 
 // Drops as the tree receives them from a drag: a drop event on the node's row.
@@ -306,15 +306,15 @@ TEST_F(MainFormTest, DroppingCategoriesMovesTheirFolders) {
   EXPECT_NE(Node("Aphora/Categories/Painters/Romantic/"), nullptr);
 
   ClickNode("Aphora/Categories/Painters/Romantic/");
-  Drop(f, f.BinNode(), kCategoryMime);  // onto the bin: deleted without a question
+  Drop(f, f.vstCateg->BinNode(), kCategoryMime);  // onto the bin: deleted without a question
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(fs::is_regular_file(Bin() + "Romantic/Byron.aphdb"));
-  EXPECT_EQ(f.CategoryCount, 2);
+  EXPECT_EQ(f.vstCateg->CategoryCount(), 2);
 
   ClickNode("Aphora/Deleted/Romantic/");
   Drop(f, Node("Aphora/Categories/"), kCategoryMime);  // back from the bin
   EXPECT_TRUE(fs::is_regular_file(Categories() + "Romantic/Byron.aphdb"));
-  EXPECT_EQ(f.CategoryCount, 3);
+  EXPECT_EQ(f.vstCateg->CategoryCount(), 3);
 
   ClickNode("Aphora/Categories/Poets/");
   Drop(f, Node("Aphora/"), kCategoryMime);  // never onto the data root
@@ -329,9 +329,9 @@ TEST_F(MainFormTest, F5RebuildsFromTheFoldersAndLeavesNothingSelected) {
   MakeAuthor("../Deleted", "Gone");
   QTest::keyClick(&f, Qt::Key_F5);
   EXPECT_NE(Node("Aphora/Categories/Made Outside/"), nullptr);
-  EXPECT_EQ(f.FocusedNode(), nullptr);
-  EXPECT_EQ(f.CategoryCount, 2);
-  EXPECT_EQ(f.BinNode()->data(crAuthorCount).toInt(), 1);
+  EXPECT_EQ(f.vstCateg->FocusedNode(), nullptr);
+  EXPECT_EQ(f.vstCateg->CategoryCount(), 2);
+  EXPECT_EQ(f.vstCateg->BinNode()->data(crAuthorCount).toInt(), 1);
   EXPECT_EQ(Node("Aphora/Categories/Poets/")->data(crAuthorCount).toInt(), 0);
   EXPECT_TRUE(f.vstCateg->isExpanded(Node("Aphora/")->index()));
 }
@@ -392,7 +392,7 @@ TEST_F(MainFormTest, ClosingAndStartingAgainRestoresTheWindow) {
   EXPECT_EQ(f.vstQuotes->horizontalHeader()->sectionSize(qcText), 420);
   EXPECT_TRUE(f.Actions.LinesPerRow[3]->isChecked());
   EXPECT_EQ(f.RowCombo->text(), " 3 lines");
-  EXPECT_EQ(f.NodeTreePath(f.FocusedNode()), "Aphora/Categories/Poets/");
+  EXPECT_EQ(f.vstCateg->NodeTreePath(f.vstCateg->FocusedNode()), "Aphora/Categories/Poets/");
   EXPECT_EQ(f.CurrentCateg, "Poets");
   EXPECT_EQ(f.CurrentAuthorName, "Byron");
   EXPECT_EQ(f.QuoteCount, 1);

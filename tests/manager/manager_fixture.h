@@ -92,12 +92,12 @@ class TManagerTest : public ::testing::Test {
     std::function<QStandardItem*(QStandardItem*)> walk = [&](QStandardItem* parent) -> QStandardItem* {
       for (int row = 0; row < parent->rowCount(); ++row) {
         QStandardItem* child = parent->child(row);
-        if (form->NodeTreePath(child) == treePath) return child;
+        if (form->vstCateg->NodeTreePath(child) == treePath) return child;
         if (QStandardItem* found = walk(child)) return found;
       }
       return nullptr;
     };
-    return walk(form->categModel->invisibleRootItem());
+    return walk(form->vstCateg->Model()->invisibleRootItem());
   }
 
   // Clicks a node as the user does and waits for the selection report.
@@ -110,18 +110,18 @@ class TManagerTest : public ::testing::Test {
     const QRect rect = form->vstCateg->visualRect(node->index());
     ASSERT_TRUE(rect.isValid()) << treePath;
     QTest::mouseClick(form->vstCateg->viewport(), button, {}, rect.center());
-    form->FlushCategReport();
+    form->vstCateg->FlushReport();
   }
 
   void ClickAuthor(int row, Qt::KeyboardModifiers modifiers = {}) {
-    const QModelIndex index = form->authorModel->index(row, 0);
+    const QModelIndex index = form->vstAuthors->Model()->index(row, 0);
     QTest::mouseClick(form->vstAuthors->viewport(), Qt::LeftButton, modifiers, form->vstAuthors->visualRect(index).center());
   }
 
   std::vector<std::string> AuthorRows() const {
     std::vector<std::string> rows;
-    for (int row = 0; row < form->authorModel->rowCount(); ++row)
-      rows.push_back(form->authorModel->item(row)->text().toStdString());
+    for (int row = 0; row < form->vstAuthors->Model()->rowCount(); ++row)
+      rows.push_back(form->vstAuthors->Model()->item(row)->text().toStdString());
     return rows;
   }
 

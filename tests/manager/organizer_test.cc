@@ -14,6 +14,7 @@
 #include "library/saverstore.h"
 #include "manager/dialogs/cfg.h"
 #include "manager/organizer/saverquotegrid.h"
+#include "manager/panes/categpane.h"
 #include "tests/manager/manager_fixture.h"
 
 namespace aphora {
@@ -49,7 +50,7 @@ class OrganizerTest : public test::TManagerTest {
       }
       return nullptr;
     };
-    return walk(organizer->categModel->invisibleRootItem(), "");
+    return walk(organizer->vstCateg->Model()->invisibleRootItem(), "");
   }
   void ClickCategory(const std::string& treePath) {
     QStandardItem* node = OrgNode(treePath);
@@ -59,7 +60,7 @@ class OrganizerTest : public test::TManagerTest {
     QApplication::processEvents();
     QTest::mouseClick(organizer->vstCateg->viewport(), Qt::LeftButton, {},
                       organizer->vstCateg->visualRect(node->index()).center());
-    organizer->FlushCategReport();
+    organizer->vstCateg->FlushReport();
   }
   void ClickOrgAuthor(const std::string& name) {
     const auto found = organizer->vstAuthors->findItems(QString::fromStdString(name), Qt::MatchExactly);
@@ -281,7 +282,7 @@ TEST_F(OrganizerTest, TheTreeLeavesOutTheBinAndDotFoldersAndListsTheCategoriesFo
   // The first arrow key passes the data root by, to the categories.
   organizer->vstCateg->setFocus();
   QTest::keyClick(organizer->vstCateg, Qt::Key_Down);
-  EXPECT_EQ(organizer->FocusedNode(), OrgNode("Aphora/Categories/"));
+  EXPECT_EQ(organizer->vstCateg->FocusedNode(), OrgNode("Aphora/Categories/"));
 
   ClickCategory("Aphora/Categories/");
   EXPECT_EQ(organizer->CurrentCategPath, Categories());
@@ -296,9 +297,20 @@ TEST_F(OrganizerTest, TheTreeLeavesOutTheBinAndDotFoldersAndListsTheCategoriesFo
   QStandardItem* root = OrgNode("Aphora/");
   QTest::mouseClick(organizer->vstCateg->viewport(), Qt::LeftButton, {},
                     organizer->vstCateg->visualRect(root->index()).center());
-  organizer->FlushCategReport();
-  EXPECT_EQ(organizer->FocusedNode(), OrgNode("Aphora/Categories/Poets/"));
+  organizer->vstCateg->FlushReport();
+  EXPECT_EQ(organizer->vstCateg->FocusedNode(), OrgNode("Aphora/Categories/Poets/"));
   EXPECT_EQ(organizer->CurrentCategPath, Categories() + "Poets/");
+}
+
+// A node keeps the folder's whole name, however long, so its authors are found.
+TEST_F(OrganizerTest, ACategoryWithALongNameListsItsAuthors) {
+  const std::string name(100, 'L');
+  MakeAuthor(name, "Byron");
+  Open();
+  ClickCategory("Aphora/Categories/" + name + "/");
+  EXPECT_EQ(organizer->CurrentCategPath, Categories() + name + "/");
+  ASSERT_EQ(organizer->vstAuthors->topLevelItemCount(), 1);
+  EXPECT_EQ(organizer->vstAuthors->topLevelItem(0)->text(0), "Byron");
 }
 
 TEST_F(OrganizerTest, TheLowerGridStartsByDateAndTurnsWithEachClick) {
@@ -422,8 +434,8 @@ TEST_F(OrganizerTest, TheMainWindowsCommandsOpenTheOrganizerAndTheDisplaySetting
     EXPECT_EQ(o.windowTitle(), "Aphora - Screen saver organizer");
     EXPECT_EQ(o.ProgramFolder, Home());
     // A pick made there shows its mark in the main window when the organizer closes.
-    o.vstCateg->setCurrentIndex(o.categModel->indexFromItem(o.categModel->item(0)->child(0)->child(0)));
-    o.FlushCategReport();
+    o.vstCateg->setCurrentIndex(o.vstCateg->Model()->indexFromItem(o.vstCateg->Model()->item(0)->child(0)->child(0)));
+    o.vstCateg->FlushReport();
     o.vstAuthors->setCurrentItem(o.vstAuthors->topLevelItem(0));
     o.vstQuotes->setCurrentIndex(o.vstQuotes->model()->index(0, qcText));
     o.MMButton11Click();

@@ -280,8 +280,8 @@ TEST_F(QuoteCommandsTest, EmptyingTheBinErasesItAfterYes) {
   EXPECT_EQ(messages[1].Topic, "Application Dialog Messages\\Empty deleted items bin.htm");
   EXPECT_TRUE(fs::is_directory(Bin()));
   EXPECT_TRUE(fs::is_empty(Bin()));
-  EXPECT_EQ(f.BinNode()->rowCount(), 0);
-  EXPECT_EQ(f.BinNode()->data(crAuthorCount).toInt(), 0);
+  EXPECT_EQ(f.vstCateg->BinNode()->rowCount(), 0);
+  EXPECT_EQ(f.vstCateg->BinNode()->data(crAuthorCount).toInt(), 0);
   EXPECT_FALSE(f.Actions.EmptyBin->isEnabled());
 }
 

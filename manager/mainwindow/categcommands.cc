@@ -1,0 +1,183 @@
+// The main window's category commands (add, rename, delete into the bin, expand, collapse,
+// refresh) and what follows the category pane's reports: a category chosen, a name typed, a drop.
+#include <QTimer>
+#include <filesystem>
+
+#include "manager/mainwindow/mainform.h"
+#include "manager/panes/panes.h"
+#include "ui/messages.h"
+
+namespace aphora {
+
+namespace fs = std::filesystem;
+
+void TMainForm::RebuildCategoryTree() {
+  vstCateg->Rebuild();
+  UpdateCommandState();
+}
+
+void TMainForm::vstCategChange(QStandardItem* node) {
+  CurrentCateg.clear();
+  CurrentCategPath.clear();
+  QuoteCount = 0;
+  AuthorCount = 0;
+  CloseAuthor(true);
+  if (node != nullptr && vstCateg->selectionModel()->hasSelection()) {
+    CurrentCategPath = vstCateg->NodeFolder(node);
+    CurrentCateg = node->text().toStdString();
+    ListAuthors(CurrentCategPath);
+    CloseAuthor(true);
+    UpdateCommandState();
+    SelectAuthor(vstCateg->LastAuthor(node), false);
+  }
+  UpdateCommandState();
+  vstCateg->viewport()->update();
+}
+
+void TMainForm::TBItem2Click() {
+  QStandardItem* focused = vstCateg->FocusedNode();
+  if (focused == nullptr) return;
+  const std::string parentFolder = vstCateg->NodeFolder(focused);
+  const std::string name = NewCategoryName(parentFolder);
+  std::error_code ec;
+  if (name.empty() || !fs::create_directory(parentFolder + name, ec)) return;
+  QStandardItem* node = vstCateg->AddNode(focused, name);
+  vstCateg->expand(focused->index());
+  vstCateg->SelectNode(node);
+  vstCateg->edit(node->index());
+  UpdateCommandState();
+}
+
+void TMainForm::TBItem4Click() {
+  QStandardItem* node = vstCateg->FocusedNode();
+  if (node != nullptr && TCategPane::NodeKind(node) == ckCategory) vstCateg->edit(node->index());
+}
+
+void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
+  if (text.isEmpty() || node == nullptr) return;
+  const std::string name = text.toStdString();
+  const std::string parentFolder = vstCateg->NodeFolder(node->parent());
+  const std::string newFolder = ChildPath(parentFolder, name);
+  if (newFolder.empty()) {
+    ShowAppMessage(mkError, kInvalidCategoryNameText, HelpFile, kInvalidCategoryNameTopic, this);
+    return;
+  }
+  // These names make a folder the data root, the Categories folder or the bin at the next
+  // rebuild, which would leave its authors out of reach.
+  if (CategKindOf(name) != ckCategory) {
+    ShowAppMessage(mkError, kReservedCategoryNameText, HelpFile, kInvalidCategoryNameTopic, this);
+    return;
+  }
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(newFolder, ec))) return;
+  fs::rename(WithoutSeparator(vstCateg->NodeFolder(node)), newFolder, ec);
+  if (!FolderExists(newFolder)) return;
+  {
+    TCategPane::TQuiet quiet(*vstCateg);
+    vstCateg->RenameNode(node, text);
+    vstCateg->SortTree();
+    vstCateg->SelectNode(node);
+  }
+  vstCategChange(node);
+}
+
+void TMainForm::TBItem5Click() {
+  QStandardItem* node = vstCateg->FocusedNode();
+  if (node == nullptr || TCategPane::NodeKind(node) != ckCategory) return;
+  if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the category, " + node->text().toStdString(),
+                     HelpFile, "Application Dialog Messages\\Deleting category.htm", this) != mrYes)
+    return;
+  CloseAuthor(false);
+  CurrentCateg.clear();
+  CurrentCategPath.clear();
+  const std::string bin = BinFolder(ProgramFolder);
+  bool rebuild = vstCateg->BinNode() == nullptr;
+  std::error_code ec;
+  if (!FolderExists(bin)) {
+    fs::create_directories(bin, ec);
+    rebuild = true;
+  }
+  TBusyCursor busy;
+  CloseAuthor(true);
+  const TPathResult moved = MovePath(WithoutSeparator(vstCateg->NodeFolder(node)), WithoutSeparator(bin));
+  if (!Reported(moved, this)) return;
+  const std::string& landed = moved.Path;
+  UpdateCommandState();
+  if (rebuild) {
+    RebuildCategoryTree();
+    vstCateg->ExpandFirstTopLevel();
+  } else {
+    TCategPane::TQuiet quiet(*vstCateg);
+    // A name taken in the bin gives the folder a new one ("Poets (2)"): the node follows it, so
+    // that restoring it moves the right folder.
+    const QString landedName = QString::fromStdString(fs::path(landed).filename().string());
+    if (!landed.empty() && landedName != node->text()) vstCateg->RenameNode(node, landedName.left(80));
+    vstCateg->MoveNode(node, vstCateg->BinNode());
+    vstCateg->SortTree();
+    vstCateg->RecountCategories();
+    // The deleted category, now in the bin where it takes no commands, keeps both the highlight
+    // and the focus; nothing is open until a node is chosen again.
+    vstCateg->SetLastAuthor(node, {});
+    vstCateg->SelectNode(node);
+  }
+  vstCateg->CancelReport();
+  AuthorCount = 0;
+  QuoteCount = 0;
+  // Removing the open author's row deselects it, which must not open it again from the bin.
+  vstAuthors->Clear();
+  UpdateCommandState();
+}
+
+void TMainForm::TBItem6Click() { vstCateg->expandAll(); }
+
+void TMainForm::TBItem7Click() {
+  vstCateg->collapseAll();
+  vstCateg->ExpandFirstTopLevel();
+}
+
+void TMainForm::TBItem84Click() {
+  RebuildCategoryTree();
+  vstCateg->ExpandFirstTopLevel();
+}
+
+void TMainForm::vstCategDragDrop(QStandardItem* target, bool fromAuthors) {
+  QStandardItem* focused = vstCateg->FocusedNode();
+  if (focused == nullptr || target == nullptr || TCategPane::NodeKind(target) == ckDataRoot) return;
+  if (fromAuthors) {
+    const std::vector<std::string> names = vstAuthors->SelectedNames();
+    if (vstAuthors->FocusedRow() == nullptr || names.empty() || target == focused) return;
+    const std::string from = vstCateg->NodeFolder(focused);
+    const std::string to = vstCateg->NodeFolder(target);
+    std::string lastMoved;
+    {
+      TBusyCursor busy;
+      CloseAuthor(true);
+      for (const std::string& name : names) {
+        const TPathResult moved = MovePath(from + AuthorFileName(name), to + AuthorFileName(name));
+        if (Reported(moved, this)) lastMoved = moved.Path;
+      }
+    }
+    vstCateg->CountAuthorFiles(focused);
+    vstCateg->CountAuthorFiles(target);
+    if (!lastMoved.empty()) GoToAuthorFile(lastMoved);
+    vstCateg->viewport()->update();
+    return;
+  }
+  if (TCategPane::NodeKind(focused) != ckCategory || target == focused->parent()) return;
+  TBusyCursor busy;
+  CloseAuthor(true);
+  if (!Reported(MovePath(WithoutSeparator(vstCateg->NodeFolder(focused)), WithoutSeparator(vstCateg->NodeFolder(target))),
+                this))
+    return;
+  {
+    TCategPane::TQuiet quiet(*vstCateg);
+    vstCateg->MoveNode(focused, target);
+    vstCateg->SortTree();
+    vstCateg->RecountCategories();
+    vstCateg->SelectNode(focused);
+  }
+  // The moved category stays the current one, under its new folder.
+  vstCategChange(focused);
+}
+
+}  // namespace aphora

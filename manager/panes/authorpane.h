@@ -1,0 +1,63 @@
+// The author list as a pane of its own: the author files of one folder, sorted by name in the
+// header's direction, several selectable at once and dragged out together. It says which author
+// the user chose and leaves opening it to the window that holds it.
+#pragma once
+
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <string>
+#include <vector>
+
+namespace aphora {
+
+class TAuthorPane : public QTreeView {
+  Q_OBJECT
+
+ public:
+  explicit TAuthorPane(QWidget* parent = nullptr);
+
+  QStandardItemModel* Model() const { return model_; }
+
+  // Lists the author files of `folder` (none when it is missing) in the header's order; the count.
+  int List(const std::string& folder);
+  // Takes every row away without a report.
+  void Clear();
+  // Selects and focuses the first row named `name` without regard to letter case, without a
+  // report; the row, or null (and no selection) when none matches.
+  QStandardItem* Select(const std::string& name);
+  // The selected authors in list order.
+  std::vector<std::string> SelectedNames() const;
+  int SelectedCount() const;
+  QStandardItem* FocusedRow() const;
+
+ signals:
+  // The selection of one row changed: the row clicked, or the row a Ctrl+click took out of the
+  // selection.
+  void AuthorChosen(QStandardItem* row);
+  // The selection or the focused row changed without naming one author (select all, say).
+  void SelectionChanged();
+  void EditRequested();
+  void MenuRequested(const QPoint& globalPos);
+
+ protected:
+  void startDrag(Qt::DropActions supportedActions) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  // Keeps the list's own reports quiet while it changes its rows or selection itself.
+  class TQuiet {
+   public:
+    explicit TQuiet(TAuthorPane& pane) : pane_(pane) { pane_.quiet_ = true; }
+    ~TQuiet() { pane_.quiet_ = false; }
+    TQuiet(const TQuiet&) = delete;
+    TQuiet& operator=(const TQuiet&) = delete;
+
+   private:
+    TAuthorPane& pane_;
+  };
+
+  QStandardItemModel* model_;
+  bool quiet_ = false;
+};
+
+}  // namespace aphora
