@@ -64,28 +64,18 @@ class IndexTest : public ::testing::Test {
   // is deleted, which leaves the file's length as it was. The child inherits no lock of this
   // process (none is held while it runs) and commits as any other program would.
   void AnotherProgramMovesAndDeletes() {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      int failed = 0;
-      try {
-        auto other = test::OpenTable(file);
-        other->BeginUpdate();
-        auto b = other->NewRecordBuffer();
-        for (int32_t r : {3, 25}) {
-          other->FetchRecord(other->RowOfRecord(r), *b);
-          test::SetInt(*other, *b, "N", -r);
-          other->PostChangedRecord(*b);
-        }
-        other->MarkRecordDeleted(other->RowOfRecord(10));
-        other->EndUpdate();
-      } catch (const std::exception&) {
-        failed = 1;
+    ASSERT_TRUE(test::InAnotherProgram([&] {
+      auto other = test::OpenTable(file);
+      other->BeginUpdate();
+      auto b = other->NewRecordBuffer();
+      for (int32_t r : {3, 25}) {
+        other->FetchRecord(other->RowOfRecord(r), *b);
+        test::SetInt(*other, *b, "N", -r);
+        other->PostChangedRecord(*b);
       }
-      ::_exit(failed);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_EQ(status, 0);
+      other->MarkRecordDeleted(other->RowOfRecord(10));
+      other->EndUpdate();
+    }));
   }
 
   test::TempDir dir;

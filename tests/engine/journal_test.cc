@@ -347,28 +347,18 @@ TEST_F(JournalTest, AWriterWaitsForTheLockOnlySoLong) {
 TEST_F(JournalTest, APostSeesWhatAnotherProgramCommittedSinceTheTableWasRead) {
   auto t = test::OpenTable(file);
   test::Add(*t, {{"N", 1}});
-  const pid_t child = ::fork();
-  if (child == 0) {
-    int failures = 0;
-    try {
-      auto other = test::OpenTable(file);
-      other->BeginUpdate();
-      auto b = other->NewRecordBuffer();
-      for (int32_t r : {3, 50, 90}) {
-        other->FetchRecord(other->RowOfRecord(r), *b);
-        test::SetInt(*other, *b, "N", -r);
-        other->PostChangedRecord(*b);
-      }
-      other->MarkRecordDeleted(other->RowOfRecord(10));
-      other->EndUpdate();
-    } catch (const std::exception&) {
-      failures = 1;
+  ASSERT_TRUE(test::InAnotherProgram([&] {
+    auto other = test::OpenTable(file);
+    other->BeginUpdate();
+    auto b = other->NewRecordBuffer();
+    for (int32_t r : {3, 50, 90}) {
+      other->FetchRecord(other->RowOfRecord(r), *b);
+      test::SetInt(*other, *b, "N", -r);
+      other->PostChangedRecord(*b);
     }
-    ::_exit(failures);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_EQ(status, 0);
+    other->MarkRecordDeleted(other->RowOfRecord(10));
+    other->EndUpdate();
+  }));
   test::Add(*t, {{"N", 2}});
   EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
   t->ApplyOrderRule("ByN");

@@ -552,26 +552,16 @@ TEST_F(CursorTest, ASearchByAnIndexNotReadYetFollowsAnotherProgramsCommit) {
   table.SetFilter("[Year] > 1850");
   table.SetFilteredProperty(true);
   EXPECT_EQ(Walk(table), (std::vector<std::string>{"Wilde", "Twain"}));
-  const pid_t child = ::fork();
-  if (child == 0) {
-    int failed = 0;
-    try {
-      TKivoTable other;
-      OpenCursor(other);
-      other.Locate("Name", Variant("Wilde"), {});
-      other.Edit();
-      other.FieldByName("Name").SetAsString("Blake");
-      other.Post();
-      other.Locate("Name", Variant("Twain"), {});
-      other.Delete();
-    } catch (const std::exception&) {
-      failed = 1;
-    }
-    ::_exit(failed);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(test::InAnotherProgram([&] {
+    TKivoTable other;
+    OpenCursor(other);
+    other.Locate("Name", Variant("Wilde"), {});
+    other.Edit();
+    other.FieldByName("Name").SetAsString("Blake");
+    other.Post();
+    other.Locate("Name", Variant("Twain"), {});
+    other.Delete();
+  }));
   ASSERT_TRUE(table.Locate("Name", Variant("Blake"), {}));
   EXPECT_EQ(table.FieldByName("Year").AsInteger(), 1890);
   EXPECT_FALSE(table.Locate("Name", Variant("Twain"), {}));

@@ -129,22 +129,12 @@ TEST_F(MediumTest, PagesKeptAfterACommitGiveWayToAnotherProgramsCommit) {
   EXPECT_EQ(peek(5000), "KKKK");
   medium->Unlock();
 
-  const pid_t child = ::fork();
-  if (child == 0) {
-    int failures = 0;
-    try {
-      auto other = OpenMedium(file, mtDisk);
-      other->Lock();
-      other->Write(20000, "ZZZZ", 4);
-      other->Unlock();
-    } catch (const std::exception&) {
-      failures = 1;
-    }
-    ::_exit(failures);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_EQ(status, 0);
+  ASSERT_TRUE(test::InAnotherProgram([&] {
+    auto other = OpenMedium(file, mtDisk);
+    other->Lock();
+    other->Write(20000, "ZZZZ", 4);
+    other->Unlock();
+  }));
   medium->Lock();
   EXPECT_EQ(peek(20000), "ZZZZ");
   medium->Unlock();

@@ -2,6 +2,7 @@
 // to the fields of a record buffer.
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -73,6 +74,24 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// Runs `work` in a child process, as another program on the same files would (it inherits no
+// lock of this one while none is held). True when the work ended without an error.
+inline bool InAnotherProgram(const std::function<void()>& work) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int failed = 0;
+    try {
+      work();
+    } catch (const std::exception&) {
+      failed = 1;
+    }
+    ::_exit(failed);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status == 0;
+}
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
