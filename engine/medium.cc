@@ -293,10 +293,9 @@ class TStore {
     }
     if (rollback) {
       std::vector<size_t> entries;
-      for (size_t at = step.undoMark; at < undo_.size(); at += kUndoHeader + size_t(GetInt64(undo_.data() + at + 8)))
-        entries.push_back(at);
+      for (size_t at = step.undoMark; at < undo_.size(); at += UndoEntryLength(at)) entries.push_back(at);
       for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        Put(name, GetInt64(undo_.data() + *it), undo_.data() + *it + kUndoHeader, GetInt64(undo_.data() + *it + 8));
+        Put(name, UndoOffset(*it), undo_.data() + *it + kUndoHeader, UndoCount(*it));
       undo_.resize(step.undoMark);
       ShrinkTo(step.size);
       return;
@@ -307,8 +306,8 @@ class TStore {
     const int64_t outerSize = steps_.back().size;
     size_t kept = step.undoMark;
     for (size_t at = step.undoMark; at < undo_.size();) {
-      const size_t length = kUndoHeader + size_t(GetInt64(undo_.data() + at + 8));
-      if (GetInt64(undo_.data() + at) < outerSize) {
+      const size_t length = UndoEntryLength(at);
+      if (UndoOffset(at) < outerSize) {
         if (kept != at) std::memmove(undo_.data() + kept, undo_.data() + at, length);
         kept += length;
       }
@@ -349,16 +348,14 @@ class TStore {
   }
 
   uint64_t ChangeStamp() {
-    const uint64_t stamp = depth_ > 0 ? changeStamp_ : readDepth_ > 0 ? lockedStamp_ : FileStamp();
-    return (commits_ * 0x9E3779B97F4A7C15ull + writes_) ^ stamp;
+    return WithOwnChanges(depth_ > 0 ? changeStamp_ : readDepth_ > 0 ? lockedStamp_ : FileStamp());
   }
 
   // The stamp the file had when this program's last change ended, taken before its writer's lock
   // was let go. Asking the file after the lock is gone could already see another program's
   // commit, which would then pass for this program's own and never be read.
   uint64_t StampAfterChange() {
-    if (depth_ > 0 || readDepth_ > 0) return ChangeStamp();
-    return (commits_ * 0x9E3779B97F4A7C15ull + writes_) ^ endStamp_;
+    return depth_ > 0 || readDepth_ > 0 ? ChangeStamp() : WithOwnChanges(endStamp_);
   }
 
  protected:
@@ -371,6 +368,15 @@ class TStore {
   };
   // An entry of undo_: the offset and the length (8 bytes each), then the original bytes.
   static constexpr size_t kUndoHeader = 16;
+  int64_t UndoOffset(size_t at) const { return GetInt64(undo_.data() + at); }
+  int64_t UndoCount(size_t at) const { return GetInt64(undo_.data() + at + 8); }
+  size_t UndoEntryLength(size_t at) const { return kUndoHeader + size_t(UndoCount(at)); }
+
+  // A file's stamp joined with this program's own commits and writes, which cursors sharing the
+  // file must see as changes too.
+  uint64_t WithOwnChanges(uint64_t fileStamp) const {
+    return (commits_ * 0x9E3779B97F4A7C15ull + writes_) ^ fileStamp;
+  }
 
   // Whether a pending region may cover part of these bytes: the pages that hold pending bytes
   // are marked, so the reads of a bulk change skip the search of its many small regions.
