@@ -499,19 +499,24 @@ int64_t TKivoTable::SearchKey(const std::string& keyFields, const Variant& keyVa
   return row;
 }
 
+// The search, the read of the record found and of the row the cursor then shows go under one
+// read lock (the scroll events, which run the caller's code, stay outside it).
 bool TKivoTable::Locate(const std::string& keyFields, const Variant& keyValues, TLocateOptions options) {
   CheckBrowseMode();
   ReadSearchIndex(keyFields, options);
   DoBeforeScroll();
   auto buffer = AllocRecordBuffer();
-  int64_t row;
   {
-    TFilterState filtering(*this, buffer.get());
-    row = SearchKey(keyFields, keyValues, options, *buffer);
+    TReadLock reading(table_->Medium());
+    int64_t row;
+    {
+      TFilterState filtering(*this, buffer.get());
+      row = SearchKey(keyFields, keyValues, options, *buffer);
+    }
+    if (row < 0) return false;
+    currentRow_ = row;
+    Resync();
   }
-  if (row < 0) return false;
-  currentRow_ = row;
-  Resync();
   DoAfterScroll();
   return true;
 }
@@ -520,6 +525,7 @@ Variant TKivoTable::Lookup(const std::string& keyFields, const Variant& keyValue
   CheckBrowseMode();
   ReadSearchIndex(keyFields, 0);
   auto buffer = AllocRecordBuffer();
+  TReadLock reading(table_->Medium());
   TFilterState filtering(*this, buffer.get());
   if (SearchKey(keyFields, keyValues, 0, *buffer) < 0) return {};
   std::vector<Variant> values;

@@ -256,15 +256,7 @@ class TStore {
       tail_.clear();
       steps_.clear();
       undo_.clear();
-      // The pages read during this program's last commit still hold the file's bytes unless
-      // another program changed the file since (every commit changes its stamp): a run of single
-      // posts then does not read the same pages again for every key comparison.
-      if (pagesKept_ && pagesStamp_ != 0 && changeStamp_ == pagesStamp_)
-        pages_ = std::move(keptPages_);
-      else
-        pages_.clear();
-      keptPages_.clear();
-      pagesKept_ = false;
+      UsePagesOf(changeStamp_);
     }
     ++depth_;
     steps_.push_back({size_, undo_.size()});
@@ -343,7 +335,6 @@ class TStore {
   void EndRead() {
     if (depth_ > 0 || readDepth_ == 0) return;
     if (--readDepth_ > 0) return;
-    pages_.clear();
     UnlockReaders();
   }
 
@@ -405,7 +396,7 @@ class TStore {
 
   // While this program holds a lock no other program changes what it reads (writers change bytes
   // in place only while committing, which readers' locks keep out; appends lie past what readers
-  // use), so small reads are served from pages kept until the lock ends.
+  // use), so small reads are served from pages of the file read once.
   // Taken with the read lock just granted; a failure gives the lock back.
   void Snapshot() {
     try {
@@ -414,12 +405,28 @@ class TStore {
       UnlockReaders();
       throw;
     }
+    UsePagesOf(lockedStamp_);
   }
 
-  // Pages of 16 KB: a scan of a whole table costs a few reads of the system per file.
+  // Pages outlive the lock they were read under: every commit of any program changes the file's
+  // stamp, so while the stamp taken when a lock is granted is the one the pages were read under,
+  // they still hold the file's bytes, and a run of look-ups (each its own lock) does not read the
+  // same pages again. Another program's commit, a half-done change played back, or a file whose
+  // changes leave no stamp (a memory stream, stamp 0) drops them.
+  void UsePagesOf(uint64_t stamp) {
+    if (stamp == 0 || stamp != pagesStamp_) pages_.clear();
+    pagesStamp_ = stamp;
+  }
+
+  void DropPages() {
+    pages_.clear();
+    pagesStamp_ = 0;
+  }
+
+  // Pages of 16 KB: a scan of a whole table costs a few reads of the system per file. At most 16 MB
+  // of them, in a lock and between locks: a file larger than that gives up one page for each new one.
   static constexpr int64_t kPage = 16384;
   static constexpr size_t kMaxPages = 1024;
-  static constexpr size_t kKeptPages = 256;
 
   bool CachedRead(int64_t offset, uint8_t* target, int64_t count) {
     if ((depth_ == 0 && readDepth_ == 0) || count > 4 * kPage) return RawRead(offset, target, count);
@@ -440,7 +447,7 @@ class TStore {
   const std::vector<uint8_t>* CachedPage(int64_t page) {
     auto it = pages_.find(page);
     if (it != pages_.end()) return &it->second;
-    if (pages_.size() >= kMaxPages) pages_.clear();
+    if (pages_.size() >= kMaxPages) pages_.erase(pages_.begin());
     const int64_t have = std::min<int64_t>(kPage, std::max<int64_t>(FileEnd() - page * kPage, 0));
     std::vector<uint8_t> bytes(static_cast<size_t>(have));
     if (have > 0 && !RawRead(page * kPage, bytes.data(), have)) return nullptr;
@@ -551,8 +558,7 @@ class TStore {
   // The end of a change that failed: nothing of it reaches the file.
   void Abandon(const std::string& name) {
     endStamp_ = 0;  // matches no file: the next change check reads the table again
-    pages_.clear();
-    pagesKept_ = false;
+    DropPages();
     ClearPending();
     tail_.clear();
     steps_.clear();
@@ -570,7 +576,6 @@ class TStore {
   void Commit(const std::string& name) {
     if (pending_.empty() && size_ == originalSize_) {
       tail_.clear();
-      KeepPages(changeStamp_);
       endStamp_ = changeStamp_;
       return UnlockWriter();
     }
@@ -620,34 +625,23 @@ class TStore {
       throw;
     }
     ++commits_;
-    // The pages keep what the commit did not change, for the next change of this program.
+    // The pages keep what the commit did not change, for this program's next reads and changes.
     for (const auto& [offset, bytes] : pending_) ForgetPages(offset, int64_t(bytes.size()));
     if (size_ > originalSize_) ForgetPages(originalSize_, size_ - originalSize_);
     try {
       int64_t size = 0;
       uint64_t stamp = 0;
       Stat(size, stamp);
-      KeepPages(stamp);
+      pagesStamp_ = stamp;
       endStamp_ = stamp;
     } catch (const std::exception&) {
-      pages_.clear();
-      pagesKept_ = false;
+      DropPages();
       endStamp_ = 0;
     }
     ClearPending();
     steps_.clear();
     undo_.clear();
     UnlockWriter();
-  }
-
-  // Set aside until this program's next change (reads outside a change start from no pages); a
-  // large set is let go, so that a bulk change does not hold its memory afterwards.
-  void KeepPages(uint64_t stamp) {
-    keptPages_.clear();
-    pagesKept_ = pages_.size() <= kKeptPages;
-    if (pagesKept_) keptPages_ = std::move(pages_);
-    pages_.clear();
-    pagesStamp_ = stamp;
   }
 
   // Regions close to each other go out in one write, with the file's bytes between them.
@@ -677,10 +671,7 @@ class TStore {
   }
 
   std::unordered_map<int64_t, std::vector<uint8_t>> pages_;
-  // Pages of the file as it was after this program's last commit, when its stamp was pagesStamp_.
-  std::unordered_map<int64_t, std::vector<uint8_t>> keptPages_;
-  bool pagesKept_ = false;
-  uint64_t pagesStamp_ = 0;
+  uint64_t pagesStamp_ = 0;  // the file's stamp when pages_ were read (0: not to be kept)
   int depth_ = 0;
   int readDepth_ = 0;
   int64_t lockedSize_ = 0;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,120 @@ TEST_F(MediumTest, PagesKeptAfterACommitGiveWayToAnotherProgramsCommit) {
   medium->Lock();
   EXPECT_EQ(peek(20000), "ZZZZ");
   medium->Unlock();
+}
+
+// Pages read under one read lock serve the next read locks (a run of look-ups, each its own lock),
+// but never once the file has changed: each kind of commit made between two reads is seen by the
+// second, whether it comes from another program or from another medium of this one.
+TEST_F(MediumTest, PagesKeptBetweenReadLocksGiveWayToEveryCommit) {
+  const auto readUnderLock = [&](TMedium& m, int64_t offset) {
+    TReadLock reading(m);
+    std::string peeked(reinterpret_cast<const char*>(m.Peek(offset, 4)), 4);
+    EXPECT_EQ(peeked, std::string(reinterpret_cast<const char*>(m.View(offset, 4)), 4));
+    return peeked;
+  };
+  const auto commitElsewhere = [&](int64_t offset, const char* bytes, int64_t append) {
+    ASSERT_TRUE(test::InAnotherProgram([&] {
+      auto other = OpenMedium(file, mtDisk);
+      TMediumLock lock(*other);
+      other->Write(offset, bytes, 4);
+      if (append > 0) other->Append(std::vector<uint8_t>(size_t(append), 'x').data(), append);
+    }));
+  };
+  struct TCase {
+    const char* what;
+    std::function<void()> commit;
+    int64_t offset;
+    const char* expected;
+  };
+  const std::vector<TCase> cases = {
+      {"another program, in place", [&] { commitElsewhere(20000, "AAAA", 0); }, 20000, "AAAA"},
+      {"another program, in place again", [&] { commitElsewhere(20000, "BBBB", 0); }, 20000, "BBBB"},
+      {"another program, in place and appended", [&] { commitElsewhere(20002, "CCCC", 100); }, 20000, "BBCC"},
+      {"another program, on the last page",
+       [&] { commitElsewhere(int64_t(model.size()) + 90, "DDDD", 0); }, int64_t(model.size()) + 90, "DDDD"},
+      {"this program, through another medium",
+       [&] {
+         auto other = medium->Another();
+         TMediumLock lock(*other);
+         other->Write(20000, "EEEE", 4);
+       },
+       20000, "EEEE"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    readUnderLock(*medium, c.offset);  // the page is read and kept
+    c.commit();
+    EXPECT_EQ(readUnderLock(*medium, c.offset), c.expected);
+  }
+}
+
+// Commits of another program that follow each other closely (many within one tick of the system's
+// coarse clock, none changing the length) are each seen by the next read: the pages a reader
+// keeps never give it the bytes of an older commit.
+TEST_F(MediumTest, AReaderKeepingPagesNeverSeesAnOlderCommit) {
+  int toChild[2], toParent[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(toParent), 0);
+  constexpr int kCommits = 200;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int failed = 0;
+    try {
+      auto other = OpenMedium(file, mtDisk);
+      char go;
+      for (int i = 0; i < kCommits && ::read(toChild[0], &go, 1) == 1; ++i) {
+        const std::string value = std::to_string(1000 + i);
+        {
+          TMediumLock lock(*other);
+          other->Write(20000, value.data(), 4);
+        }
+        if (::write(toParent[1], "c", 1) != 1) break;
+      }
+    } catch (const std::exception&) {
+      failed = 1;
+    }
+    ::_exit(failed);
+  }
+  std::vector<std::string> seen;
+  for (int i = 0; i < kCommits; ++i) {
+    {
+      TReadLock reading(*medium);
+      medium->Peek(20000, 4);  // the page is held from here on
+    }
+    char done;
+    ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+    ASSERT_EQ(::read(toParent[0], &done, 1), 1);
+    TReadLock reading(*medium);
+    const std::string value(reinterpret_cast<const char*>(medium->Peek(20000, 4)), 4);
+    if (value != std::to_string(1000 + i)) seen.push_back(std::to_string(i) + ": " + value);
+  }
+  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(seen, std::vector<std::string>{});
+}
+
+// A memory stream changes without any stamp (its owner may fill it anew), so nothing read from it
+// is kept past the lock it was read under.
+TEST(MemoryMediumTest, PagesOfAMemoryStreamAreNotKeptBetweenReadLocks) {
+  TMemoryStream stream;
+  const std::string name = MemoryName(stream);
+  TKivoDB db;
+  db.SetMediumType(mtMemory);
+  ASSERT_TRUE(db.CreateDatabase(name));
+  stream.SetPosition(stream.Size());
+  stream.Write(std::vector<uint8_t>(40000, 'a').data(), 40000);
+  auto medium = OpenMedium(name, mtMemory);
+  const auto read = [&] {
+    TReadLock reading(*medium);
+    return std::string(reinterpret_cast<const char*>(medium->Peek(20000, 4)), 4);
+  };
+  EXPECT_EQ(read(), "aaaa");
+  stream.SetPosition(20000);
+  stream.Write("bbbb", 4);
+  EXPECT_EQ(read(), "bbbb");
 }
 
 TEST_F(MediumTest, APeekPastTheEndIsRefused) {
