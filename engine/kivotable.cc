@@ -283,6 +283,7 @@ void TKivoTable::SetIndexName(const std::string& name) {
   }
   CheckIndexName(name);
   indexName_ = name;
+  rowsFiltered_ = false;
   table_->ApplyOrderRule(name);
   if (Filtered()) return ApplyFilter();  // the new order holds every record: filter it again
   First();
@@ -304,15 +305,16 @@ const std::vector<TKDIndexDef>& TKivoTable::IndexDefs() const {
 
 void TKivoTable::BeginUpdate() {
   CheckActive();
-  const bool reloads = table_->UpdateCount() == 0;
-  const TBookmark current = ActiveBuffer()->Bookmark;
-  table_->BeginUpdate();
-  if (reloads) FollowReload(current);
+  table_->BeginUpdate();  // reads the table again under the writer's lock: see FollowReload
 }
 
-// The table was read again and its rows rebuilt: filter them again, or find the current record among them.
-void TKivoTable::FollowReload(TBookmark current) {
-  if (Filtered()) return ApplyFilter();
+// The table was read again and its rows rebuilt by the order rule, by whichever step found the file
+// changed or undid a failed change: filter them again, or find the current record among them. The
+// open filters its rows itself once the cursor is ready.
+void TKivoTable::FollowReload() {
+  if (!Active() || !ActiveBuffer()) return;
+  if (rowsFiltered_) return ApplyFilter();
+  const TBookmark current = ActiveBuffer()->Bookmark;
   const int64_t row = current < 0 ? -1 : table_->RowOfRecord(current);
   if (row >= 0) currentRow_ = row;
 }
@@ -323,7 +325,7 @@ void TKivoTable::ReadSearchIndex(const std::string& keyFields, TLocateOptions op
   std::vector<int> numbers;
   for (const std::string& name : SplitNames(keyFields)) numbers.push_back(FieldByName(name).FieldNo() - 1);
   const int index = table_->ChooseIndex(numbers, options & loCaseInsensitive);
-  if (index >= 0 && table_->LoadIndexOrder(index)) FollowReload(ActiveBuffer()->Bookmark);
+  if (index >= 0) table_->LoadIndexOrder(index);
 }
 
 void TKivoTable::EndUpdate() {
@@ -343,6 +345,7 @@ void TKivoTable::InternalOpen() {
   const bool reuse = catalogueMedium_ && (catalogueLocked_ || catalogueMedium_->StillNamed());
   table_ = std::make_unique<TKDOpenTable>(reuse ? catalogueMedium_->Another() : OpenMedium(databaseName_, mediumType_),
                                           tableName_);
+  table_->OnReloaded = [this] { FollowReload(); };
   const bool accepted = table_->CheckPassword(password);
   CryptoPP::SecureWipeBuffer(password.data(), password.size());
   if (!accepted) DatabaseError(msg::AccessDenied);
@@ -359,6 +362,7 @@ void TKivoTable::InternalOpen() {
   table_->ApplyOrderRule(indexName_);
   currentRow_ = -1;
   modifiable_ = true;
+  rowsFiltered_ = false;
 }
 
 void TKivoTable::InternalInitFieldDefs() {
@@ -449,13 +453,13 @@ void TKivoTable::InternalGotoBookmark(TBookmark bookmark) {
   currentRow_ = row;
 }
 
-// Reloads from the file and stays on the same record where it still exists.
+// Reloads from the file (in the order the cursor shows, filtered again by FollowReload) and stays
+// on the same record where it is still shown.
 void TKivoTable::InternalRefresh() {
   const TBookmark current = ActiveBuffer() ? ActiveBuffer()->Bookmark : -1;
-  table_->ReloadTable();
-  table_->ApplyOrderRule(indexName_);
   modifiable_ = true;
-  if (Filtered()) ApplyFilter();
+  rowsFiltered_ = Filtered();  // a filter that failed before is tried again
+  table_->ReloadTable();
   const int64_t row = current < 0 ? -1 : table_->RowOfRecord(current);
   if (row >= 0) currentRow_ = row;
 }
@@ -556,11 +560,13 @@ void TKivoTable::ApplyFilter() {
       if (OnFilterProgress) OnFilterProgress(this, int(i * 100 / count));
     }
     if (kept.size() < rows.size()) table_->KeepRows(std::move(kept));
+    rowsFiltered_ = true;
   }
   First();
 }
 
 void TKivoTable::RemoveFilter() {
+  rowsFiltered_ = false;
   table_->ApplyOrderRule(indexName_);
   currentRow_ = -1;
   modifiable_ = true;

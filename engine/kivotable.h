@@ -89,6 +89,8 @@ class TKivoDataSet : public TDataSet, public TFilterHost {
   // The text whose tree the parser holds; none after a failed parse.
   std::optional<std::string> parsedFilter_;
   bool modifiable_ = false;
+  // The rows shown are those a filter pass kept; when the table rebuilds them, they are filtered again.
+  bool rowsFiltered_ = false;
   TRecordBuffer* filterBuffer_ = nullptr;
 
  private:
@@ -160,7 +162,7 @@ class TKivoTable : public TKivoDataSet {
   int64_t SearchKey(const std::string& keyFields, const Variant& keyValues, TLocateOptions options,
                     TRecordBuffer& buffer);
   void ReadSearchIndex(const std::string& keyFields, TLocateOptions options);
-  void FollowReload(TBookmark current);
+  void FollowReload();
 
   std::string tableName_;
   std::string indexName_;

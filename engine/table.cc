@@ -371,6 +371,7 @@ void TKDOpenTable::ReloadTable() {
   const int shown = OrderIndex(activeIndexName_);
   if (shown >= 0) LoadIndexTab(shown, items);
   ApplyOrderRule(activeIndexName_);
+  if (OnReloaded) OnReloaded();
 }
 
 bool TKDOpenTable::LoadIndexOrder(int index) {

@@ -137,6 +137,10 @@ class TKDOpenTable {
   // of the rows needs none of them). After the first load the table is found by its name, since
   // another program may have removed a table before it and so changed its number.
   void ReloadTable();
+  // Called at the end of every reload after the first (a post or a search that finds the file
+  // changed, a failed change, a refresh): the rows were rebuilt by the order rule, so whoever
+  // shows them filters them again or finds its place among them.
+  std::function<void()> OnReloaded;
   // Reads an index's order if it has not been read since the table was loaded. It must fit the
   // record tab read then: when the file was changed since, the whole table is read again first
   // (true is returned: the rows were rebuilt, and a cursor must find its place among them again).

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "engine/kivotable.h"
 #include "tests/engine/test_util.h"
@@ -381,6 +382,78 @@ TEST_F(CursorTest, FilterSurvivesAChangeOfIndexAndAnUpdate) {
   table.BeginUpdate();
   EXPECT_EQ(table.RecordCount(), 2);
   table.EndUpdate();
+}
+
+// Whatever makes the table read itself again after another program's commit, the rows a filtered
+// cursor shows are filtered again: a search or a sort by an index not read yet, an update, a
+// refresh, and an update whose commit fails (the disk is full), which reads the table back from
+// the file. (A filtered cursor may not post itself: another cursor's post goes into its update.)
+TEST_F(CursorTest, AFilteredCursorKeepsItsFilterWheneverTheTableIsReadAgain) {
+  Fill({{"Wilde", 1890}, {"Austen", 1813}, {"Twain", 1876}});
+  const std::string original = dir.File("original.kdb");
+  std::filesystem::copy_file(file, original);
+  struct TCase {
+    const char* what;
+    std::function<void(TKivoTable&)> reload;
+    std::vector<std::string> shown;
+  };
+  const std::vector<TCase> cases = {
+      {"Locate", [](TKivoTable& t) { EXPECT_TRUE(t.Locate("Name", Variant("Shaw"), {})); }, {"Wilde", "Shaw"}},
+      {"Lookup", [](TKivoTable& t) { EXPECT_EQ(t.Lookup("Name", Variant("Shaw"), "Year").AsInteger(), 1856); },
+       {"Wilde", "Shaw"}},
+      {"sort", [](TKivoTable& t) { t.SetIndexName("ByName"); }, {"Shaw", "Wilde"}},
+      {"update",
+       [](TKivoTable& t) {
+         t.BeginUpdate();
+         t.EndUpdate();
+       },
+       {"Wilde", "Shaw"}},
+      {"refresh", [](TKivoTable& t) { t.Refresh(); }, {"Wilde", "Shaw"}},
+      {"failed commit",
+       [this](TKivoTable& t) {
+         TKivoTable other;
+         OpenCursor(other);
+         t.BeginUpdate();
+         other.Append();
+         other.FieldByName("Name").SetAsString("Marlowe");
+         other.FieldByName("Year").SetAsInteger(1900);
+         other.Post();
+         int writes = 0;
+         SetFaultHook([&writes](TFaultPoint point) {
+           return point == TFaultPoint::Write && writes++ == 0 ? TFault{ENOSPC} : TFault{};
+         });
+         const std::string error = ErrorOf([&] { t.EndUpdate(); });
+         SetFaultHook({});
+         EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+       },
+       {"Wilde", "Shaw"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::copy_file(original, file, std::filesystem::copy_options::overwrite_existing);
+    TKivoTable t;
+    OpenCursor(t);
+    t.SetFilter("[Year] > 1850");
+    t.SetFilteredProperty(true);
+    ASSERT_EQ(Walk(t), (std::vector<std::string>{"Wilde", "Twain"}));
+    ASSERT_TRUE(test::InAnotherProgram([&] {
+      TKivoTable other;
+      OpenCursor(other);
+      other.Locate("Name", Variant("Twain"), {});
+      other.Edit();
+      other.FieldByName("Year").SetAsInteger(1800);
+      other.Post();
+      for (const auto& [name, year] : {std::pair{"Blake", 1794}, std::pair{"Shaw", 1856}}) {
+        other.Append();
+        other.FieldByName("Name").SetAsString(name);
+        other.FieldByName("Year").SetAsInteger(year);
+        other.Post();
+      }
+    }));
+    c.reload(t);
+    EXPECT_EQ(Walk(t), c.shown);
+    EXPECT_FALSE(t.CanModify());
+  }
 }
 
 TEST_F(CursorTest, OnFilterRecordAndCaseOptions) {
