@@ -447,9 +447,14 @@ class TStore {
   const std::vector<uint8_t>* CachedPage(int64_t page) {
     auto it = pages_.find(page);
     if (it != pages_.end()) return &it->second;
-    if (pages_.size() >= kMaxPages) pages_.erase(pages_.begin());
+    // A full cache gives up one page, and its memory serves the new one.
+    std::vector<uint8_t> bytes;
+    if (pages_.size() >= kMaxPages) {
+      bytes = std::move(pages_.begin()->second);
+      pages_.erase(pages_.begin());
+    }
     const int64_t have = std::min<int64_t>(kPage, std::max<int64_t>(FileEnd() - page * kPage, 0));
-    std::vector<uint8_t> bytes(static_cast<size_t>(have));
+    bytes.resize(static_cast<size_t>(have));
     if (have > 0 && !RawRead(page * kPage, bytes.data(), have)) return nullptr;
     return &pages_.emplace(page, std::move(bytes)).first->second;
   }

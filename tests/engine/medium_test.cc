@@ -234,6 +234,23 @@ TEST_F(MediumTest, AReaderKeepingPagesNeverSeesAnOlderCommit) {
   EXPECT_EQ(seen, std::vector<std::string>{});
 }
 
+// A file larger than the pages held (16 MB): pages give way to new ones, and every read, across
+// page edges too, still gives the file's bytes, in this lock and the next.
+TEST_F(MediumTest, AFileLargerThanThePagesHeldReadsRight) {
+  medium.reset();
+  for (int i = 0; model.size() < (size_t(20) << 20); ++i) model.push_back(uint8_t(i * 131 + (i >> 16)));
+  test::WriteBytes(file, model);
+  medium = OpenMedium(file, mtDisk);
+  for (const char* pass : {"first lock", "second lock"}) {
+    SCOPED_TRACE(pass);
+    TReadLock reading(*medium);
+    for (int64_t offset = int64_t(model.size()) - 40; offset > 0; offset -= 16381) {
+      ASSERT_EQ(std::memcmp(medium->View(offset, 37), model.data() + offset, 37), 0) << offset;
+      ASSERT_EQ(std::memcmp(medium->Peek(offset / 2, 8), model.data() + offset / 2, 8), 0) << offset / 2;
+    }
+  }
+}
+
 // A memory stream changes without any stamp (its owner may fill it anew), so nothing read from it
 // is kept past the lock it was read under.
 TEST(MemoryMediumTest, PagesOfAMemoryStreamAreNotKeptBetweenReadLocks) {
