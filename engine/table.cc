@@ -174,6 +174,8 @@ void TKDOpenTable::CancelUpdate() {
   ReloadTable();
 }
 
+// The end of a change marks the table as up to date with the file, so every step first reads the
+// table again if another program committed since it was read (FileChanged, under the lock).
 template <class Step>
 void TKDOpenTable::Change(Step step) {
   try {
@@ -610,6 +612,7 @@ void TKDOpenTable::VerifyBlob(int field, int64_t position, int64_t storedSize, s
 
 void TKDOpenTable::StoreNewRecord(TRecordBuffer& buffer) {
   Change([&] {
+    if (FileChanged()) ReloadTable();  // see RowForChange
     LoadEveryIndex();
     WriteNewRecord(buffer);
   });
@@ -759,12 +762,16 @@ void TKDOpenTable::StoreChangedRecord(TRecordBuffer& buffer, int64_t row) {
   Change([&] { WriteChangedRecord(buffer, RowForChange(row)); });
 }
 
-// Reading the orders not read yet may find the file changed and read the table again, which
-// moves rows: the record is then found again by its number.
+// A change given a row works on the table as the file holds it now, under the writer's lock: when
+// another program committed since the table was read, it is read again (the change then leaves
+// the table marked as up to date, so it must be), as is an order not read yet. Either moves rows:
+// the record is then found again by its number.
 int64_t TKDOpenTable::RowForChange(int64_t row) {
   if (row < 0 || row >= int64_t(rowOrder_.size())) DatabaseError(msg::GeneralError);
   const int32_t recordNumber = rowOrder_[size_t(row)].RecordNumber;
-  return LoadEveryIndex() ? RowOfLiveRecord(recordNumber) : row;
+  const bool changed = FileChanged();
+  if (changed) ReloadTable();
+  return LoadEveryIndex() || changed ? RowOfLiveRecord(recordNumber) : row;
 }
 
 // A changed record, in the steps of a rewrite: its AutoInc number, the key checks, its old blob

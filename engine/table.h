@@ -269,7 +269,8 @@ class TKDOpenTable {
   void LoadIndexTab(int index, const std::vector<TRecordTabItem>& items);
   // The index the rows follow under the order rule for that name: -1 for record-number order.
   int OrderIndex(std::string_view indexName) const;
-  // Before a change of the record at row: every index order read, and the record's row then.
+  // Before a change of the record at row: the table read again if another program committed since
+  // it was read, every index order read, and the record's row then.
   int64_t RowForChange(int64_t row);
   // The row of a record that must still be in the table, else the error that another removed it.
   int64_t RowOfLiveRecord(int32_t recordNumber) const;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -313,6 +314,68 @@ TEST_F(JournalTest, WritersInSeveralProgramsAllLand) {
   const auto ids = test::Column(*t, "ID");
   EXPECT_EQ(ids.size(), 120u + kWriters * kEach);
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+}
+
+// Programs that keep their table open (and so the pages they have read) while others commit:
+// two writers add records and delete some of the first ones, while this program reads the table
+// again after each commit it sees. Every record it reads is whole (its memo spells its number),
+// nothing is ever reported damaged, and at the end it holds exactly what was committed.
+TEST_F(JournalTest, ProgramsKeepingTheirTableOpenSeeEveryOtherProgramsCommit) {
+  constexpr int kWriters = 2, kEach = 60;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int failures = 0;
+      try {
+        auto t = test::OpenTable(file);
+        for (int i = 0; i < kEach; ++i) {
+          const int32_t n = 10000 * (w + 1) + i;
+          test::Add(*t, {{"N", n}, {"M", std::to_string(n)}});
+          if (i % 6 == 0) {
+            // One of the first records (N 1000 down to 881), each writer its own.
+            const int32_t gone = 1000 - (w + kWriters * (i / 6));
+            if (t->FileChanged()) t->ReloadTable();
+            const auto ns = test::Column(*t, "N");
+            const auto at = std::find(ns.begin(), ns.end(), std::to_string(gone));
+            if (at != ns.end()) t->MarkRecordDeleted(at - ns.begin());
+          }
+        }
+      } catch (const std::exception&) {
+        ++failures;
+      }
+      ::_exit(failures);
+    }
+    children.push_back(child);
+  }
+  auto reader = test::OpenTable(file);
+  std::vector<std::string> problems;
+  int running = kWriters, reads = 0;
+  while (running > 0 || reads == 0) {
+    for (pid_t& child : children) {
+      int status = 0;
+      if (child > 0 && ::waitpid(child, &status, WNOHANG) == child) {
+        EXPECT_EQ(status, 0);
+        child = -1;
+        --running;
+      }
+    }
+    try {
+      if (reader->FileChanged()) reader->ReloadTable();
+      const auto ns = test::Column(*reader, "N"), ms = test::Column(*reader, "M");
+      for (size_t i = 0; i < ns.size(); ++i)
+        if (std::stoi(ns[i]) >= 10000 && ms[i] != ns[i]) problems.push_back("N " + ns[i] + " with M " + ms[i]);
+      ++reads;
+    } catch (const EDatabaseError& e) {
+      problems.push_back(e.what());
+    }
+  }
+  EXPECT_EQ(problems, std::vector<std::string>{});
+  EXPECT_GT(reads, 1);
+  if (reader->FileChanged()) reader->ReloadTable();
+  EXPECT_EQ(test::Column(*reader, "N"), test::Column(*test::OpenTable(file), "N"));
+  EXPECT_EQ(reader->RowOrder().size(), 120u + kWriters * kEach - kWriters * ((kEach + 5) / 6));
+  EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
 }
 
 TEST_F(JournalTest, AWriterWaitsForTheLockOnlySoLong) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/check.h"
 #include "engine/kivotable.h"
 #include "tests/engine/test_util.h"
 
@@ -640,6 +641,34 @@ TEST_F(CursorTest, ASearchByAnIndexNotReadYetFollowsAnotherProgramsCommit) {
   EXPECT_FALSE(table.Locate("Name", Variant("Twain"), {}));
   EXPECT_FALSE(table.Locate("Name", Variant("Austen"), {}));
   EXPECT_EQ(Walk(table), (std::vector<std::string>{"Blake"}));
+}
+
+// A delete made after another program's commit works on the table as the file holds it now: the
+// post that follows keeps the other program's record in every index, and the file checks whole.
+TEST_F(CursorTest, ADeleteAfterAnotherProgramsCommitKeepsThatProgramsRecord) {
+  Fill({{"Wilde", 1890}, {"Austen", 1813}, {"Twain", 1876}});
+  OpenCursor(table);
+  const auto add = [this](TKivoTable& t, const char* name, int year) {
+    t.Append();
+    t.FieldByName("Name").SetAsString(name);
+    t.FieldByName("Year").SetAsInteger(year);
+    t.Post();
+  };
+  add(table, "Blake", 1794);  // every order of the table is read from here on
+  ASSERT_TRUE(test::InAnotherProgram([&] {
+    TKivoTable other;
+    OpenCursor(other);
+    add(other, "Shaw", 1856);
+  }));
+  ASSERT_TRUE(table.Locate("Name", Variant("Austen"), {}));
+  table.Delete();
+  add(table, "Marlowe", 1593);
+  EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
+  TKivoTable fresh;
+  OpenCursor(fresh, "ByName");
+  EXPECT_EQ(Walk(fresh), (std::vector<std::string>{"Blake", "Marlowe", "Shaw", "Twain", "Wilde"}));
+  table.SetIndexName("ByYearDesc");
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Wilde", "Twain", "Shaw", "Blake", "Marlowe"}));
 }
 
 // A scope that names the database holds the read lock from the table list on: the open and every
