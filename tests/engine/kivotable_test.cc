@@ -648,7 +648,7 @@ TEST_F(CursorTest, ASearchByAnIndexNotReadYetFollowsAnotherProgramsCommit) {
 TEST_F(CursorTest, ADeleteAfterAnotherProgramsCommitKeepsThatProgramsRecord) {
   Fill({{"Wilde", 1890}, {"Austen", 1813}, {"Twain", 1876}});
   OpenCursor(table);
-  const auto add = [this](TKivoTable& t, const char* name, int year) {
+  const auto add = [](TKivoTable& t, const char* name, int year) {
     t.Append();
     t.FieldByName("Name").SetAsString(name);
     t.FieldByName("Year").SetAsInteger(year);
