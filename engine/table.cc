@@ -324,6 +324,7 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   auto& blocks = indexTabBlocks_[size_t(index)];
   auto& order = indexOrders_[size_t(index)];
   order.clear();
+  keyPrefixes_[size_t(index)].Clear();
   ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), blocks);
   const int32_t count = descriptor_.RecordTabCount;
   if (count == 0) {
@@ -368,6 +369,8 @@ void TKDOpenTable::ReloadTable() {
   indexTabBlocks_.assign(indexDefs_.size(), {});
   indexOrders_.assign(indexDefs_.size(), {});
   indexLoaded_.assign(indexDefs_.size(), false);
+  keyPrefixes_.clear();
+  keyPrefixes_.resize(indexDefs_.size());
   const int shown = OrderIndex(activeIndexName_);
   if (shown >= 0) LoadIndexTab(shown, items);
   ApplyOrderRule(activeIndexName_);
