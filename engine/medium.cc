@@ -650,30 +650,31 @@ class TStore {
     pagesStamp_ = stamp;
   }
 
-  // Regions close to each other go out in one write, with the file's bytes between them.
+  // Regions close to each other go out in one write, with the file's bytes between them, read in
+  // one go (a bulk change leaves thousands of small gaps between the index items it rewrote).
   void WritePending(const std::string& name) {
     constexpr int64_t kGap = 4096;
     std::vector<uint8_t> run;
-    int64_t runStart = -1;
-    const auto flush = [&] {
-      if (runStart >= 0) RawWrite(name, runStart, run.data(), int64_t(run.size()));
-      run.clear();
-      runStart = -1;
-    };
-    for (const auto& [offset, bytes] : pending_) {
-      const int64_t runEnd = runStart + int64_t(run.size());
-      if (runStart >= 0 && offset - runEnd > kGap) flush();
-      if (runStart < 0) {
-        runStart = offset;
-      } else if (offset > runStart + int64_t(run.size())) {
-        const size_t at = run.size();
-        run.resize(size_t(offset - runStart));
-        if (!RawRead(runStart + int64_t(at), run.data() + at, offset - runStart - int64_t(at)))
-          DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+    for (auto first = pending_.begin(); first != pending_.end();) {
+      const int64_t start = first->first;
+      int64_t end = start + int64_t(first->second.size());
+      bool gaps = false;
+      auto last = std::next(first);
+      for (; last != pending_.end() && last->first - end <= kGap; ++last) {
+        gaps = gaps || last->first > end;
+        end = std::max(end, last->first + int64_t(last->second.size()));
       }
-      run.insert(run.end(), bytes.begin(), bytes.end());
+      if (!gaps) {
+        for (; first != last; ++first) RawWrite(name, first->first, first->second.data(), int64_t(first->second.size()));
+        continue;
+      }
+      run.resize(size_t(end - start));
+      if (!RawRead(start, run.data(), end - start))
+        DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+      for (; first != last; ++first)
+        std::memcpy(run.data() + (first->first - start), first->second.data(), first->second.size());
+      RawWrite(name, start, run.data(), end - start);
     }
-    flush();
   }
 
   std::unordered_map<int64_t, std::vector<uint8_t>> pages_;
