@@ -322,6 +322,9 @@ class TKDOpenTable {
 
   std::vector<int64_t> recordTabBlocks_;
   std::vector<std::vector<int64_t>> indexTabBlocks_;
+  // Per index: its tab's items as the file holds them, read with the order and kept with every
+  // write, so that linking a record reads no item back from the file.
+  std::vector<std::vector<TIndexTabItem>> indexTabs_;
   std::vector<TIndexOrder> indexOrders_;
   std::vector<uint8_t> indexLoaded_;  // per index: its order has been read since the table was loaded
   // Per index, per record number: the prefix of the record's key, made when a search first meets
