@@ -217,7 +217,7 @@ class TStore {
     return bytes && in + count <= int64_t(bytes->size()) ? bytes->data() + in : nullptr;
   }
 
-  void Write(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
+  void Write(const std::string& name, int64_t offset, const uint8_t* source, int64_t count, const uint8_t* before) {
     const TSavepoint& step = steps_.back();
     const int64_t undoEnd = std::min(offset + count, step.size);
     if (steps_.size() > 1 && undoEnd > offset) {
@@ -227,7 +227,10 @@ class TStore {
       PutInt64(undo_.data() + at, offset);
       PutInt64(undo_.data() + at + 8, n);
       try {
-        Read(name, offset, undo_.data() + at + kUndoHeader, n);
+        if (before)
+          std::memcpy(undo_.data() + at + kUndoHeader, before, size_t(n));
+        else
+          Read(name, offset, undo_.data() + at + kUndoHeader, n);
       } catch (...) {
         undo_.resize(at);
         throw;
@@ -1014,12 +1017,14 @@ void TMedium::Read(int64_t offset, void* target, int64_t count) {
   if (count > 0) store_->Read(name_, offset, static_cast<uint8_t*>(target), count);
 }
 
-void TMedium::Write(int64_t offset, const void* source, int64_t count) {
+void TMedium::Write(int64_t offset, const void* source, int64_t count, const void* before) {
   if (count <= 0) return;
   if (offset < 0 || offset + count > layout::MaxFileSize) DatabaseError(msg::DatabaseFull, {name_});
-  if (store_->InChange()) return store_->Write(name_, offset, static_cast<const uint8_t*>(source), count);
+  const auto* bytes = static_cast<const uint8_t*>(source);
+  const auto* old = static_cast<const uint8_t*>(before);
+  if (store_->InChange()) return store_->Write(name_, offset, bytes, count, old);
   TMediumLock lock(*this);
-  store_->Write(name_, offset, static_cast<const uint8_t*>(source), count);
+  store_->Write(name_, offset, bytes, count, old);
 }
 
 int64_t TMedium::Append(const void* source, int64_t count) {
