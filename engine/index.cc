@@ -279,9 +279,13 @@ void TKDOpenTable::InsertIntoIndexes(const TRecordBuffer& buffer, int32_t k, int
         descriptor_.Indexes[size_t(i)].IndexTabOffset = int32_t(end);
         WriteDescriptor();
       }
-      const std::vector<uint8_t> block(IndexTabBlockSize, 0);
-      medium_->Write(end, block.data(), IndexTabBlockSize);
+      static const std::vector<uint8_t> kEmptyBlock(IndexTabBlockSize, 0);
+      medium_->Write(end, kEmptyBlock.data(), IndexTabBlockSize);
       blocks.push_back(end);
+      // Its items are zero, as the tab kept in memory now says: the writes that fill them need
+      // not read them back.
+      auto& tab = indexTabs_[size_t(i)];
+      tab.resize(std::max(tab.size(), blocks.size() * size_t(ItemsPerBlock)), TIndexTabItem{0, 0});
     }
     LinkNewItem(i, k, p);
   }
