@@ -174,8 +174,9 @@ std::string ExistingScope(const TArguments& args) {
 std::string WritableScope(const TArguments& args, bool* created) {
   const std::string folder = CategoryFolderOf(Library(), args.Value("--category"));
   std::error_code ec;
-  *created = !fs::is_directory(folder, ec);
-  if (!CreateLibraryFolders(Library()) || (fs::create_directories(folder, ec), !fs::is_directory(folder, ec)))
+  // New only when this program made it: another adding at the same moment may have been first.
+  *created = CreateLibraryFolders(Library()) && fs::create_directories(folder, ec);
+  if (!FolderExists(folder))
     throw ToolError("The category folder \"" + folder + "\" could not be made" + (ec ? ": " + ec.message() : "") + ".");
   return folder;
 }
