@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -27,11 +28,14 @@ constexpr auto kCreationWait = std::chrono::seconds(10);
 // A build this old is no program's work in progress: a build takes a fraction of a second.
 constexpr auto kStaleBuildAge = std::chrono::minutes(1);
 
-// "<pid>-<random>": the program that builds, and a name no other build takes, so that what a
-// killed program left never stands in the way of the next.
+// "<pid>-<16 random hex digits>": the program that builds, and a name no other build takes (nor
+// begins with, the digits being of one width), so that what a killed program left never stands in
+// the way of the next.
 std::string BuildName() {
   std::random_device seed;
-  return std::to_string(::getpid()) + "-" + std::to_string(seed()) + std::to_string(seed());
+  char name[48];
+  std::snprintf(name, sizeof name, "%ld-%08x%08x", long(::getpid()), unsigned(seed()), unsigned(seed()));
+  return name;
 }
 
 // Files of a build, named by BuildName (the engine adds suffixes of its own to it), whose
