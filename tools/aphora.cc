@@ -174,8 +174,9 @@ std::string WritableScope(const TArguments& args, bool* created) {
   const std::string folder = CategoryFolderOf(Library(), args.Value("--category"));
   std::error_code ec;
   // New only when this program made it: another adding at the same moment may have been first.
-  *created = CreateLibraryFolders(Library()) && fs::create_directories(folder, ec);
-  if (!FolderExists(folder))
+  const bool library = CreateLibraryFolders(Library());
+  *created = library && fs::create_directories(folder, ec);
+  if (!library || !FolderExists(folder))
     throw ToolError("The category folder \"" + folder + "\" could not be made" + (ec ? ": " + ec.message() : "") + ".");
   return folder;
 }
