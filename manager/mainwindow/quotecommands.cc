@@ -400,9 +400,12 @@ void TMainForm::TBItem57Click() {
     if (!AuthorFileExists(CurrentCategPath, name)) {
       CloseAuthor(false);
       CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name));
-      ListAuthors(CurrentCategPath);
-      UpdateCommandState();
     }
+    // Listed again also when the author's file was there: another program may have made it since
+    // the list was built, and an author missing from the list could not be selected to take the
+    // quotation.
+    ListAuthors(CurrentCategPath);
+    UpdateCommandState();
     SelectAuthor(name, false);
   }
   // The quotation goes only into the file of the name in the dialog, once that file is open.
