@@ -120,6 +120,49 @@ int CompareFieldValues(int type, const uint8_t* a, const uint8_t* b, int width) 
   }
 }
 
+namespace {
+// Most significant byte first, so that comparing the bytes compares the numbers.
+int PutOrdered(uint64_t bits, int size, uint8_t* out, int room) {
+  for (int i = 0; i < size && i < room; ++i) out[i] = uint8_t(bits >> (8 * (size - 1 - i)));
+  return size;
+}
+// The sign bit flipped puts negative numbers below positive ones.
+template <class T>
+int PutSigned(const uint8_t* value, uint8_t* out, int room) {
+  constexpr int size = int(sizeof(T));
+  const uint64_t bits = uint64_t(int64_t(LoadValue<T>(value))) ^ (uint64_t(1) << (8 * size - 1));
+  return PutOrdered(size == 8 ? bits : bits & ((uint64_t(1) << (8 * size)) - 1), size, out, room);
+}
+}  // namespace
+
+int OrderedValueBytes(int type, const uint8_t* value, int width, uint8_t* out, int room) {
+  switch (type) {
+    case ftSmallint: return PutSigned<int16_t>(value, out, room);
+    case ftWord: return PutOrdered(LoadValue<uint16_t>(value), 2, out, room);
+    case ftBoolean: return PutOrdered(LoadValue<uint16_t>(value) != 0, 1, out, room);
+    case ftInteger:
+    case ftAutoInc:
+    case ftDate:
+    case ftTime: return PutSigned<int32_t>(value, out, room);
+    case ftLargeint: return PutSigned<int64_t>(value, out, room);
+    case ftFloat:
+    case ftCurrency:
+    case ftDateTime: {
+      double number = LoadValue<double>(value);
+      if (std::isnan(number)) return -1;
+      if (number == 0) number = 0;  // -0 equals 0
+      uint64_t bits;
+      std::memcpy(&bits, &number, 8);
+      // Negative numbers run the other way: all their bits turned round.
+      bits = (bits >> 63) ? ~bits : bits | (uint64_t(1) << 63);
+      return PutOrdered(bits, 8, out, room);
+    }
+    default:
+      std::memcpy(out, value, size_t(std::min(width, room)));
+      return width;
+  }
+}
+
 std::string DayNumberText(int32_t dayNumber) {
   int y, m, d;
   DayNumberToDate(dayNumber, y, m, d);

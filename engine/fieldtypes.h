@@ -42,6 +42,10 @@ std::string TimeOfDayText(int32_t ms, bool withMs = false);
 
 // Compares two stored values of a non-text field by value: -1, 0 or 1.
 int CompareFieldValues(int type, const uint8_t* a, const uint8_t* b, int width);
+// The value as bytes whose byte order is CompareFieldValues' order, equal values giving equal
+// bytes. Writes at most `room` bytes and returns the whole length; -1 for a value with no such
+// place (a NaN, which compares equal to everything).
+int OrderedValueBytes(int type, const uint8_t* value, int width, uint8_t* out, int room);
 // A stored value as text, as the uniqueness message shows it ("12", "Smith", "True", "2024-05-01").
 std::string FieldValueText(int type, const uint8_t* value, int width);
 

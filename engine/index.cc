@@ -6,6 +6,7 @@
 #include "engine/collation.h"
 #include "engine/errors.h"
 #include "engine/fieldtypes.h"
+#include "engine/keyprefix.h"
 #include "engine/table.h"
 
 namespace kivo {
@@ -63,6 +64,46 @@ int TKDOpenTable::CompareKeyFieldAt(const TRecordBuffer& buffer, int64_t dataOff
   return Sign(CompareText(a, b, caseInsensitive));
 }
 
+// The key of an index as a prefix, from the values fieldText and fieldBytes give for each field.
+template <class Text, class Bytes>
+TKeyPrefix TKDOpenTable::MakeKeyPrefix(int index, Text fieldText, Bytes fieldBytes) {
+  const TKDIndexDef& def = indexDefs_[size_t(index)];
+  const bool caseInsensitive = def.Options & tiCaseInsensitive;
+  TKeyPrefixBuilder builder;
+  for (int field : def.FieldNumbers) {
+    if (builder.Done()) break;
+    const TFieldLayout& f = fields_[size_t(field)];
+    if (IsTextKey(f))
+      builder.AddText(fieldText(field), caseInsensitive);
+    else
+      builder.AddValue(f.Type, fieldBytes(field), f.Width);
+  }
+  return builder.Prefix();
+}
+
+TKeyPrefix TKDOpenTable::KeyPrefixOf(int index, const TRecordBuffer& key) {
+  return MakeKeyPrefix(
+      index,
+      [&](int field) {
+        const TFieldLayout& f = fields_[size_t(field)];
+        return f.IsBlob() ? key.Blobs[size_t(f.BlobSlot)]->Value()
+                          : TextView(key.Data.data() + f.BufferOffset, size_t(f.Width));
+      },
+      [&](int field) { return key.Data.data() + fields_[size_t(field)].BufferOffset; });
+}
+
+TKeyPrefix TKDOpenTable::StoredKeyPrefix(int index, int64_t dataOffset) {
+  std::string blobValue;
+  return MakeKeyPrefix(
+      index,
+      [&](int field) {
+        const TFieldLayout& f = fields_[size_t(field)];
+        return f.IsBlob() ? BlobValue(dataOffset + f.DiskOffset, field, blobValue)
+                          : TextView(FieldBytesAt(dataOffset, field), size_t(f.Width));
+      },
+      [&](int field) { return FieldBytesAt(dataOffset, field); });
+}
+
 int TKDOpenTable::CompareKey(int index, const TRecordBuffer& key, const TIndexEntry& entry, bool prefix,
                              bool caseInsensitive) {
   const TKDIndexDef& def = indexDefs_[size_t(index)];
@@ -76,24 +117,45 @@ int TKDOpenTable::CompareKey(int index, const TRecordBuffer& key, const TIndexEn
 }
 
 // Binary search over the index's list, optionally as if the entry at skipPosition were not there.
+// Each step first compares the keys' prefixes (keyPrefix is the searched key's, made here when not
+// given), filling an entry's prefix from the file the first time it is met; only a tie reads and
+// compares the full keys. A search for the start of a key, or one that ignores letter case where
+// the index does not, compares in full, since the prefixes follow the index's own rule.
 TSearchResult TKDOpenTable::SearchIn(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive,
-                                     int64_t skipPosition) {
+                                     int64_t skipPosition, const TKeyPrefix* keyPrefix) {
   LoadIndexOrder(index);
   TReadLock reading(*medium_);
   const TIndexOrder& order = indexOrders_[size_t(index)];
+  const TKDIndexDef& def = indexDefs_[size_t(index)];
   const int64_t count = int64_t(order.size()) - (skipPosition >= 0 ? 1 : 0);
+  const bool descending = def.Options & tiDescending;
+  TKeyPrefix own;
+  TKeyPrefixTable* prefixes = nullptr;
+  if (!prefix && (!caseInsensitive || (def.Options & tiCaseInsensitive)) && count > 0) {
+    own = keyPrefix ? *keyPrefix : KeyPrefixOf(index, key);
+    if (own.State() != TKeyPrefix::psNone) prefixes = &keyPrefixes_[size_t(index)];
+  }
+  const auto compare = [&](const TIndexEntry& entry) {
+    if (prefixes) {
+      TKeyPrefix& theirs = (*prefixes)[entry.RecordNumber];
+      if (theirs.State() == TKeyPrefix::psUnfilled) theirs = StoredKeyPrefix(index, entry.DataOffset);
+      const int c = ComparePrefixes(own, theirs);
+      if (c != kUndecided) return descending ? -c : c;
+    }
+    return CompareKey(index, key, entry, prefix, caseInsensitive);
+  };
   // Keys that keep growing (an AutoInc, a date of entry) go behind the last entry every time:
   // one comparison with it finds that place. In a list in key order every step of the binary
   // search would go right from there, so the outcome is the same.
   if (size_t(index) < appendsAtEnd_.size() && appendsAtEnd_[size_t(index)] && skipPosition < 0 && !prefix && count > 0 &&
-      CompareKey(index, key, order[size_t(count - 1)], false, caseInsensitive) > 0)
+      compare(order[size_t(count - 1)]) > 0)
     return {count - 1, soAfter};
   int64_t lo = 0, hi = count - 1;
   TSearchResult result{-1, soEmpty};
   while (hi >= lo) {
     result.Position = (lo + hi) / 2;
     const int64_t actual = skipPosition >= 0 && result.Position >= skipPosition ? result.Position + 1 : result.Position;
-    const int c = CompareKey(index, key, order[size_t(actual)], prefix, caseInsensitive);
+    const int c = compare(order[size_t(actual)]);
     if (c == 0) {
       result.Outcome = soEqual;
       break;
@@ -190,8 +252,15 @@ void TKDOpenTable::CheckUniqueChanged(const TRecordBuffer& buffer, int64_t, int3
 
 void TKDOpenTable::InsertIntoIndexes(const TRecordBuffer& buffer, int32_t k, int32_t dataOffset) {
   if (appendsAtEnd_.size() != indexDefs_.size()) appendsAtEnd_.assign(indexDefs_.size(), false);
+  TKeyPrefix keyPrefix;
   for (int i = 0; i < int(indexDefs_.size()); ++i) {
-    const int64_t p = InsertionPosition(i, buffer);
+    // An index on the same key as the one before (an ascending and a descending one) has the same prefix.
+    const TKDIndexDef& def = indexDefs_[size_t(i)];
+    if (i == 0 || def.FieldNumbers != indexDefs_[size_t(i - 1)].FieldNumbers ||
+        (def.Options & tiCaseInsensitive) != (indexDefs_[size_t(i - 1)].Options & tiCaseInsensitive))
+      keyPrefix = KeyPrefixOf(i, buffer);
+    const int64_t p = InsertionPositionOf(SearchIn(i, buffer, false, false, -1, &keyPrefix));
+    keyPrefixes_[size_t(i)][k] = keyPrefix;
     appendsAtEnd_[size_t(i)] = p == int64_t(indexOrders_[size_t(i)].size());
     if (i == activeIndex_) {
       rowOrder_.insert(size_t(p), {dataOffset, k});
@@ -210,9 +279,13 @@ void TKDOpenTable::InsertIntoIndexes(const TRecordBuffer& buffer, int32_t k, int
         descriptor_.Indexes[size_t(i)].IndexTabOffset = int32_t(end);
         WriteDescriptor();
       }
-      const std::vector<uint8_t> block(IndexTabBlockSize, 0);
-      medium_->Write(end, block.data(), IndexTabBlockSize);
+      static const std::vector<uint8_t> kEmptyBlock(IndexTabBlockSize, 0);
+      medium_->Write(end, kEmptyBlock.data(), IndexTabBlockSize);
       blocks.push_back(end);
+      // Its items are zero, as the tab kept in memory now says: the writes that fill them need
+      // not read them back.
+      auto& tab = indexTabs_[size_t(i)];
+      tab.resize(std::max(tab.size(), blocks.size() * size_t(ItemsPerBlock)), TIndexTabItem{0, 0});
     }
     LinkNewItem(i, k, p);
   }
@@ -238,8 +311,11 @@ void TKDOpenTable::LinkNewItem(int index, int32_t k, int64_t p) {
 void TKDOpenTable::MoveInIndexes(const TRecordBuffer& buffer, int32_t recordNumber, int64_t row,
                                  const std::vector<bool>& keysChanged) {
   std::vector<std::ptrdiff_t> positions(indexDefs_.size(), -1);
-  for (size_t i = 0; i < indexDefs_.size(); ++i)
-    if (keysChanged[i]) positions[i] = PositionInIndex(int(i), recordNumber, row);
+  for (size_t i = 0; i < indexDefs_.size(); ++i) {
+    if (!keysChanged[i]) continue;
+    positions[i] = PositionInIndex(int(i), recordNumber, row);
+    keyPrefixes_[i].Forget(recordNumber);  // made again from the new key when next met
+  }
 
   for (int i = 0; i < int(indexDefs_.size()); ++i) {
     const int64_t e = positions[size_t(i)];

@@ -217,7 +217,7 @@ class TStore {
     return bytes && in + count <= int64_t(bytes->size()) ? bytes->data() + in : nullptr;
   }
 
-  void Write(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
+  void Write(const std::string& name, int64_t offset, const uint8_t* source, int64_t count, const uint8_t* before) {
     const TSavepoint& step = steps_.back();
     const int64_t undoEnd = std::min(offset + count, step.size);
     if (steps_.size() > 1 && undoEnd > offset) {
@@ -227,7 +227,10 @@ class TStore {
       PutInt64(undo_.data() + at, offset);
       PutInt64(undo_.data() + at + 8, n);
       try {
-        Read(name, offset, undo_.data() + at + kUndoHeader, n);
+        if (before)
+          std::memcpy(undo_.data() + at + kUndoHeader, before, size_t(n));
+        else
+          Read(name, offset, undo_.data() + at + kUndoHeader, n);
       } catch (...) {
         undo_.resize(at);
         throw;
@@ -650,30 +653,31 @@ class TStore {
     pagesStamp_ = stamp;
   }
 
-  // Regions close to each other go out in one write, with the file's bytes between them.
+  // Regions close to each other go out in one write, with the file's bytes between them, read in
+  // one go (a bulk change leaves thousands of small gaps between the index items it rewrote).
   void WritePending(const std::string& name) {
     constexpr int64_t kGap = 4096;
     std::vector<uint8_t> run;
-    int64_t runStart = -1;
-    const auto flush = [&] {
-      if (runStart >= 0) RawWrite(name, runStart, run.data(), int64_t(run.size()));
-      run.clear();
-      runStart = -1;
-    };
-    for (const auto& [offset, bytes] : pending_) {
-      const int64_t runEnd = runStart + int64_t(run.size());
-      if (runStart >= 0 && offset - runEnd > kGap) flush();
-      if (runStart < 0) {
-        runStart = offset;
-      } else if (offset > runStart + int64_t(run.size())) {
-        const size_t at = run.size();
-        run.resize(size_t(offset - runStart));
-        if (!RawRead(runStart + int64_t(at), run.data() + at, offset - runStart - int64_t(at)))
-          DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+    for (auto first = pending_.begin(); first != pending_.end();) {
+      const int64_t start = first->first;
+      int64_t end = start + int64_t(first->second.size());
+      bool gaps = false;
+      auto last = std::next(first);
+      for (; last != pending_.end() && last->first - end <= kGap; ++last) {
+        gaps = gaps || last->first > end;
+        end = std::max(end, last->first + int64_t(last->second.size()));
       }
-      run.insert(run.end(), bytes.begin(), bytes.end());
+      if (!gaps) {
+        for (; first != last; ++first) RawWrite(name, first->first, first->second.data(), int64_t(first->second.size()));
+        continue;
+      }
+      run.resize(size_t(end - start));
+      if (!RawRead(start, run.data(), end - start))
+        DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+      for (; first != last; ++first)
+        std::memcpy(run.data() + (first->first - start), first->second.data(), first->second.size());
+      RawWrite(name, start, run.data(), end - start);
     }
-    flush();
   }
 
   std::unordered_map<int64_t, std::vector<uint8_t>> pages_;
@@ -1013,12 +1017,14 @@ void TMedium::Read(int64_t offset, void* target, int64_t count) {
   if (count > 0) store_->Read(name_, offset, static_cast<uint8_t*>(target), count);
 }
 
-void TMedium::Write(int64_t offset, const void* source, int64_t count) {
+void TMedium::Write(int64_t offset, const void* source, int64_t count, const void* before) {
   if (count <= 0) return;
   if (offset < 0 || offset + count > layout::MaxFileSize) DatabaseError(msg::DatabaseFull, {name_});
-  if (store_->InChange()) return store_->Write(name_, offset, static_cast<const uint8_t*>(source), count);
+  const auto* bytes = static_cast<const uint8_t*>(source);
+  const auto* old = static_cast<const uint8_t*>(before);
+  if (store_->InChange()) return store_->Write(name_, offset, bytes, count, old);
   TMediumLock lock(*this);
-  store_->Write(name_, offset, static_cast<const uint8_t*>(source), count);
+  store_->Write(name_, offset, bytes, count, old);
 }
 
 int64_t TMedium::Append(const void* source, int64_t count) {

@@ -324,8 +324,10 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   auto& blocks = indexTabBlocks_[size_t(index)];
   auto& order = indexOrders_[size_t(index)];
   order.clear();
+  keyPrefixes_[size_t(index)].Clear();
   ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), blocks);
   const int32_t count = descriptor_.RecordTabCount;
+  indexTabs_[size_t(index)].clear();
   if (count == 0) {
     indexLoaded_[size_t(index)] = true;
     return;
@@ -353,6 +355,7 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
     item = entry.NextItem;
   }
   if (live != liveRecords_.size()) medium_->Damaged(what + " does not list every record");
+  indexTabs_[size_t(index)] = std::move(tab);
   indexLoaded_[size_t(index)] = true;
 }
 
@@ -366,8 +369,11 @@ void TKDOpenTable::ReloadTable() {
   for (size_t k = 0; k < items.size(); ++k)
     if (!items[k].Deleted) liveRecords_.push_back({items[k].DataOffset, int32_t(k)});
   indexTabBlocks_.assign(indexDefs_.size(), {});
+  indexTabs_.assign(indexDefs_.size(), {});
   indexOrders_.assign(indexDefs_.size(), {});
   indexLoaded_.assign(indexDefs_.size(), false);
+  keyPrefixes_.clear();
+  keyPrefixes_.resize(indexDefs_.size());
   const int shown = OrderIndex(activeIndexName_);
   if (shown >= 0) LoadIndexTab(shown, items);
   ApplyOrderRule(activeIndexName_);
@@ -453,15 +459,25 @@ TRecordTabItem TKDOpenTable::ReadRecordTabItem(int32_t item) {
 }
 
 TIndexTabItem TKDOpenTable::ReadIndexTabItem(int index, int32_t item) {
+  const auto& tab = indexTabs_[size_t(index)];
+  if (item >= 0 && size_t(item) < tab.size()) return tab[size_t(item)];
   const uint8_t* p = medium_->Peek(IndexTabItemPosition(index, item), IndexTabItemSize);
   return {GetInt32(p), GetInt32(p + 4)};
 }
 
 void TKDOpenTable::WriteIndexTabItem(int index, int32_t item, const TIndexTabItem& value) {
-  uint8_t bytes[IndexTabItemSize];
+  uint8_t bytes[IndexTabItemSize], before[IndexTabItemSize];
   PutInt32(bytes, value.RecordNumber);
   PutInt32(bytes + 4, value.NextItem);
-  medium_->Write(IndexTabItemPosition(index, item), bytes, IndexTabItemSize);
+  auto& tab = indexTabs_[size_t(index)];
+  const bool known = size_t(item) < tab.size();
+  if (known) {
+    PutInt32(before, tab[size_t(item)].RecordNumber);
+    PutInt32(before + 4, tab[size_t(item)].NextItem);
+  }
+  medium_->Write(IndexTabItemPosition(index, item), bytes, IndexTabItemSize, known ? before : nullptr);
+  if (size_t(item) >= tab.size()) tab.resize(size_t(item) + 1, {0, 0});  // a new block's items are zero
+  tab[size_t(item)] = value;
 }
 
 void TKDOpenTable::WriteDescriptor() {

@@ -12,6 +12,7 @@
 
 #include "engine/dataprocess.h"
 #include "engine/format.h"
+#include "engine/keyprefix.h"
 #include "engine/medium.h"
 #include "engine/orderlist.h"
 #include "engine/streams.h"
@@ -281,7 +282,11 @@ class TKDOpenTable {
   int CompareKey(int index, const TRecordBuffer& key, const TIndexEntry& entry, bool prefix, bool caseInsensitive);
   int CompareKeyFieldAt(const TRecordBuffer& buffer, int64_t dataOffset, int field, bool caseInsensitive, bool prefix);
   TSearchResult SearchIn(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive,
-                         int64_t skipPosition);
+                         int64_t skipPosition, const TKeyPrefix* keyPrefix = nullptr);
+  template <class Text, class Bytes>
+  TKeyPrefix MakeKeyPrefix(int index, Text fieldText, Bytes fieldBytes);
+  TKeyPrefix KeyPrefixOf(int index, const TRecordBuffer& key);
+  TKeyPrefix StoredKeyPrefix(int index, int64_t dataOffset);
   void CheckUniqueNew(const TRecordBuffer& buffer);
   void CheckUniqueChanged(const TRecordBuffer& buffer, int64_t row, int32_t recordNumber);
   void InsertIntoIndexes(const TRecordBuffer& buffer, int32_t recordNumber, int32_t dataOffset);
@@ -317,8 +322,14 @@ class TKDOpenTable {
 
   std::vector<int64_t> recordTabBlocks_;
   std::vector<std::vector<int64_t>> indexTabBlocks_;
+  // Per index: its tab's items as the file holds them, read with the order and kept with every
+  // write, so that linking a record reads no item back from the file.
+  std::vector<std::vector<TIndexTabItem>> indexTabs_;
   std::vector<TIndexOrder> indexOrders_;
   std::vector<uint8_t> indexLoaded_;  // per index: its order has been read since the table was loaded
+  // Per index, per record number: the prefix of the record's key, made when a search first meets
+  // it. They live as long as the orders: dropped whenever those are read again.
+  std::vector<TKeyPrefixTable> keyPrefixes_;
   TRowOrder liveRecords_;
   TRowOrder rowOrder_;
   int activeIndex_ = -1;

@@ -305,6 +305,72 @@ TEST_F(IndexTest, ManyRecordsStayInOrderAcrossBlocks) {
   EXPECT_TRUE(std::is_sorted(texts.rbegin(), texts.rend(), [](const std::string& a, const std::string& b) { return CompareText(a, b, false) < 0; }));
 }
 
+// Keys are placed by their short prefixes where those differ and by the full comparison where
+// they tie: every order must come out as the full comparison sorts it, for texts that share long
+// starts, differ only in accents or case, are empty or not UTF-8, in ascending, descending,
+// case-blind, memo and two-field keys; half of the records are added after a reopen, so the
+// prefixes of the first half are made from the file, and some keys are changed on the way.
+TEST_F(IndexTest, AwkwardKeysLandWhereTheFullComparisonPutsThem) {
+  Create({FieldItem("T", ftString, 40), FieldItem("N", ftInteger), FieldItem("M", ftMemo)},
+         {{"ByT", 0, {"T"}},
+          {"ByTDesc", tiDescending, {"T"}},
+          {"ByTCi", tiCaseInsensitive, {"T"}},
+          {"ByTN", 0, {"T", "N"}},
+          {"ByNTDesc", tiDescending | tiCaseInsensitive, {"N", "T"}},
+          {"ByM", 0, {"M"}}});
+  const std::vector<std::string> texts = {
+      "", "a", "A", "á", "à", "a\xCC\x81", "ä", "ae", "æ", "ß", "ss", "Straße", "strasse", "résumé", "Resume",
+      "RÉSUMÉ", "a b", "ab", "a-b", "10", "9", "Ωμέγα", "日本語", "😀", "\xFF\xFE", "a\xC3",
+      "The wisdom of the ages is great", "The wisdom of the ages is greater", "The wisdom of the ages is Great",
+      "the wisdom of the ages is great", "The wisdom of the áges is great", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"};
+  std::vector<std::pair<std::string, int32_t>> keys;
+  for (size_t i = 0; i < texts.size(); ++i)
+    for (int32_t n : {-7, 0, 3}) keys.push_back({texts[(i * 7 + size_t(n + 7)) % texts.size()], n});
+  uint32_t seed = 11;
+  for (size_t i = keys.size() - 1; i > 0; --i) {
+    seed = seed * 1103515245 + 12345;
+    std::swap(keys[i], keys[(seed >> 8) % (i + 1)]);
+  }
+  const auto add = [&](const std::pair<std::string, int32_t>& key) {
+    auto b = table->NewRecordBuffer();
+    test::SetText(*table, *b, "T", key.first);
+    test::SetInt(*table, *b, "N", key.second);
+    test::SetText(*table, *b, "M", key.first + " memo");
+    table->PostNewRecord(*b);
+  };
+  for (size_t i = 0; i < keys.size() / 2; ++i) add(keys[i]);
+  Reopen();
+  for (size_t i = keys.size() / 2; i < keys.size(); ++i) add(keys[i]);
+  for (int32_t record : {4, 40, 70}) {
+    auto b = table->NewRecordBuffer();
+    table->FetchRecord(table->RowOfRecord(record), *b);
+    test::SetText(*table, *b, "T", "The wisdom of the ages is grey");
+    test::SetText(*table, *b, "M", "résumé " + std::to_string(record));
+    table->PostChangedRecord(*b);
+    add({"The wisdom of the ages is grew", record});
+  }
+  table.reset();
+  EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
+  Reopen("ByT");
+  auto column = test::Column(*table, "T");
+  EXPECT_EQ(column.size(), keys.size() + 3);
+  EXPECT_TRUE(std::is_sorted(column.begin(), column.end(),
+                             [](const std::string& a, const std::string& b) { return CompareText(a, b, false) < 0; }));
+}
+
+// A changed key is compared by its new value from then on, not by the prefix of the old one.
+TEST_F(IndexTest, AChangedKeyIsComparedByItsNewValue) {
+  Create({FieldItem("S", ftString, 10)}, {{"ByS", 0, {"S"}}});
+  Reopen("ByS");
+  for (const char* s : {"a", "m", "z"}) Add(*table, {{"S", std::string(s)}});
+  SetKey(1, "S", std::string("zz"));  // m becomes zz: a, z, zz
+  Add(*table, {{"S", std::string("y")}});
+  Add(*table, {{"S", std::string("zzz")}});
+  EXPECT_EQ(test::Column(*table, "S"), (std::vector<std::string>{"a", "y", "z", "zz", "zzz"}));
+  EXPECT_EQ(DiskOrder(0), (std::vector<int32_t>{0, 3, 2, 1, 4}));
+}
+
 // An order not read at the load is read against the record tab read then (which records are
 // deleted, where each lies): after another program's commit the table is read again instead,
 // else the deleted record would come back and the rows would mix two states of the file.

@@ -1,0 +1,82 @@
+// Short prefixes of index keys, kept in memory beside an open table's index orders: most steps of
+// an index search then compare a few bytes held together instead of reading and collating each
+// record's key from the file, and only keys whose prefixes tie are compared in full.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace kivo {
+
+// A key's first bytes in an order that plain byte comparison keeps (texts as the start of their
+// sort key, numbers as their ordered bytes), field after field, padded with zeros.
+struct TKeyPrefix {
+  static constexpr int kBytes = 15;
+  enum TState : uint8_t {
+    psUnfilled = 0,  // not made yet
+    psPartial = 1,   // the key goes on past the prefix
+    psWhole = 2,     // the prefix holds the whole key
+    psNone = 3,      // the key has no such prefix: it is always compared in full
+  };
+  uint64_t High = 0;  // bytes 0 to 7, the first one highest
+  uint64_t Low = 0;   // bytes 8 to 14, then the state in the lowest byte
+  TState State() const { return TState(Low & 0xFF); }
+};
+
+inline constexpr int kUndecided = 2;
+
+// -1, 0 or 1 where the prefixes decide the order of their keys (ascending, as the key fields
+// compare); kUndecided where only the full keys can tell.
+inline int ComparePrefixes(const TKeyPrefix& a, const TKeyPrefix& b) {
+  if (a.State() == TKeyPrefix::psNone || b.State() == TKeyPrefix::psNone) return kUndecided;
+  if (a.High != b.High) return a.High < b.High ? -1 : 1;
+  const uint64_t x = a.Low >> 8, y = b.Low >> 8;
+  if (x != y) return x < y ? -1 : 1;
+  return a.State() == TKeyPrefix::psWhole && b.State() == TKeyPrefix::psWhole ? 0 : kUndecided;
+}
+
+// The prefixes of one index, one per record number, unfilled until set. Kept in blocks, so that
+// growing with the table never moves them and the room held is at most one block more than the
+// records met need.
+class TKeyPrefixTable {
+ public:
+  TKeyPrefix& operator[](int32_t recordNumber) {
+    const size_t b = size_t(recordNumber) / kBlock;
+    if (b >= blocks_.size()) blocks_.resize(b + 1);
+    if (!blocks_[b]) blocks_[b] = std::make_unique<TKeyPrefix[]>(kBlock);
+    return blocks_[b][size_t(recordNumber) % kBlock];
+  }
+  void Forget(int32_t recordNumber) {
+    const size_t b = size_t(recordNumber) / kBlock;
+    if (b < blocks_.size() && blocks_[b]) blocks_[b][size_t(recordNumber) % kBlock] = {};
+  }
+  void Clear() { blocks_.clear(); }
+
+ private:
+  static constexpr size_t kBlock = 1024;
+  std::vector<std::unique_ptr<TKeyPrefix[]>> blocks_;
+};
+
+// Makes a key's prefix from its field values, in key order.
+class TKeyPrefixBuilder {
+ public:
+  // A text compared in the locale's collation. A whole sort key is followed by a zero byte, which
+  // sorts below every sort key byte, so a text that is the start of another sorts first and the
+  // next field's bytes never meet the text's.
+  void AddText(std::string_view text, bool caseInsensitive);
+  // A value of a non-text field (see OrderedValueBytes).
+  void AddValue(int type, const uint8_t* value, int width);
+  // True once further fields add nothing.
+  bool Done() const { return state_ != TKeyPrefix::psWhole; }
+  TKeyPrefix Prefix() const;
+
+ private:
+  void Took(int length, int room);
+  uint8_t bytes_[TKeyPrefix::kBytes] = {};
+  int used_ = 0;
+  TKeyPrefix::TState state_ = TKeyPrefix::psWhole;
+};
+
+}  // namespace kivo
