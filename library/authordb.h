@@ -40,6 +40,10 @@ inline constexpr const char* kIndexByRatingDesc = "ByRatingDesc";
 inline constexpr const char* kNewQuoteFontName = "Verdana";
 inline constexpr int kNewQuoteFontSize = -11;
 
+// The hidden folder, inside a category folder, in which new author files are built before they
+// take their names. Listings of authors and folders pass over names beginning with ".".
+inline constexpr const char* kAuthorBuildFolderName = ".aphora-new";
+
 // The thirteen fields of "Quote", in their order.
 std::vector<kivo::TFieldItem> QuoteTableFields();
 
@@ -55,8 +59,10 @@ const std::array<TQuoteIndex, 6>& QuoteTableIndexes();
 // name + ".aphdb") through `database`, which then names the new file. Nothing happens, and false
 // is returned, when the folder is missing, the author name is blank or not a single file name, or
 // an author of that name already lies in the folder (letter case aside, as author names are
-// compared). An engine error while creating removes the half-made file and returns false, so that
-// no author is left that cannot be opened. The caller closes its open author table first.
+// compared) — also when another program creates it at the same moment: the file is built whole
+// under a temporary name and put in place only when no file holds the name, so a program never
+// sees a half-made author file and never replaces another's. An engine error while building
+// leaves nothing behind and returns false. The caller closes its open author table first.
 bool CreateAuthorFile(kivo::TKivoDB& database, const std::string& folder, const std::string& fileName);
 
 }  // namespace aphora

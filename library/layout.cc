@@ -66,8 +66,7 @@ bool CreateLibraryFolders(const std::string& programFolder, std::string* failedF
   for (const std::string& folder : {DataFolder(programFolder), CategoriesFolder(programFolder), BinFolder(programFolder)}) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    std::error_code statError;
-    if (fs::is_directory(folder, statError)) continue;
+    if (FolderExists(folder)) continue;
     if (failedFolder) *failedFolder = folder;
     if (reason) *reason = ec ? ec.message() : "A file of that name is in the way.";
     return false;
@@ -198,7 +197,7 @@ TPathResult EmptyBin(const std::string& programFolder) {
   TPathResult result{true, bin, ""};
   if (fs::exists(bin, ec)) result = DeletePath(bin);
   fs::create_directories(bin, ec);
-  if (result && !fs::is_directory(bin, ec)) result = {false, bin, "\"" + bin + "\" could not be made.\r" + ec.message()};
+  if (result && !FolderExists(bin)) result = {false, bin, "\"" + bin + "\" could not be made.\r" + ec.message()};
   return result;
 }
 

@@ -187,10 +187,15 @@ std::string OpenOrCreateAuthor(const std::string& folder, const std::string& nam
   const std::string present = ExistingAuthorName(folder, name);
   if (!present.empty()) return WithSeparator(folder) + AuthorFileName(present);
   kivo::TKivoDB database;
-  if (!CreateAuthorFile(database, WithSeparator(folder), AuthorFileName(name)))
-    throw TLibraryError("The author file \"" + WithSeparator(folder) + AuthorFileName(name) + "\" could not be created.");
-  if (created) *created = true;
-  return WithSeparator(folder) + AuthorFileName(name);
+  if (CreateAuthorFile(database, WithSeparator(folder), AuthorFileName(name))) {
+    if (created) *created = true;
+    return WithSeparator(folder) + AuthorFileName(name);
+  }
+  // Another program may have made the author in the meantime (under this name or another letter
+  // case): its file is the author's, and the quotations go there.
+  const std::string madeMeanwhile = ExistingAuthorName(folder, name);
+  if (!madeMeanwhile.empty()) return WithSeparator(folder) + AuthorFileName(madeMeanwhile);
+  throw TLibraryError("The author file \"" + WithSeparator(folder) + AuthorFileName(name) + "\" could not be created.");
 }
 
 std::vector<TQuote> ReadQuotes(const std::string& authorFile) {

@@ -66,8 +66,10 @@ std::vector<std::string> CategoriesBelow(const std::string& programFolder, const
 // The name under which an author lies in `folder` (the file system's letter case), or "" when
 // there is none.
 std::string ExistingAuthorName(const std::string& folder, const std::string& name);
-// The author file of `name` in `folder`, created when missing. Throws TLibraryError when the name
-// is blank or not a single file name (the author name messages), or the file cannot be made.
+// The author file of `name` in `folder`, created when missing; `created` says whether this program
+// made it (when another program makes it at the same moment, that file is the one given back).
+// Throws TLibraryError when the name is blank or not a single file name (the author name
+// messages), or the file cannot be made.
 std::string OpenOrCreateAuthor(const std::string& folder, const std::string& name, bool* created = nullptr);
 
 // Every quotation of an author file in its stored order. Throws the engine's error.

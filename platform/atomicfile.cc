@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 namespace aphora {
 
@@ -21,6 +24,34 @@ bool Fail(std::string* error, const std::string& what) {
 }
 
 std::string ErrnoText() { return std::strerror(errno); }
+
+// Flushes a renamed or linked name, which lives in its folder, so it survives a power cut.
+void SyncFolderOf(const std::filesystem::path& path) {
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+bool SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// The name `target` for `temp` unless something holds it already: 0, or the errno (EEXIST when
+// taken). Some file systems cannot rename without replacing; a hard link can never replace.
+int RenameWithoutReplacing(const std::string& temp, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (::link(temp.c_str(), target.c_str()) != 0) return errno;
+  ::unlink(temp.c_str());
+  return 0;
+}
 
 }  // namespace
 
@@ -55,14 +86,25 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
     ::unlink(temp.c_str());
     return Fail(error, why);
   }
-  // The rename itself lives in the folder; flush it so the new file survives a power cut.
-  const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  SyncFolderOf(target);
   return true;
+}
+
+TPlaceResult PlaceNewFile(const std::string& temp, const std::string& target, std::string* error) {
+  if (!SyncFile(temp)) {
+    Fail(error, ErrnoText());
+    ::unlink(temp.c_str());
+    return TPlaceResult::Failed;
+  }
+  const int failure = RenameWithoutReplacing(temp, target);
+  if (failure != 0) {
+    ::unlink(temp.c_str());
+    if (failure == EEXIST) return TPlaceResult::Taken;
+    Fail(error, std::strerror(failure));
+    return TPlaceResult::Failed;
+  }
+  SyncFolderOf(target);
+  return TPlaceResult::Placed;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& contents, size_t limit) {
@@ -91,6 +133,29 @@ TFileLock::TFileLock(const std::string& path) {
 }
 
 TFileLock::~TFileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+TFolderLock::TFolderLock(const std::string& folder, std::chrono::milliseconds limit) {
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  // Polled rather than waited for, so that a program stopped while it holds the lock delays the
+  // others by the limit instead of freezing them.
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      locked_ = true;
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    if (std::chrono::steady_clock::now() >= giveUp) return;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+}
+
+TFolderLock::~TFolderLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 

@@ -1,7 +1,9 @@
-// Whole-file writes that a reader never sees half done, and the advisory lock that keeps two
-// programs from interleaving their read-change-write cycles on one file.
+// Whole-file writes that a reader never sees half done, new files put in place without replacing
+// another program's, and the advisory locks that keep two programs from interleaving their
+// read-change-write cycles on one file or their creations in one folder.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,17 @@ namespace aphora {
 // Writes the contents to a temporary file beside `path`, flushes it and renames it over `path`,
 // creating missing parent folders. On failure `path` is unchanged and `error` says why.
 bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error = nullptr);
+
+// What became of a file built under a temporary name when it was put in its place.
+enum class TPlaceResult {
+  Placed,  // the file now lies at its place
+  Taken,   // something already lay there (another program was first): it is left as it was
+  Failed,  // the system refused; nothing lies at the place
+};
+// Flushes the whole file `temp` and gives it the name `target` in the same file system, never
+// replacing anything already there, then flushes the folder so the new name survives a power cut.
+// `temp` is gone afterwards in every case; on Failed `error` says why.
+TPlaceResult PlaceNewFile(const std::string& temp, const std::string& target, std::string* error = nullptr);
 
 // Reads a whole file; false when it cannot be read or is longer than `limit` bytes.
 bool ReadWholeFile(const std::string& path, std::string& contents, size_t limit);
@@ -26,6 +39,22 @@ class TFileLock {
 
  private:
   int fd_ = -1;
+};
+
+// Holds an exclusive advisory lock on a folder itself (no lock file is left in it) for its
+// lifetime, waiting at most `limit` for another program to let it go. Not locked when the wait
+// ran out or the file system takes no locks on folders; the caller then goes on unguarded.
+class TFolderLock {
+ public:
+  TFolderLock(const std::string& folder, std::chrono::milliseconds limit);
+  ~TFolderLock();
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+  bool Locked() const { return locked_; }
+
+ private:
+  int fd_ = -1;
+  bool locked_ = false;
 };
 
 }  // namespace aphora

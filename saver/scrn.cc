@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 
 #include "ui/messages.h"
+#include "library/layout.h"
 #include "library/saverstore.h"
 #include "platform/program.h"
 #include "platform/registry.h"
@@ -159,8 +159,7 @@ void TScrn::OpenStore() {
   if (tt.Active()) return;
   NextRecNo = 1;
   const std::string path = SaverStorePath(SaverSettings.DataLocation);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return;
+  if (!FileExists(path)) return;
   OpenSaverStore(tt, path);
 }
 

@@ -162,8 +162,7 @@ std::string Library() { return ProgramFolder(); }
 std::string ExistingScope(const TArguments& args) {
   const std::string path = args.Value("--category");
   const std::string folder = CategoryFolderOf(Library(), path);
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
+  if (!FolderExists(folder)) {
     if (folder == CategoriesFolder(Library())) return folder;  // an empty library: nothing in scope
     throw ToolError("There is no category \"" + path + "\".");
   }
@@ -174,8 +173,10 @@ std::string ExistingScope(const TArguments& args) {
 std::string WritableScope(const TArguments& args, bool* created) {
   const std::string folder = CategoryFolderOf(Library(), args.Value("--category"));
   std::error_code ec;
-  *created = !fs::is_directory(folder, ec);
-  if (!CreateLibraryFolders(Library()) || (fs::create_directories(folder, ec), !fs::is_directory(folder, ec)))
+  // New only when this program made it: another adding at the same moment may have been first.
+  const bool library = CreateLibraryFolders(Library());
+  *created = library && fs::create_directories(folder, ec);
+  if (!library || !FolderExists(folder))
     throw ToolError("The category folder \"" + folder + "\" could not be made" + (ec ? ": " + ec.message() : "") + ".");
   return folder;
 }
@@ -308,8 +309,7 @@ int ImportFortuneFiles(const TArguments& args) {
   std::vector<TFortuneEntry> entries;
   for (const std::string& path : args.Positional) {
     std::string bytes;
-    std::error_code ec;
-    if (fs::is_directory(path, ec) || !ReadWholeFile(path, bytes, kFortuneFileLimit))
+    if (FolderExists(path) || !ReadWholeFile(path, bytes, kFortuneFileLimit))
       throw ToolError("The fortune file \"" + path + "\" cannot be read.");
     TFortuneFile file = ParseFortune(bytes);
     if (file.ReadAsLatin1) std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n";

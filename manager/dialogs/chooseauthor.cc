@@ -6,7 +6,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <filesystem>
 
 #include "ui/dialoglook.h"
 #include "library/layout.h"
@@ -74,7 +73,7 @@ TfChooseAuthor::TfChooseAuthor(QWidget* parent, std::string helpFile, std::strin
 
 void TfChooseAuthor::FormCreate() {
   vstAuthors->clear();
-  if (!std::filesystem::is_directory(categPath_)) return;
+  if (!FolderExists(categPath_)) return;
   const QIcon icon = Picture(TPicture::Author);
   const std::vector<std::string> names = SortedAuthors(categPath_);
   for (const std::string& name : names) {

@@ -59,7 +59,7 @@ void TMainForm::GoToAuthorFile(const std::string& path) {
 }
 
 void TMainForm::TBItem9Click() {
-  if (vstCateg->FocusedNode() == nullptr || !fs::is_directory(CurrentCategPath)) return;
+  if (vstCateg->FocusedNode() == nullptr || !FolderExists(CurrentCategPath)) return;
   TfEditAuthors dialog(this, HelpFile, CurrentCategPath);
   dialog.setWindowTitle("Kivo - Aphora / Add Author");
   if (dialog.exec() != mrYes) return;

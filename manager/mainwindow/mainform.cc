@@ -20,7 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <filesystem>
 
 #include "manager/dialogs/about.h"
 #include "manager/dialogs/preview.h"
@@ -627,8 +626,7 @@ void TMainForm::FormShow() {
   sb[3]->setText(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat));
   vstCateg->ExpandFirstTopLevel();
   vstCateg->CountAuthorFiles(vstCateg->BinNode());
-  std::error_code ec;
-  if (!CurrentCategPath.empty() && std::filesystem::is_directory(CurrentCategPath, ec)) {
+  if (!CurrentCategPath.empty() && FolderExists(CurrentCategPath)) {
     {
       TCategPane::TQuiet quiet(*vstCateg);
       vstCateg->selectionModel()->clear();

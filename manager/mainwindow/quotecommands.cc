@@ -68,10 +68,9 @@ void TMainForm::CloseAuthor(bool clearGrid) {
 
 void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fileName) {
   CloseAuthor(false);
-  std::error_code ec;
   const std::string path = ChildPath(folder, fileName);
   const bool blank = QString::fromStdString(fileName).trimmed().isEmpty();
-  if (!fs::is_directory(folder, ec) || blank || path.empty() || !fs::is_regular_file(path, ec)) {
+  if (!FolderExists(folder) || blank || path.empty() || !FileExists(path)) {
     QuoteCount = 0;
     ReloadGrid();
     return;
@@ -385,8 +384,7 @@ void StoreEditorFields(kivo::TKivoTable& table, const TQuoteForm& form) {
 }  // namespace
 
 void TMainForm::TBItem57Click() {
-  std::error_code ec;
-  if (CurrentCateg.empty() || !fs::is_directory(CurrentCategPath, ec)) return;
+  if (CurrentCateg.empty() || !FolderExists(CurrentCategPath)) return;
   TQuoteForm dialog(this, HelpFile, CurrentCategPath);
   dialog.edQName->setText(QString::fromStdString(CurrentAuthorName));
   dialog.udRate->SetPosition(0);
@@ -402,9 +400,12 @@ void TMainForm::TBItem57Click() {
     if (!AuthorFileExists(CurrentCategPath, name)) {
       CloseAuthor(false);
       CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name));
-      ListAuthors(CurrentCategPath);
-      UpdateCommandState();
     }
+    // Listed again also when the author's file was there: another program may have made it since
+    // the list was built, and an author missing from the list could not be selected to take the
+    // quotation.
+    ListAuthors(CurrentCategPath);
+    UpdateCommandState();
     SelectAuthor(name, false);
   }
   // The quotation goes only into the file of the name in the dialog, once that file is open.

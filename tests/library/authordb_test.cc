@@ -1,9 +1,27 @@
+// The author file: what a new one holds, when none is made, and several programs creating the
+// same new author at once or being killed while they create it.
 #include "library/authordb.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "engine/check.h"
 #include "engine/fieldtypes.h"
 #include "engine/kivotable.h"
+#include "engine/medium.h"
+#include "library/layout.h"
+#include "library/quotes.h"
+#include "library/search.h"
 #include "tests/platform/test_folder.h"
 
 namespace aphora {
@@ -98,10 +116,199 @@ TEST_F(AuthorFileTest, LeavesTheDiskAloneWhenItCannotCreate) {
 }
 
 TEST_F(AuthorFileTest, SaysWhenTheFileCannotBeWritten) {
-  // The engine writes the new file beside its place first; a folder in the way makes that fail.
-  f.MakeFolder("Poets/Shelley.aphdb.kivodb-new");
+  // The new file is built in a hidden folder beside its place first; a file in the way of that
+  // folder makes the build fail.
+  f.MakeFile(std::string("Poets/") + kAuthorBuildFolderName, "in the way");
   EXPECT_FALSE(CreateAuthorFile(db, Folder(), "Shelley.aphdb"));
   EXPECT_FALSE(f.Exists("Poets/Shelley.aphdb"));
+  EXPECT_EQ(db.DatabaseName(), "");
+}
+
+TEST_F(AuthorFileTest, NeverReplacesWhatHoldsTheNameAlready) {
+  // A folder named like an author file is no author, but the new file does not take its place.
+  f.MakeFile("Poets/Shelley.aphdb/Ozymandias.txt", "kept");
+  EXPECT_FALSE(CreateAuthorFile(db, Folder(), "Shelley.aphdb"));
+  EXPECT_EQ(f.Read("Poets/Shelley.aphdb/Ozymandias.txt"), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1);
+}
+
+// Several programs started at once (they wait on one pipe until all are forked), each running
+// `work` with its number; the exit code of each, or -1 when it did not end by itself.
+std::vector<int> RunTogether(int programs, const std::function<int(int)>& work) {
+  int gate[2];
+  if (::pipe(gate) != 0) return {};
+  std::vector<pid_t> children;
+  for (int i = 0; i < programs; ++i) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(gate[1]);
+      char c;
+      while (::read(gate[0], &c, 1) < 0 && errno == EINTR) {}
+      int code = 1;
+      try {
+        code = work(i);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "program %d: %s\n", i, e.what());
+      }
+      ::_exit(code);
+    }
+    children.push_back(child);
+  }
+  ::close(gate[0]);
+  ::close(gate[1]);
+  std::vector<int> codes;
+  for (const pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  return codes;
+}
+
+constexpr int kAddedToExisting = 0;
+constexpr int kCreatedTheAuthor = 10;
+
+// Several programs adding at once for one author that does not exist yet, as `aphora add` does:
+// library folders, category folder, the author file, the quotation. Every quotation lands, in
+// one author file made by one of them, which passes the engine's check; nothing else is left.
+TEST(NewAuthorRaceTest, EveryProgramsQuotationLandsInTheOneNewAuthorFile) {
+  const struct {
+    const char* what;
+    bool libraryExists;
+    std::vector<std::string> names;  // taken in turn by the programs
+  } cases[] = {
+      {"an existing library", true, {"New Author"}},
+      {"a brand-new library", false, {"New Author"}},
+      {"names differing in letter case", true, {"Smith", "smith", "SMITH"}},
+  };
+  constexpr int kPrograms = 8;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TTestFolder home;
+    const std::string folder = home / "Aphora/Categories/Poets/Romantic/";
+    if (c.libraryExists) {
+      ASSERT_TRUE(CreateLibraryFolders(home.Path()));
+      home.MakeFolder("Aphora/Categories/Poets/Romantic");
+    }
+    const std::vector<int> codes = RunTogether(kPrograms, [&](int i) {
+      kivo::SetSyncToDisk(false);
+      std::error_code ec;
+      if (!CreateLibraryFolders(home.Path()) || (std::filesystem::create_directories(folder, ec), ec)) return 2;
+      bool created = false;
+      const std::string file = OpenOrCreateAuthor(folder, c.names[size_t(i) % c.names.size()], &created);
+      AppendQuotes(file, {TQuote{"Quotation of program " + std::to_string(i), i, i}});
+      return created ? kCreatedTheAuthor : kAddedToExisting;
+    });
+    ASSERT_EQ(codes.size(), size_t(kPrograms));
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), kCreatedTheAuthor), 1);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), kAddedToExisting), kPrograms - 1);
+
+    const std::vector<std::string> authors = ListAuthorFiles(folder);
+    ASSERT_EQ(authors.size(), 1u);
+    EXPECT_NE(std::find(c.names.begin(), c.names.end(), authors[0]), c.names.end());
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry.path().filename());
+    EXPECT_EQ(entries, std::vector<std::string>{AuthorFileName(authors[0])});
+
+    const std::string file = folder + AuthorFileName(authors[0]);
+    EXPECT_EQ(kivo::CheckDatabase(file, kivo::mtDisk), std::vector<std::string>{});
+    std::set<std::string> texts;
+    for (const TQuote& quote : ReadQuotes(file)) texts.insert(quote.Text);
+    std::set<std::string> expected;
+    for (int i = 0; i < kPrograms; ++i) expected.insert("Quotation of program " + std::to_string(i));
+    EXPECT_EQ(texts, expected);
+  }
+}
+
+// What the listings of the windows and the `aphora` command show of a folder's authors.
+std::vector<std::string> AuthorsShown(const std::string& home, const std::string& folder) {
+  std::vector<std::string> shown = ListAuthorFiles(folder);
+  for (const TAuthorRef& author : AuthorsBelow(home, CategoriesFolder(home))) shown.push_back(author.Path);
+  TSearchQuery everyFile;
+  everyFile.Folder = CategoriesFolder(home);
+  everyFile.AuthorName = "-";  // any name of a build, if the search went where they lie
+  TSearchEvents events;
+  events.Found = [&](TSearchHit&& hit) { shown.push_back(hit.Path); };
+  const std::atomic<bool> stop = false;
+  SearchLibrary(home, everyFile, events, stop);
+  const auto visit = [&](const auto& self, const std::vector<TFolderNode>& nodes) -> void {
+    for (const TFolderNode& node : nodes) {
+      if (node.Kind == ckCategory) shown.push_back(node.TreePath);
+      self(self, node.Children);
+    }
+  };
+  visit(visit, ScanLibrary(home).Nodes);
+  if (BinHoldsSomething(folder)) shown.push_back("something to empty");
+  return shown;
+}
+
+// A program killed at each step of building a new author file (every write and flush the engine
+// makes) leaves nothing that any listing shows, and nothing in the way of the next creation,
+// which also clears away what the killed ones left.
+TEST(NewAuthorRaceTest, AProgramKilledWhileCreatingLeavesNothingInTheWay) {
+  test::TTestFolder home;
+  ASSERT_TRUE(CreateLibraryFolders(home.Path()));
+  const std::string folder = CategoriesFolder(home.Path());
+  int kills = 0;
+  for (int killAt = 1;; ++killAt) {
+    const std::vector<int> codes = RunTogether(1, [&](int) {
+      kivo::SetSyncToDisk(false);
+      int calls = 0;
+      kivo::SetFaultHook([&](kivo::TFaultPoint) {
+        if (++calls == killAt) ::raise(SIGKILL);
+        return kivo::TFault{};
+      });
+      kivo::TKivoDB db;
+      return CreateAuthorFile(db, folder, "Byron.aphdb") ? kCreatedTheAuthor : 1;
+    });
+    ASSERT_EQ(codes.size(), 1u);
+    if (codes[0] != -1) {
+      EXPECT_EQ(codes[0], kCreatedTheAuthor) << "after " << kills << " kills";
+      break;
+    }
+    ++kills;
+    EXPECT_EQ(AuthorsShown(home.Path(), folder), std::vector<std::string>{}) << "killed at step " << killAt;
+  }
+  EXPECT_GT(kills, 10);
+  // The last program made the file; the builds of the killed ones are gone with their folder.
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry.path().filename());
+  EXPECT_EQ(entries, std::vector<std::string>{"Byron.aphdb"});
+  AppendQuotes(folder + "Byron.aphdb", {TQuote{"She walks in beauty", 1814, 90}});
+  EXPECT_EQ(ReadQuotes(folder + "Byron.aphdb").size(), 1u);
+  EXPECT_EQ(kivo::CheckDatabase(folder + "Byron.aphdb", kivo::mtDisk), std::vector<std::string>{});
+}
+
+// What a build leaves is cleared once its program is gone or it is too old to be anyone's work in
+// progress; a running program's fresh build is left alone.
+TEST(NewAuthorRaceTest, ClearsOnlyTheBuildsNoProgramIsWorkingOn) {
+  test::TTestFolder f;
+  f.MakeFolder("Poets");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string alive = std::to_string(::getpid());
+  const std::string builds = std::string("Poets/") + kAuthorBuildFolderName + "/";
+  const struct {
+    std::string name;
+    bool old, cleared;
+  } cases[] = {
+      {std::to_string(gone) + "-1", false, true},
+      {std::to_string(gone) + "-1-journal", false, true},
+      {alive + "-2", true, true},
+      {alive + "-3", false, false},
+      {alive + "-3.kivodb-new", false, false},
+  };
+  for (const auto& c : cases) {
+    f.MakeFile(builds + c.name);
+    if (c.old)
+      std::filesystem::last_write_time(f / (builds + c.name),
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+  }
+  kivo::TKivoDB db;
+  ASSERT_TRUE(CreateAuthorFile(db, f / "Poets/", "Byron.aphdb"));
+  for (const auto& c : cases) EXPECT_EQ(f.Exists(builds + c.name), !c.cleared) << c.name;
+  EXPECT_EQ(ListAuthorFiles(f / "Poets/"), std::vector<std::string>{"Byron"});
 }
 
 }  // namespace

@@ -166,6 +166,30 @@ TEST_F(EditingTest, AddQuotationsThroughTheEditorAlsoForANewAuthor) {
   EXPECT_EQ(aristotle[0].Year, -350);
 }
 
+// Another program makes the same new author, in another letter case, while the new-author question
+// is open: the quotation goes into that program's file, and no second author is made.
+TEST_F(EditingTest, ANewAuthorMadeMeanwhileByAnotherProgramTakesTheQuotation) {
+  folder.MakeFolder("home/Aphora/Categories/Philosophers");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Philosophers/");
+  SetMessageResponder([this](const TAppMessage& message) {
+    messages.push_back(message);
+    kivo::TKivoDB other;
+    EXPECT_TRUE(CreateAuthorFile(other, Categories() + "Philosophers/", "aristotle.aphdb"));
+    return mrYes;
+  });
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) { TypeQuote(d, "Aristotle", "We are what we repeatedly do.", "", false, ""); });
+  f.Actions.NewQuote->trigger();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(AuthorRows(), (std::vector<std::string>{"aristotle"}));
+  EXPECT_EQ(f.CurrentAuthorName, "aristotle");
+  EXPECT_EQ(f.QuoteCount, 1);
+  f.CloseAuthor(true);
+  const auto rows = Stored(Categories() + "Philosophers/aristotle.aphdb");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].QText, "We are what we repeatedly do.");
+}
+
 TEST_F(EditingTest, ABlankAuthorNameFilesTheQuotationUnderUnknown) {
   folder.MakeFolder("home/Aphora/Categories/Proverbs");
   TMainForm& f = Start();

@@ -33,15 +33,16 @@ struct Result {
   std::string out, err;
 };
 
-// Runs `program` with the arguments and standard input, in an environment whose library is `home`.
-Result RunProgram(const TTestFolder& scratch, const std::string& home, const std::string& program, const Args& args,
-           const std::string& input = "") {
-  scratch.MakeFile("stdin", input);
+// Starts `program` with the arguments and standard input, in an environment whose library is
+// `home`; its standard streams go to files in `scratch` named after `tag`. 0 when it cannot start.
+pid_t StartProgram(const TTestFolder& scratch, const std::string& home, const std::string& program, const Args& args,
+                   const std::string& input, const std::string& tag) {
+  scratch.MakeFile("stdin" + tag, input);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, (scratch / "stdin").c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (scratch / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (scratch / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 0, (scratch / ("stdin" + tag)).c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, (scratch / ("stdout" + tag)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (scratch / ("stderr" + tag)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (!std::string_view(*e).starts_with("APHORA_HOME=") && !std::string_view(*e).starts_with("XDG_CACHE_HOME="))
@@ -56,16 +57,27 @@ Result RunProgram(const TTestFolder& scratch, const std::string& home, const std
   for (std::string& a : argsCopy) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
+  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Waits for a program started by StartProgram and gathers what it said.
+Result FinishProgram(const TTestFolder& scratch, pid_t pid, const std::string& tag) {
   Result result;
-  if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (pid != 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = scratch.Read("stdout");
-  result.err = scratch.Read("stderr");
+  result.out = scratch.Read("stdout" + tag);
+  result.err = scratch.Read("stderr" + tag);
   return result;
+}
+
+Result RunProgram(const TTestFolder& scratch, const std::string& home, const std::string& program, const Args& args,
+                  const std::string& input = "") {
+  return FinishProgram(scratch, StartProgram(scratch, home, program, args, input, ""), "");
 }
 
 // The system's fortune lives outside the usual search path on Debian.
@@ -185,6 +197,41 @@ TEST_F(AphoraCommand, AddsTheQuotationOnStandardInput) {
   for (int i = 0; i < 40 && drawn["year"] != -49; ++i) drawn = Json::parse(Aphora({"random", "--json", "--author", "Caesar"}).out);
   EXPECT_EQ(drawn, (Json{{"text", "The die is cast.\nAlea iacta est."}, {"author", "Caesar"}, {"category", "Statesmen"},
                          {"year", -49}, {"rating", 90}}));
+}
+
+// Several programs adding for one author that does not exist yet, at once: each quotation lands,
+// in one author file (made by one of them), which passes kivodb's check.
+TEST_F(AphoraCommand, SeveralAddsAtOnceForOneNewAuthorAllLand) {
+  for (const bool newLibrary : {true, false}) {
+    SCOPED_TRACE(newLibrary ? "a brand-new library" : "an existing library");
+    TTestFolder library;
+    if (!newLibrary) library.MakeFolder("Aphora/Categories/Poets");
+    constexpr int kPrograms = 6;
+    std::vector<pid_t> started;
+    for (int i = 0; i < kPrograms; ++i)
+      started.push_back(StartProgram(scratch, library.Path(), APHORA_PATH,
+                                     {"add", "--author", "New Author", "--category", "Poets", "--json"},
+                                     "Quotation " + std::to_string(i), std::to_string(i)));
+    int madeTheAuthor = 0;
+    for (int i = 0; i < kPrograms; ++i) {
+      const Result r = FinishProgram(scratch, started[size_t(i)], std::to_string(i));
+      ASSERT_EQ(r.exit, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      madeTheAuthor += Json::parse(r.out)["new_author"].get<bool>();
+    }
+    EXPECT_EQ(madeTheAuthor, 1);
+    const std::string folder = library / "Aphora/Categories/Poets";
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) entries.push_back(entry.path().filename());
+    EXPECT_EQ(entries, std::vector<std::string>{"New Author.aphdb"});
+    const Result check = RunProgram(scratch, library.Path(), KIVODB_PATH, {"check", folder + "/New Author.aphdb"});
+    EXPECT_EQ(check.exit, 0) << check.out << check.err;
+    std::set<std::string> texts;
+    for (const aphora::TQuote& quote : aphora::ReadQuotes(folder + "/New Author.aphdb")) texts.insert(quote.Text);
+    std::set<std::string> expected;
+    for (int i = 0; i < kPrograms; ++i) expected.insert("Quotation " + std::to_string(i));
+    EXPECT_EQ(texts, expected);
+  }
 }
 
 TEST_F(AphoraCommand, RefusalsAreOneLineAndChangeNothing) {
