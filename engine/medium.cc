@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 
 #include "engine/errors.h"
 #include "engine/format.h"
 #include "engine/fnv.h"
 #include "engine/hash.h"
+#include "platform/lockwait.h"
 
 namespace kivo {
 
@@ -39,16 +39,10 @@ TFault FaultAt(TFaultPoint point) { return g_faultHook ? g_faultHook(point) : TF
 // Waits for a lock that try() takes without blocking, up to the wait limit.
 template <class Try>
 void WaitForLock(const std::string& name, Try attempt) {
-  const auto deadline = std::chrono::steady_clock::now() + g_lockWaitLimit;
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    const int error = attempt();
-    if (error == 0) return;
-    if (error != EWOULDBLOCK && error != EAGAIN && error != EACCES && error != EINTR) FileError(name, error);
-    if (std::chrono::steady_clock::now() >= deadline) DatabaseError(msg::DatabaseLocked, {name});
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
-  }
+  const int error = aphora::WaitForLock(g_lockWaitLimit, attempt);
+  if (error == 0) return;
+  if (!aphora::IsLockBusy(error)) FileError(name, error);
+  DatabaseError(msg::DatabaseLocked, {name});
 }
 
 // The journal: a header, then one entry per region the change overwrites (its offset, its length

@@ -5,14 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <thread>
+
+#include "platform/lockwait.h"
 
 namespace aphora {
 
@@ -141,18 +141,7 @@ TFolderLock::TFolderLock(const std::string& folder, std::chrono::milliseconds li
   if (fd_ < 0) return;
   // Polled rather than waited for, so that a program stopped while it holds the lock delays the
   // others by the limit instead of freezing them.
-  const auto giveUp = std::chrono::steady_clock::now() + limit;
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-      locked_ = true;
-      return;
-    }
-    if (errno != EWOULDBLOCK && errno != EINTR) return;
-    if (std::chrono::steady_clock::now() >= giveUp) return;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
-  }
+  locked_ = WaitForLock(limit, [this] { return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }) == 0;
 }
 
 TFolderLock::~TFolderLock() {
