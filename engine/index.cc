@@ -282,8 +282,7 @@ void TKDOpenTable::InsertIntoIndexes(const TRecordBuffer& buffer, int32_t k, int
       static const std::vector<uint8_t> kEmptyBlock(IndexTabBlockSize, 0);
       medium_->Write(end, kEmptyBlock.data(), IndexTabBlockSize);
       blocks.push_back(end);
-      // Its items are zero, as the tab kept in memory now says: the writes that fill them need
-      // not read them back.
+      // Its items are zero, as the tab kept in memory now says: linking them reads nothing back.
       auto& tab = indexTabs_[size_t(i)];
       tab.resize(std::max(tab.size(), blocks.size() * size_t(ItemsPerBlock)), TIndexTabItem{0, 0});
     }

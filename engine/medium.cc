@@ -124,9 +124,11 @@ void SetSyncToDisk(bool on) { g_syncToDisk = on; }
 std::string JournalName(const std::string& databaseName) { return databaseName + "-journal"; }
 
 // The bytes of one database and the change in progress on it, shared by every medium of this
-// program that has it open. A change keeps what it writes over the old length in memory until
-// its commit (pending); what it appends is gathered in memory too (the tail) and goes to the file
-// in large writes, since a rollback only has to cut the file back: a bulk insert then costs a few
+// program that has it open. A change keeps what it writes over bytes the file holds in memory
+// until its commit, as whole pages (dirty pages: the page as the change leaves it, and which of its
+// bytes it changed), so that each of the many small writes of a bulk change finds its place by the
+// page number alone; what it appends is gathered in memory too (the tail) and goes to the file in
+// large writes, since a rollback only has to cut the file back: a bulk insert then costs a few
 // system calls per megabyte instead of several per record. Each nested step remembers what it
 // overwrote, so a failed step is undone alone.
 class TStore {
@@ -173,33 +175,20 @@ class TStore {
   void Read(const std::string& name, int64_t offset, uint8_t* target, int64_t count) {
     if (offset < 0 || count < 0 || offset + count > Size())
       DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
-    // The part the file holds, then the part still in the tail.
+    // The part the file holds (changed pages as the change left them), then the part still in the tail.
     const int64_t inFile = std::clamp<int64_t>(FileEnd() - offset, 0, count);
-    if (inFile > 0 && !CachedRead(offset, target, inFile))
+    if (inFile > 0 && !ReadHeld(offset, target, inFile))
       DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
     if (inFile < count)
       std::memcpy(target + inFile, tail_.data() + (offset + inFile - tailStart_), size_t(count - inFile));
-    if (!MayBePending(offset, count)) return;
-    for (auto it = FirstPendingAfter(offset); it != pending_.end() && it->first < offset + count; ++it) {
-      const int64_t from = std::max(offset, it->first);
-      const int64_t to = std::min(offset + count, it->first + int64_t(it->second.size()));
-      if (to > from) std::memcpy(target + (from - offset), it->second.data() + (from - it->first), size_t(to - from));
-    }
   }
 
   // The bytes Read would give, where they already lie whole in this program's memory (in one
-  // cached page, in the tail, or in one pending region): no copy, for the key comparisons that run
+  // cached page, in the tail, or in one held page): no copy, for the key comparisons that run
   // at every step of every index search. Valid until the next read or write of this store; null
   // when the bytes must be gathered by Read.
   const uint8_t* Peek(int64_t offset, int64_t count) {
     if ((depth_ == 0 && readDepth_ == 0) || offset < 0 || count <= 0 || offset + count > Size()) return nullptr;
-    if (MayBePending(offset, count)) {
-      const auto it = FirstPendingAfter(offset);
-      if (it != pending_.end() && it->first < offset + count) {
-        const bool whole = it->first <= offset && it->first + int64_t(it->second.size()) >= offset + count;
-        return whole ? it->second.data() + (offset - it->first) : nullptr;
-      }
-    }
     const int64_t fileEnd = FileEnd();
     if (offset >= fileEnd) {
       const int64_t at = offset - tailStart_;
@@ -207,24 +196,25 @@ class TStore {
     }
     const int64_t page = offset / kPage, in = offset - page * kPage;
     if (offset + count > fileEnd || in + count > kPage) return nullptr;
+    if (const TDirtyPage* dirty = DirtyPage(page))
+      return in + count <= int64_t(dirty->bytes.size()) ? dirty->bytes.data() + in : nullptr;
     const std::vector<uint8_t>* bytes = CachedPage(page);
     return bytes && in + count <= int64_t(bytes->size()) ? bytes->data() + in : nullptr;
   }
 
-  void Write(const std::string& name, int64_t offset, const uint8_t* source, int64_t count, const uint8_t* before) {
+  void Write(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
     const TSavepoint& step = steps_.back();
     const int64_t undoEnd = std::min(offset + count, step.size);
     if (steps_.size() > 1 && undoEnd > offset) {
+      // The pages are taken first, so what the step overwrites is copied from them, not read.
+      HoldPages(name, offset, std::min(undoEnd, tailStart_));
       const size_t at = undo_.size();
       const int64_t n = undoEnd - offset;
       undo_.resize(at + kUndoHeader + size_t(n));
       PutInt64(undo_.data() + at, offset);
       PutInt64(undo_.data() + at + 8, n);
       try {
-        if (before)
-          std::memcpy(undo_.data() + at + kUndoHeader, before, size_t(n));
-        else
-          Read(name, offset, undo_.data() + at + kUndoHeader, n);
+        Read(name, offset, undo_.data() + at + kUndoHeader, n);
       } catch (...) {
         undo_.resize(at);
         throw;
@@ -249,7 +239,7 @@ class TStore {
         UnlockWriter();
         throw;
       }
-      ClearPending();
+      ClearDirty();
       tail_.clear();
       steps_.clear();
       undo_.clear();
@@ -366,29 +356,82 @@ class TStore {
     return (commits_ * 0x9E3779B97F4A7C15ull + writes_) ^ fileStamp;
   }
 
-  // Whether a pending region may cover part of these bytes: the pages that hold pending bytes
-  // are marked, so the reads of a bulk change skip the search of its many small regions.
-  bool MayBePending(int64_t offset, int64_t count) const {
-    if (pending_.empty()) return false;
-    const int64_t first = offset / kPage, last = (offset + std::max<int64_t>(count, 1) - 1) / kPage;
-    if (last - first > 4) return true;
-    for (int64_t page = first; page <= last; ++page)
-      if (page < int64_t(pendingPages_.size()) && pendingPages_[size_t(page)]) return true;
-    return false;
+  // A page of the file as the change in progress leaves it: its bytes as far as the file reaches
+  // (the tail's bytes are added when they go to the file), and the range of them the change wrote.
+  // A page taken only to be read from has an empty range.
+  struct TDirtyPage {
+    std::vector<uint8_t> bytes;
+    int64_t from = kPage, to = 0;
+  };
+
+  TDirtyPage* DirtyPage(int64_t page) const {
+    return page < int64_t(dirty_.size()) ? dirty_[size_t(page)].get() : nullptr;
   }
 
-  void ClearPending() {
-    pending_.clear();
-    pendingPages_.clear();
-  }
-
-  std::map<int64_t, std::vector<uint8_t>>::iterator FirstPendingAfter(int64_t offset) {
-    auto it = pending_.upper_bound(offset);
-    if (it != pending_.begin()) {
-      auto before = std::prev(it);
-      if (before->first + int64_t(before->second.size()) > offset) return before;
+  // The page, taken from the read pages or the file on first use.
+  TDirtyPage& HoldPage(const std::string& name, int64_t page) {
+    if (page >= int64_t(dirty_.size())) dirty_.resize(size_t(page) + 1);
+    std::unique_ptr<TDirtyPage>& held = dirty_[size_t(page)];
+    if (held) return *held;
+    auto fresh = std::make_unique<TDirtyPage>();
+    const int64_t start = page * kPage, have = std::min(kPage, tailStart_ - start);
+    const auto cached = pages_.find(page);
+    if (cached != pages_.end() && int64_t(cached->second.size()) >= have) {
+      fresh->bytes.assign(cached->second.begin(), cached->second.begin() + have);
+    } else {
+      fresh->bytes.resize(size_t(have));
+      if (!RawRead(start, fresh->bytes.data(), have))
+        DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
     }
-    return it;
+    held = std::move(fresh);
+    dirtyList_.push_back(page);
+    return *held;
+  }
+
+  // Every page of the bytes from offset to end, all of which the file holds.
+  void HoldPages(const std::string& name, int64_t offset, int64_t end) {
+    for (int64_t page = offset / kPage; offset < end && page <= (end - 1) / kPage; ++page) HoldPage(name, page);
+  }
+
+  void ClearDirty() {
+    for (int64_t page : dirtyList_) dirty_[size_t(page)].reset();
+    dirtyList_.clear();
+  }
+
+  // Bytes the file holds, as this program sees them: held pages first, the read pages otherwise
+  // (a long stretch of pages not held in one read of the file, as CachedRead does).
+  bool ReadHeld(int64_t offset, uint8_t* target, int64_t count) {
+    if (dirtyList_.empty()) return CachedRead(offset, target, count);
+    while (count > 0) {
+      const int64_t page = offset / kPage, in = offset - page * kPage;
+      if (const TDirtyPage* dirty = DirtyPage(page)) {
+        const int64_t n = std::min(count, kPage - in);
+        if (in + n > int64_t(dirty->bytes.size())) return false;
+        std::memcpy(target, dirty->bytes.data() + in, size_t(n));
+        target += n;
+        offset += n;
+        count -= n;
+        continue;
+      }
+      int64_t n = std::min(count, kPage - in);
+      while (n < count && !DirtyPage((offset + n) / kPage)) n = std::min(count, n + kPage);
+      if (!CachedRead(offset, target, n)) return false;
+      target += n;
+      offset += n;
+      count -= n;
+    }
+    return true;
+  }
+
+  // Bytes of the tail that have just gone to the file at offset: the held page they begin in
+  // reached only as far as the file did, and now reaches further.
+  void FileGrew(int64_t offset, const uint8_t* bytes, int64_t count) {
+    TDirtyPage* dirty = DirtyPage(offset / kPage);
+    if (!dirty) return;
+    const int64_t in = offset % kPage;
+    if (int64_t(dirty->bytes.size()) != in) return;
+    const int64_t n = std::min(count, kPage - in);
+    dirty->bytes.insert(dirty->bytes.end(), bytes, bytes + n);
   }
 
   // While this program holds a lock no other program changes what it reads (writers change bytes
@@ -469,11 +512,11 @@ class TStore {
   static constexpr int64_t kDirectWrite = int64_t(1) << 20;
   static constexpr size_t kTailLimit = size_t(4) << 20;
 
-  // Bytes the file already holds go into the pending changes (those below the old length are
+  // Bytes the file already holds go into their held pages (those below the old length are
   // journalled at the commit, the appended ones simply written); new bytes go into the tail.
   void Put(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
     const int64_t end = offset + count;
-    if (offset < tailStart_) PutPending(offset, source, std::min(end, tailStart_) - offset);
+    if (offset < tailStart_) PutHeld(name, offset, source, std::min(end, tailStart_) - offset);
     if (end > tailStart_) {
       const int64_t from = std::max(offset, tailStart_);
       const uint8_t* bytes = source + (from - offset);
@@ -481,6 +524,7 @@ class TStore {
         FlushTail(name);
         ForgetPages(from, end - from);
         RawWrite(name, from, bytes, end - from);
+        FileGrew(from, bytes, end - from);
         tailStart_ = end;
       } else {
         // Bytes over the tail's end are added, not zeroed first and then copied over.
@@ -495,11 +539,12 @@ class TStore {
     size_ = std::max(size_, end);
   }
 
-  // The tail into the file; from then on its bytes are changed through the pending changes.
+  // The tail into the file; from then on its bytes are changed through held pages.
   void FlushTail(const std::string& name) {
     if (tail_.empty()) return;
     ForgetPages(tailStart_, int64_t(tail_.size()));
     RawWrite(name, tailStart_, tail_.data(), int64_t(tail_.size()));
+    FileGrew(tailStart_, tail_.data(), int64_t(tail_.size()));
     tailStart_ += int64_t(tail_.size());
     tail_.clear();
   }
@@ -511,13 +556,19 @@ class TStore {
       tail_.resize(std::min(tail_.size(), size_t(size - tailStart_)));
     } else {
       ForgetPages(size, tailStart_ - size);
-      for (auto it = FirstPendingAfter(size); it != pending_.end();) {
-        if (it->first >= size) {
-          it = pending_.erase(it);
+      // Held pages end where the file now does.
+      for (size_t i = 0; i < dirtyList_.size();) {
+        const int64_t page = dirtyList_[i], start = page * kPage;
+        TDirtyPage& dirty = *dirty_[size_t(page)];
+        if (start >= size) {
+          dirty_[size_t(page)].reset();
+          dirtyList_[i] = dirtyList_.back();
+          dirtyList_.pop_back();
           continue;
         }
-        it->second.resize(size_t(size - it->first));
-        ++it;
+        if (start + int64_t(dirty.bytes.size()) > size) dirty.bytes.resize(size_t(size - start));
+        dirty.to = std::min(dirty.to, size - start);
+        ++i;
       }
       tailStart_ = size;
       tail_.clear();
@@ -525,43 +576,25 @@ class TStore {
     size_ = size;
   }
 
-  // Merges the bytes into the pending regions, joining those they overlap or touch.
-  void PutPending(int64_t offset, const uint8_t* source, int64_t count) {
-    const size_t lastPage = size_t((offset + count - 1) / kPage);
-    if (lastPage >= pendingPages_.size()) pendingPages_.resize(lastPage + 1);
-    for (size_t page = size_t(offset / kPage); page <= lastPage; ++page) pendingPages_[page] = true;
-    int64_t start = offset, end = offset + count;
-    auto it = pending_.upper_bound(offset);
-    if (it != pending_.begin() && std::prev(it)->first + int64_t(std::prev(it)->second.size()) >= offset) --it;
-    auto last = it;
-    while (last != pending_.end() && last->first <= end) {
-      start = std::min(start, last->first);
-      end = std::max(end, last->first + int64_t(last->second.size()));
-      ++last;
+  // Bytes the file holds, into their pages.
+  void PutHeld(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
+    while (count > 0) {
+      const int64_t page = offset / kPage, in = offset - page * kPage, n = std::min(count, kPage - in);
+      TDirtyPage& dirty = HoldPage(name, page);
+      std::memcpy(dirty.bytes.data() + in, source, size_t(n));
+      dirty.from = std::min(dirty.from, in);
+      dirty.to = std::max(dirty.to, in + n);
+      source += n;
+      offset += n;
+      count -= n;
     }
-    if (it != last && it->first == start) {
-      // The first region grows in place (regions of neighbouring items grow by small writes, and
-      // copying the whole region at each would cost its length every time).
-      std::vector<uint8_t>& region = it->second;
-      region.resize(size_t(end - start));
-      for (auto r = std::next(it); r != last; ++r)
-        std::memcpy(region.data() + (r->first - start), r->second.data(), r->second.size());
-      std::memcpy(region.data() + (offset - start), source, size_t(count));
-      pending_.erase(std::next(it), last);
-      return;
-    }
-    std::vector<uint8_t> merged(size_t(end - start));
-    for (auto r = it; r != last; ++r) std::memcpy(merged.data() + (r->first - start), r->second.data(), r->second.size());
-    std::memcpy(merged.data() + (offset - start), source, size_t(count));
-    pending_.erase(it, last);
-    pending_.emplace(start, std::move(merged));
   }
 
   // The end of a change that failed: nothing of it reaches the file.
   void Abandon(const std::string& name) {
     endStamp_ = 0;  // matches no file: the next change check reads the table again
     DropPages();
-    ClearPending();
+    ClearDirty();
     tail_.clear();
     steps_.clear();
     undo_.clear();
@@ -576,7 +609,8 @@ class TStore {
 
   // Journal first (flushed), then the database (flushed), then the journal goes: that is the commit.
   void Commit(const std::string& name) {
-    if (pending_.empty() && size_ == originalSize_) {
+    const std::vector<TRange> changed = ChangedRanges();
+    if (changed.empty() && size_ == originalSize_) {
       tail_.clear();
       endStamp_ = changeStamp_;
       return UnlockWriter();
@@ -588,11 +622,11 @@ class TStore {
       try {
         // Only what lay in the file before the change needs its original bytes kept.
         journal.originalLength = originalSize_;
-        for (const auto& [offset, bytes] : pending_) {
-          if (offset >= originalSize_) break;
-          const int64_t count = std::min(int64_t(bytes.size()), originalSize_ - offset);
-          TJournalEntry original{offset, std::vector<uint8_t>(size_t(count))};
-          if (!RawRead(offset, original.bytes.data(), count))
+        for (const TRange& range : changed) {
+          if (range.from >= originalSize_) break;
+          const int64_t count = std::min(range.to, originalSize_) - range.from;
+          TJournalEntry original{range.from, std::vector<uint8_t>(size_t(count))};
+          if (!RawRead(range.from, original.bytes.data(), count))
             DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
           journal.entries.push_back(std::move(original));
         }
@@ -602,7 +636,7 @@ class TStore {
         }
         FlushTail(name);
         if (RawSize() > size_) RawTruncate(name, size_);  // bytes of a step that was undone
-        WritePending(name);
+        WriteHeld(name, changed);
         RawSync(name);
         MarkCommitted();
         if (journalWritten) RemoveJournal(name);
@@ -627,9 +661,13 @@ class TStore {
       throw;
     }
     ++commits_;
-    // The pages keep what the commit did not change, for this program's next reads and changes.
-    for (const auto& [offset, bytes] : pending_) ForgetPages(offset, int64_t(bytes.size()));
+    // The read pages keep what the commit did not change, and the held pages, which now are the
+    // file's bytes, take the place of those it did, for this program's next reads and changes.
     if (size_ > originalSize_) ForgetPages(originalSize_, size_ - originalSize_);
+    for (int64_t page : dirtyList_) {
+      pages_.erase(page);
+      if (pages_.size() < kMaxPages) pages_.emplace(page, std::move(dirty_[size_t(page)]->bytes));
+    }
     try {
       int64_t size = 0;
       uint64_t stamp = 0;
@@ -640,36 +678,42 @@ class TStore {
       DropPages();
       endStamp_ = 0;
     }
-    ClearPending();
+    ClearDirty();
     steps_.clear();
     undo_.clear();
     UnlockWriter();
   }
 
-  // Regions close to each other go out in one write, with the file's bytes between them, read in
-  // one go (a bulk change leaves thousands of small gaps between the index items it rewrote).
-  void WritePending(const std::string& name) {
-    constexpr int64_t kGap = 4096;
+  struct TRange {
+    int64_t from, to;
+  };
+
+  // Where the commit writes: the changed range of each held page, in file order; pages that follow
+  // each other go out in one write, with the bytes between their changed ranges, which are the
+  // file's own (held with them). The journal keeps the original bytes of exactly these ranges.
+  std::vector<TRange> ChangedRanges() {
+    std::sort(dirtyList_.begin(), dirtyList_.end());
+    std::vector<TRange> ranges;
+    int64_t previous = -2;
+    for (int64_t page : dirtyList_) {
+      const TDirtyPage& dirty = *dirty_[size_t(page)];
+      if (dirty.from >= dirty.to) continue;
+      if (page == previous + 1)
+        ranges.back().to = page * kPage + dirty.to;
+      else
+        ranges.push_back({page * kPage + dirty.from, page * kPage + dirty.to});
+      previous = page;
+    }
+    return ranges;
+  }
+
+  void WriteHeld(const std::string& name, const std::vector<TRange>& ranges) {
     std::vector<uint8_t> run;
-    for (auto first = pending_.begin(); first != pending_.end();) {
-      const int64_t start = first->first;
-      int64_t end = start + int64_t(first->second.size());
-      bool gaps = false;
-      auto last = std::next(first);
-      for (; last != pending_.end() && last->first - end <= kGap; ++last) {
-        gaps = gaps || last->first > end;
-        end = std::max(end, last->first + int64_t(last->second.size()));
-      }
-      if (!gaps) {
-        for (; first != last; ++first) RawWrite(name, first->first, first->second.data(), int64_t(first->second.size()));
-        continue;
-      }
-      run.resize(size_t(end - start));
-      if (!RawRead(start, run.data(), end - start))
+    for (const TRange& range : ranges) {
+      run.resize(size_t(range.to - range.from));
+      if (!ReadHeld(range.from, run.data(), range.to - range.from))
         DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
-      for (; first != last; ++first)
-        std::memcpy(run.data() + (first->first - start), first->second.data(), first->second.size());
-      RawWrite(name, start, run.data(), end - start);
+      RawWrite(name, range.from, run.data(), int64_t(run.size()));
     }
   }
 
@@ -687,8 +731,8 @@ class TStore {
   uint64_t endStamp_ = 0;      // the file's stamp when the last change ended (0: unknown)
   uint64_t commits_ = 0;
   uint64_t writes_ = 0;  // changes of this program, committed or not
-  std::map<int64_t, std::vector<uint8_t>> pending_;
-  std::vector<bool> pendingPages_;  // pages that pending regions touch (see MayBePending)
+  std::vector<std::unique_ptr<TDirtyPage>> dirty_;  // by page number: the pages the change holds
+  std::vector<int64_t> dirtyList_;                  // their numbers
   std::vector<TSavepoint> steps_;
   std::vector<uint8_t> undo_;  // what the open nested steps overwrote, oldest first
 };
@@ -1007,14 +1051,13 @@ void TMedium::Read(int64_t offset, void* target, int64_t count) {
   if (count > 0) store_->Read(name_, offset, static_cast<uint8_t*>(target), count);
 }
 
-void TMedium::Write(int64_t offset, const void* source, int64_t count, const void* before) {
+void TMedium::Write(int64_t offset, const void* source, int64_t count) {
   if (count <= 0) return;
   if (offset < 0 || offset + count > layout::MaxFileSize) DatabaseError(msg::DatabaseFull, {name_});
   const auto* bytes = static_cast<const uint8_t*>(source);
-  const auto* old = static_cast<const uint8_t*>(before);
-  if (store_->InChange()) return store_->Write(name_, offset, bytes, count, old);
+  if (store_->InChange()) return store_->Write(name_, offset, bytes, count);
   TMediumLock lock(*this);
-  store_->Write(name_, offset, bytes, count, old);
+  store_->Write(name_, offset, bytes, count);
 }
 
 int64_t TMedium::Append(const void* source, int64_t count) {

@@ -61,9 +61,7 @@ class TMedium {
   const uint8_t* Peek(int64_t offset, int64_t count);
   void Read(int64_t offset, void* target, int64_t count);
   // Writes count bytes; raises when the file would pass the format's 2 GB limit. Only under Lock.
-  // `before`, when the caller knows them, are the bytes the range holds now: a step then need not
-  // read them back to be able to undo the write.
-  void Write(int64_t offset, const void* source, int64_t count, const void* before = nullptr);
+  void Write(int64_t offset, const void* source, int64_t count);
   int64_t Append(const void* source, int64_t count);
   // Durability comes with the commit at the end of the outermost lock; nothing is left to flush.
   void Flush() {}

@@ -469,16 +469,11 @@ TIndexTabItem TKDOpenTable::ReadIndexTabItem(int index, int32_t item) {
 }
 
 void TKDOpenTable::WriteIndexTabItem(int index, int32_t item, const TIndexTabItem& value) {
-  uint8_t bytes[IndexTabItemSize], before[IndexTabItemSize];
+  uint8_t bytes[IndexTabItemSize];
   PutInt32(bytes, value.RecordNumber);
   PutInt32(bytes + 4, value.NextItem);
   auto& tab = indexTabs_[size_t(index)];
-  const bool known = size_t(item) < tab.size();
-  if (known) {
-    PutInt32(before, tab[size_t(item)].RecordNumber);
-    PutInt32(before + 4, tab[size_t(item)].NextItem);
-  }
-  medium_->Write(IndexTabItemPosition(index, item), bytes, IndexTabItemSize, known ? before : nullptr);
+  medium_->Write(IndexTabItemPosition(index, item), bytes, IndexTabItemSize);
   if (size_t(item) >= tab.size()) tab.resize(size_t(item) + 1, {0, 0});  // a new block's items are zero
   tab[size_t(item)] = value;
 }

@@ -170,8 +170,11 @@ TEST_F(JournalTest, AJournalLeftBehindIsPlayedBackAndOneCutShortIsIgnored) {
   bool applying = false;
   SetFaultHook([&](TFaultPoint point) {
     if (point == TFaultPoint::JournalSync) applying = true;
-    // Once the database is being changed, every further call fails: nothing can be put back.
-    return applying && point == TFaultPoint::Write && ++writes >= 2 ? TFault{EIO, false} : TFault{};
+    // The first write to the database is cut short (the half it writes is a call of its own, let
+    // through), and every later call fails: nothing can be put back.
+    if (!applying || point != TFaultPoint::Write) return TFault{};
+    ++writes;
+    return writes == 2 ? TFault{} : TFault{EIO, writes == 1};
   });
   EXPECT_NE(ErrorOf([&] { Operations()[1].run(file); }), "");
   SetFaultHook({});

@@ -95,10 +95,7 @@ TEST_F(MediumTest, AFailedStepIsUndoneAloneAndTheChangeAroundItCommits) {
   Write(101, Bytes(2, 'C'));   // over the outer step's pending bytes
   Write(end + 2, Bytes(2, 'D'));  // over the outer step's appended bytes
   Write(20000, Bytes(3, 'E'));
-  // Bytes the caller already knows are kept for the undo as given, not read back.
-  const std::vector<uint8_t> known(model.begin() + 102, model.begin() + 106);
-  medium->Write(102, Bytes(4, 'K').data(), 4, known.data());
-  std::fill_n(model.begin() + 102, 4, 'K');
+  Write(102, Bytes(4, 'K'));
   for (int i = 0; i < 5000; ++i) Write(int64_t(model.size()), Bytes(1000, 'F'));  // flushed to the file
   medium->Lock();
   Write(30000, Bytes(2, 'G'));
