@@ -280,5 +280,66 @@ TEST_F(MediumTest, APeekPastTheEndIsRefused) {
             std::string::npos);
 }
 
+// A change holds the pages it writes over: the page where the file ends holds only what the file
+// has, grows as the appends go out to the file, is cut back when a step that appended is undone,
+// and pages that follow each other go out in one write at the commit.
+TEST_F(MediumTest, HeldPagesFollowTheFileEndThroughFlushesAndUndoneSteps) {
+  const int64_t end = int64_t(model.size());  // inside the file's third page
+  ASSERT_GT(end % 16384, 100);
+  medium->Lock();
+  Write(end - 6, Bytes(12, 'a'));   // partly past the original length
+  Write(16384 + 100, Bytes(4, 'b'));
+  Write(2 * 16384 - 3, Bytes(6, 'c'));  // across the edge into the last page
+  const std::vector<uint8_t> outerOnly = model;
+
+  medium->Lock();
+  Write(end - 10, Bytes(4, 'd'));
+  for (int i = 0; i < 5000; ++i) Write(int64_t(model.size()), Bytes(1000, 'F'));  // out to the file
+  Write(end + 100, Bytes(8, 'e'));  // appended, now in the file, in the page held before
+  Write(end - 3000, Bytes(4, 'f'));
+  ExpectReadsMatchTheModel("the inner step's appends in the file");
+  medium->Unlock(true);
+  model = outerOnly;
+  ExpectReadsMatchTheModel("the inner step undone");
+
+  Write(end + 50, Bytes(4, 'g'));
+  for (int i = 0; i < 5000; ++i) Write(int64_t(model.size()), Bytes(1000, 'H'));
+  Write(end + 20, Bytes(4, 'h'));
+  ExpectReadsMatchTheModel("appended again");
+  medium->Unlock();
+  EXPECT_EQ(test::ReadBytes(file), model);
+  ExpectReadsMatchTheModel("committed");
+}
+
+// A commit cut short in the middle of writing held pages (the write of three pages goes half-way,
+// and nothing can be put back): the journal holds every byte written over, those between the
+// changed ranges of neighbouring pages too, and the next open restores the file.
+TEST_F(MediumTest, ACommitCutShortInsideItsPagesIsPlayedBack) {
+  const std::vector<uint8_t> original = model;
+  medium->Lock();
+  Write(4000, Bytes(4, 'a'));
+  Write(16384 + 100, Bytes(4, 'b'));
+  Write(2 * 16384 + 5, Bytes(4, 'c'));
+  bool journalDone = false;
+  int writes = 0;
+  SetFaultHook([&](TFaultPoint point) {
+    if (point == TFaultPoint::JournalSync) journalDone = true;
+    if (!journalDone || point != TFaultPoint::Write) return TFault{};
+    ++writes;  // the first is cut short; the half it writes is a call of its own
+    return writes == 2 ? TFault{} : TFault{EIO, writes == 1};
+  });
+  EXPECT_THROW(medium->Unlock(), EDatabaseError);
+  SetFaultHook({});
+  ASSERT_EQ(writes, 3) << "one write for the three pages, then the failed put-back";
+  const std::vector<uint8_t> damaged = test::ReadBytes(file);
+  EXPECT_NE(damaged, original);
+  EXPECT_EQ(damaged[16384 + 100], 'b');
+  medium.reset();
+  medium = OpenMedium(file, mtDisk);
+  EXPECT_EQ(test::ReadBytes(file), original);
+  model = original;
+  ExpectReadsMatchTheModel("played back");
+}
+
 }  // namespace
 }  // namespace kivo
