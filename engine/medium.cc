@@ -532,6 +532,9 @@ class TStore {
         if (at > tail_.size()) tail_.resize(at);
         const size_t over = std::min(n, tail_.size() - at);
         if (over > 0) std::memcpy(tail_.data() + at, bytes, over);
+        // Room for the most the tail holds before it goes out, taken once: growing by doubling
+        // would copy it several times over, each time into memory never touched before.
+        if (tail_.size() + (n - over) > tail_.capacity()) tail_.reserve(kTailLimit + size_t(kDirectWrite));
         tail_.insert(tail_.end(), bytes + over, bytes + n);
         if (tail_.size() >= kTailLimit) FlushTail(name);
       }
