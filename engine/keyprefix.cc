@@ -34,9 +34,12 @@ void TKeyPrefixBuilder::AddValue(int type, const uint8_t* value, int width) {
 
 TKeyPrefix TKeyPrefixBuilder::Prefix() const {
   TKeyPrefix prefix;
-  for (int i = 0; i < 8; ++i) prefix.High = prefix.High << 8 | bytes_[i];
-  for (int i = 8; i < TKeyPrefix::kBytes; ++i) prefix.Low = prefix.Low << 8 | bytes_[i];
-  prefix.Low = prefix.Low << 8 | state_;
+  for (int i = 0; i < TKeyPrefix::kBytes; ++i) {
+    uint64_t& word = prefix.Words[i / 8];
+    word = word << 8 | bytes_[i];
+  }
+  uint64_t& last = prefix.Words[TKeyPrefix::kWords - 1];
+  last = last << 8 | state_;
   return prefix;
 }
 

@@ -13,16 +13,17 @@ namespace kivo {
 // A key's first bytes in an order that plain byte comparison keeps (texts as the start of their
 // sort key, numbers as their ordered bytes), field after field, padded with zeros.
 struct TKeyPrefix {
-  static constexpr int kBytes = 15;
+  static constexpr int kWords = 4;
+  static constexpr int kBytes = 8 * kWords - 1;
   enum TState : uint8_t {
     psUnfilled = 0,  // not made yet
     psPartial = 1,   // the key goes on past the prefix
     psWhole = 2,     // the prefix holds the whole key
     psNone = 3,      // the key has no such prefix: it is always compared in full
   };
-  uint64_t High = 0;  // bytes 0 to 7, the first one highest
-  uint64_t Low = 0;   // bytes 8 to 14, then the state in the lowest byte
-  TState State() const { return TState(Low & 0xFF); }
+  // The bytes eight to a word, the first one highest; the state in the lowest byte of the last.
+  uint64_t Words[kWords] = {};
+  TState State() const { return TState(Words[kWords - 1] & 0xFF); }
 };
 
 inline constexpr int kUndecided = 2;
@@ -31,8 +32,10 @@ inline constexpr int kUndecided = 2;
 // compare); kUndecided where only the full keys can tell.
 inline int ComparePrefixes(const TKeyPrefix& a, const TKeyPrefix& b) {
   if (a.State() == TKeyPrefix::psNone || b.State() == TKeyPrefix::psNone) return kUndecided;
-  if (a.High != b.High) return a.High < b.High ? -1 : 1;
-  const uint64_t x = a.Low >> 8, y = b.Low >> 8;
+  constexpr int last = TKeyPrefix::kWords - 1;
+  for (int i = 0; i < last; ++i)
+    if (a.Words[i] != b.Words[i]) return a.Words[i] < b.Words[i] ? -1 : 1;
+  const uint64_t x = a.Words[last] >> 8, y = b.Words[last] >> 8;
   if (x != y) return x < y ? -1 : 1;
   return a.State() == TKeyPrefix::psWhole && b.State() == TKeyPrefix::psWhole ? 0 : kUndecided;
 }
