@@ -509,8 +509,9 @@ class TStore {
 
   // Appends of this size go to the file at once instead of through the tail (a large memo is
   // not copied), and the tail goes out whenever it grows past the limit (memory stays bounded).
+  // A megabyte already makes the writes large; more only costs memory touched for the first time.
   static constexpr int64_t kDirectWrite = int64_t(1) << 20;
-  static constexpr size_t kTailLimit = size_t(4) << 20;
+  static constexpr size_t kTailLimit = size_t(1) << 20;
 
   // Bytes the file already holds go into their held pages (those below the old length are
   // journalled at the commit, the appended ones simply written); new bytes go into the tail.

@@ -58,7 +58,7 @@ class MediumTest : public ::testing::Test {
 };
 
 // Pending bytes (alone, side by side and across a page edge of the read cache), appends flushed
-// to the file once they pass 4 MB and changed again, and the tail still in memory.
+// to the file once they pass 1 MB and changed again, and the tail still in memory.
 TEST_F(MediumTest, ReadsSeeEveryKindOfChangedByte) {
   ExpectReadsMatchTheModel("no lock");
   {
