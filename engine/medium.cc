@@ -357,11 +357,21 @@ class TStore {
   }
 
   // A page of the file as the change in progress leaves it: its bytes as far as the file reaches
-  // (the tail's bytes are added when they go to the file), and the range of them the change wrote.
-  // A page taken only to be read from has an empty range.
+  // (the tail's bytes are added when they go to the file), and which of its pieces of 64 bytes the
+  // change wrote, one bit each, so that the journal of a few small writes stays small. A page taken
+  // only to be read from has none marked.
+  static constexpr int64_t kPiece = 64;
+  static constexpr int64_t kPieces = 256;  // a page's
   struct TDirtyPage {
     std::vector<uint8_t> bytes;
-    int64_t from = kPage, to = 0;
+    uint64_t written[kPieces / 64] = {};
+    // Bytes from to to of the page.
+    void Mark(int64_t from, int64_t to) {
+      for (int64_t piece = from / kPiece; piece <= (to - 1) / kPiece; ++piece)
+        written[piece / 64] |= uint64_t(1) << (piece % 64);
+    }
+    bool Written(int64_t piece) const { return (written[piece / 64] >> (piece % 64)) & 1; }
+    void Unmark(int64_t piece) { written[piece / 64] &= ~(uint64_t(1) << (piece % 64)); }
   };
 
   TDirtyPage* DirtyPage(int64_t page) const {
@@ -571,7 +581,7 @@ class TStore {
           continue;
         }
         if (start + int64_t(dirty.bytes.size()) > size) dirty.bytes.resize(size_t(size - start));
-        dirty.to = std::min(dirty.to, size - start);
+        for (int64_t piece = (size - start + kPiece - 1) / kPiece; piece < kPieces; ++piece) dirty.Unmark(piece);
         ++i;
       }
       tailStart_ = size;
@@ -586,8 +596,7 @@ class TStore {
       const int64_t page = offset / kPage, in = offset - page * kPage, n = std::min(count, kPage - in);
       TDirtyPage& dirty = HoldPage(name, page);
       std::memcpy(dirty.bytes.data() + in, source, size_t(n));
-      dirty.from = std::min(dirty.from, in);
-      dirty.to = std::max(dirty.to, in + n);
+      dirty.Mark(in, in + n);
       source += n;
       offset += n;
       count -= n;
@@ -613,7 +622,7 @@ class TStore {
 
   // Journal first (flushed), then the database (flushed), then the journal goes: that is the commit.
   void Commit(const std::string& name) {
-    const std::vector<TRange> changed = ChangedRanges();
+    const std::vector<TRange> changed = ChangedRanges(0);
     if (changed.empty() && size_ == originalSize_) {
       tail_.clear();
       endStamp_ = changeStamp_;
@@ -640,7 +649,7 @@ class TStore {
         }
         FlushTail(name);
         if (RawSize() > size_) RawTruncate(name, size_);  // bytes of a step that was undone
-        WriteHeld(name, changed);
+        WriteHeld(name, ChangedRanges(kJoinGap));
         RawSync(name);
         MarkCommitted();
         if (journalWritten) RemoveJournal(name);
@@ -692,24 +701,33 @@ class TStore {
     int64_t from, to;
   };
 
-  // Where the commit writes: the changed range of each held page, in file order; pages that follow
-  // each other go out in one write, with the bytes between their changed ranges, which are the
-  // file's own (held with them). The journal keeps the original bytes of exactly these ranges.
-  std::vector<TRange> ChangedRanges() {
+  // What the change wrote over bytes the file holds, in file order, as ranges of whole pieces (cut
+  // at the file's end); ranges at most `join` bytes apart are one (the bytes between them are held
+  // too: they lie in the same page or the one before, which has a written piece).
+  std::vector<TRange> ChangedRanges(int64_t join) {
     std::sort(dirtyList_.begin(), dirtyList_.end());
     std::vector<TRange> ranges;
-    int64_t previous = -2;
     for (int64_t page : dirtyList_) {
       const TDirtyPage& dirty = *dirty_[size_t(page)];
-      if (dirty.from >= dirty.to) continue;
-      if (page == previous + 1)
-        ranges.back().to = page * kPage + dirty.to;
-      else
-        ranges.push_back({page * kPage + dirty.from, page * kPage + dirty.to});
-      previous = page;
+      const int64_t start = page * kPage, end = start + int64_t(dirty.bytes.size());
+      for (int64_t piece = 0; piece < kPieces; ++piece) {
+        if (!dirty.Written(piece)) continue;
+        const int64_t from = start + piece * kPiece, to = std::min(from + kPiece, end);
+        if (from >= to) break;
+        if (!ranges.empty() && from - ranges.back().to <= join)
+          ranges.back().to = to;
+        else
+          ranges.push_back({from, to});
+      }
     }
     return ranges;
   }
+
+  static_assert(kPieces * kPiece == kPage);
+
+  // Written ranges this close go out in one write: the journal keeps only what was written, and the
+  // bytes between are written as the file holds them.
+  static constexpr int64_t kJoinGap = 4096;
 
   void WriteHeld(const std::string& name, const std::vector<TRange>& ranges) {
     std::vector<uint8_t> run;

@@ -311,15 +311,16 @@ TEST_F(MediumTest, HeldPagesFollowTheFileEndThroughFlushesAndUndoneSteps) {
   ExpectReadsMatchTheModel("committed");
 }
 
-// A commit cut short in the middle of writing held pages (the write of three pages goes half-way,
-// and nothing can be put back): the journal holds every byte written over, those between the
-// changed ranges of neighbouring pages too, and the next open restores the file.
+// A commit cut short in the middle of writing held pages (the one write of the nearby changes of
+// two pages goes half-way, and nothing can be put back): the journal holds every byte changed, and
+// the next open restores the file.
 TEST_F(MediumTest, ACommitCutShortInsideItsPagesIsPlayedBack) {
   const std::vector<uint8_t> original = model;
   medium->Lock();
-  Write(4000, Bytes(4, 'a'));
+  Write(16384 - 1000, Bytes(4, 'a'));
   Write(16384 + 100, Bytes(4, 'b'));
-  Write(2 * 16384 + 5, Bytes(4, 'c'));
+  Write(16384 + 3500, Bytes(4, 'c'));
+  Write(2 * 16384 + 10, Bytes(4, 'd'));
   bool journalDone = false;
   int writes = 0;
   SetFaultHook([&](TFaultPoint point) {
@@ -330,10 +331,11 @@ TEST_F(MediumTest, ACommitCutShortInsideItsPagesIsPlayedBack) {
   });
   EXPECT_THROW(medium->Unlock(), EDatabaseError);
   SetFaultHook({});
-  ASSERT_EQ(writes, 3) << "one write for the three pages, then the failed put-back";
+  ASSERT_EQ(writes, 3) << "one write for the nearby changes, then the failed put-back";
   const std::vector<uint8_t> damaged = test::ReadBytes(file);
-  EXPECT_NE(damaged, original);
+  EXPECT_EQ(damaged[16384 - 1000], 'a');
   EXPECT_EQ(damaged[16384 + 100], 'b');
+  EXPECT_NE(damaged[16384 + 3500], 'c');
   medium.reset();
   medium = OpenMedium(file, mtDisk);
   EXPECT_EQ(test::ReadBytes(file), original);
