@@ -150,12 +150,21 @@ TSearchResult TKDOpenTable::SearchIn(int index, const TRecordBuffer& key, bool p
   if (size_t(index) < appendsAtEnd_.size() && appendsAtEnd_[size_t(index)] && skipPosition < 0 && !prefix && count > 0 &&
       compare(order[size_t(count - 1)]) > 0)
     return {count - 1, soAfter};
+  const auto entryAt = [&](int64_t position) -> const TIndexEntry& {
+    return order[size_t(skipPosition >= 0 && position >= skipPosition ? position + 1 : position)];
+  };
+  // The prefixes of both places the next step may look at are fetched while this one compares:
+  // they lie scattered by record number, and waiting for each in turn is most of a search's time.
+  const auto prefetchMiddle = [&](int64_t from, int64_t to) {
+    if (prefixes && from <= to) prefixes->Prefetch(entryAt((from + to) / 2).RecordNumber);
+  };
   int64_t lo = 0, hi = count - 1;
   TSearchResult result{-1, soEmpty};
   while (hi >= lo) {
     result.Position = (lo + hi) / 2;
-    const int64_t actual = skipPosition >= 0 && result.Position >= skipPosition ? result.Position + 1 : result.Position;
-    const int c = compare(order[size_t(actual)]);
+    prefetchMiddle(lo, result.Position - 1);
+    prefetchMiddle(result.Position + 1, hi);
+    const int c = compare(entryAt(result.Position));
     if (c == 0) {
       result.Outcome = soEqual;
       break;

@@ -51,6 +51,11 @@ class TKeyPrefixTable {
     if (!blocks_[b]) blocks_[b] = std::make_unique<TKeyPrefix[]>(kBlock);
     return blocks_[b][size_t(recordNumber) % kBlock];
   }
+  // Asks the processor to fetch a prefix that a search is likely to compare next.
+  void Prefetch(int32_t recordNumber) const {
+    const size_t b = size_t(recordNumber) / kBlock;
+    if (b < blocks_.size() && blocks_[b]) __builtin_prefetch(&blocks_[b][size_t(recordNumber) % kBlock]);
+  }
   void Forget(int32_t recordNumber) {
     const size_t b = size_t(recordNumber) / kBlock;
     if (b < blocks_.size() && blocks_[b]) blocks_[b][size_t(recordNumber) % kBlock] = {};
