@@ -623,7 +623,10 @@ class TStore {
   // Journal first (flushed), then the database (flushed), then the journal goes: that is the commit.
   void Commit(const std::string& name) {
     const std::vector<TRange> changed = ChangedRanges(0);
-    if (changed.empty() && size_ == originalSize_) {
+    // A change that left nothing changed ends here, unless an undone step's appends reached the
+    // file: then the commit cuts them off.
+    if (changed.empty() && size_ == originalSize_ && RawSize() == originalSize_) {
+      ClearDirty();  // pages taken only to be read from: the file is not this change's after it
       tail_.clear();
       endStamp_ = changeStamp_;
       return UnlockWriter();

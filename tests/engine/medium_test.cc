@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -341,6 +342,27 @@ TEST_F(MediumTest, ACommitCutShortInsideItsPagesIsPlayedBack) {
   EXPECT_EQ(test::ReadBytes(file), original);
   model = original;
   ExpectReadsMatchTheModel("played back");
+}
+
+// A change whose every write was undone leaves the file as it was: what an undone step had
+// appended and written out to the file is cut off, and no page of the change outlives it (reads
+// then see what other programs write to the file).
+TEST_F(MediumTest, NoPageOfAChangeThatChangedNothingOutlivesIt) {
+  const int64_t end = int64_t(model.size());
+  medium->Lock();
+  medium->Lock();
+  for (int i = 0; i < 1100; ++i) Write(int64_t(model.size()), Bytes(1000, 'F'));  // out to the file
+  Write(end + 100, Bytes(4, 'x'));  // into the page the file ended in
+  medium->Unlock(true);
+  medium->Unlock();
+  model.resize(size_t(end));
+  {
+    std::fstream other(file, std::ios::in | std::ios::out | std::ios::binary);
+    other.seekp(end - 8);
+    other.write("OTHERS!!", 8);
+  }
+  std::copy_n("OTHERS!!", 8, model.begin() + end - 8);
+  ExpectReadsMatchTheModel("another program's change");
 }
 
 }  // namespace
