@@ -385,9 +385,11 @@ class TStore {
     if (held) return *held;
     auto fresh = std::make_unique<TDirtyPage>();
     const int64_t start = page * kPage, have = std::min(kPage, tailStart_ - start);
+    // A read page becomes the held one (reads look at held pages first; the commit gives it back).
     const auto cached = pages_.find(page);
-    if (cached != pages_.end() && int64_t(cached->second.size()) >= have) {
-      fresh->bytes.assign(cached->second.begin(), cached->second.begin() + have);
+    if (cached != pages_.end() && int64_t(cached->second.size()) == have) {
+      fresh->bytes = std::move(cached->second);
+      pages_.erase(cached);
     } else {
       fresh->bytes.resize(size_t(have));
       if (!RawRead(start, fresh->bytes.data(), have))
