@@ -906,16 +906,25 @@ class TFileStore final : public TStore {
 
   // A time of whole seconds is taken to come from a file system that keeps no finer ones. A file
   // dated ahead of this machine's clock by more than that (another machine's clock) is not waited
-  // for: waiting would not end the gap and would hold up every commit.
+  // for: waiting would not end the gap and would hold up every commit. The coarse clock moves by
+  // whole ticks and reads as the moment of the last one, so the wait sleeps to the first tick
+  // after the file's time.
   static void WaitForTheClockToPass(timespec fileTime) {
     if (fileTime.tv_nsec == 0) fileTime.tv_nsec = 999999999;
     const auto nanos = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    timespec resolution {};
+    ::clock_getres(CLOCK_REALTIME_COARSE, &resolution);
+    const int64_t tick = std::max<int64_t>(nanos(resolution), 1);
     for (;;) {
-      timespec now {};
-      ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-      const int64_t ahead = nanos(fileTime) - nanos(now);
+      timespec coarse {}, fine {};
+      ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+      const int64_t ahead = nanos(fileTime) - nanos(coarse);
       if (ahead < 0 || ahead > 1100000000) return;
-      std::this_thread::sleep_for(std::chrono::nanoseconds(std::min<int64_t>(ahead + 100000, 20000000)));
+      ::clock_gettime(CLOCK_REALTIME, &fine);
+      // Woken a few times a tick at most, where the ticks do not come as foretold (a tickless clock).
+      const int64_t nextTick = nanos(coarse) + (ahead / tick + 1) * tick;
+      const int64_t pause = std::clamp<int64_t>(nextTick - nanos(fine) + 50000, tick / 8, 20000000);
+      std::this_thread::sleep_for(std::chrono::nanoseconds(pause));
     }
   }
 
