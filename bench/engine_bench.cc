@@ -483,12 +483,17 @@ void SqliteInsertSingle(benchmark::State& state) {
   state.counters["records"] = double(SingleInserts().size());
 }
 
-void KivoWalk(benchmark::State& state, const Order& order) {
+// lockPerRow false: the walk is one read of the whole table under one read lock, as a program's
+// scan makes it (TKivoReadScope) and as SQLite's one statement is one read transaction. True:
+// each row its own lock, as rows read one at a time between the user's actions are.
+void KivoWalk(benchmark::State& state, const Order& order, bool lockPerRow = false) {
   auto table = OpenKivo(KivoFixture());
   const KivoFields f(*table);
   auto b = table->NewRecordBuffer();
   int64_t rows = 0;
   for (auto _ : state) {
+    std::optional<TReadLock> held;
+    if (!lockPerRow) held.emplace(table->Medium());
     table->ApplyOrderRule(order.index);
     int64_t sum = 0;
     const int64_t count = int64_t(table->RowOrder().size());
@@ -519,7 +524,11 @@ void SqliteWalk(benchmark::State& state, const Order& order) {
   if (rows != g_records) state.SkipWithError("the walk did not see every record");
 }
 
-void KivoSearch(benchmark::State& state) {
+// Each look-up is one read: the search and the read of the record found under one read lock, as a
+// program that searches and then shows the record makes it (Lookup and Locate do the same), and as
+// SQLite's autocommit query is one read transaction for both. twoLocks: the search and the read
+// each take their own lock.
+void KivoSearch(benchmark::State& state, bool twoLocks = false) {
   auto table = OpenKivo(KivoFixture());
   table->ApplyOrderRule("ID");
   const KivoFields f(*table);
@@ -531,6 +540,8 @@ void KivoSearch(benchmark::State& state) {
     found = 0;
     int64_t sum = 0;
     for (int32_t id : ids) {
+      std::optional<TReadLock> held;
+      if (!twoLocks) held.emplace(table->Medium());
       PutInt32(key->Data.data() + f.id.BufferOffset, id);
       const int64_t row = table->SearchRow(0, *key, false, false);
       if (row < 0) continue;
@@ -544,7 +555,7 @@ void KivoSearch(benchmark::State& state) {
 }
 
 // oneReadTransaction: all searches inside one BEGIN ... COMMIT, so SQLite takes its file lock and
-// checks for a hot journal once instead of at every statement (KivoDB takes no lock to read).
+// checks for a hot journal once instead of at every statement (KivoDB takes one lock per look-up).
 void SqliteSearch(benchmark::State& state, std::span<const int32_t> ids, bool oneReadTransaction) {
   SqliteDb s(SqliteFixture());
   Statement select(s.db, std::string("SELECT ") + kSqliteFixedColumns + " FROM Quote WHERE ID = ?");
@@ -779,7 +790,12 @@ void Register() {
                                  [&order](benchmark::State& s) { SqliteWalk(s, order); })
         ->Unit(benchmark::kMillisecond);
   }
-  benchmark::RegisterBenchmark("SearchID/KivoDB", KivoSearch)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Walk/ID/KivoDBLockPerRow", [](benchmark::State& s) { KivoWalk(s, kOrders[0], true); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SearchID/KivoDB", [](benchmark::State& s) { KivoSearch(s); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("SearchID/KivoDBTwoLocks", [](benchmark::State& s) { KivoSearch(s, true); })
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SearchID/SQLite", [](benchmark::State& s) { SqliteSearch(s, SearchIds(), false); })
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("SearchID/SQLiteOneReadTxn",

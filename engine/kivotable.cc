@@ -168,6 +168,8 @@ bool TKivoDataSet::FindRecord(bool restart, bool goForward) {
 
   bool found = false;
   {
+    // The scan is one read: one lock for all its rows, not one each.
+    TReadLock reading(table_->Medium());
     TFilterState filtering(*this, ActiveBuffer());
     for (int64_t row = std::max<int64_t>(from, -1); row >= 0 && row < count; row += goForward ? 1 : -1) {
       currentRow_ = row;
@@ -548,6 +550,8 @@ void TKivoTable::ApplyFilter() {
         table.modifiable_ = false;
       }
     } after{*this};
+    // The pass is one read: one lock for every record it tests, not one each.
+    TReadLock reading(table_->Medium());
     TFilterState filtering(*this, ActiveBuffer());
     ParseFilter(Filter());
     const TRowOrder& rows = table_->RowOrder();

@@ -73,7 +73,9 @@ class TKivoDataSet : public TDataSet, public TFilterHost {
     TKivoDataSet& dataSet_;
   };
 
-  // The record test: OnFilterRecord, then the filter text.
+  // The record test: OnFilterRecord, then the filter text. A filter pass or a FindRecord scan is
+  // one read under one read lock, so OnFilterRecord and OnFilterProgress run while other programs'
+  // commits wait: they must not wait for the user.
   bool RecordPasses();
   const TFieldLayout& Layout(const TField& field) const;
   // Parses a filter text unless the parser already holds its tree: a text is parsed once when it

@@ -18,6 +18,24 @@ namespace {
 
 using test::ErrorOf;
 
+// Whether another program would have to wait to commit to the file now (take the commit byte for
+// writing): true while a read lock of this program lies on it.
+bool CommitsWait(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(path.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(1) << 31;
+    lock.l_len = 1;
+    ::_exit(::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WEXITSTATUS(status) == 1;
+}
+
 class CursorTest : public ::testing::Test {
  protected:
   // A quotation-like table: ID (AutoInc, primary), Name (String 20), Year, Notes (Memo), with an
@@ -676,30 +694,14 @@ TEST_F(CursorTest, ADeleteAfterAnotherProgramsCommitKeepsThatProgramsRecord) {
 // puts a new file in its place.
 TEST_F(CursorTest, AScopeNamingTheDatabaseReadsOneFileUnderOneLock) {
   Fill({{"Austen", 1813}});
-  // Whether another program could commit to the file now (take the commit byte for writing).
-  const auto commitsWait = [](const std::string& path) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int fd = ::open(path.c_str(), O_RDWR);
-      struct flock lock {};
-      lock.l_type = F_WRLCK;
-      lock.l_whence = SEEK_SET;
-      lock.l_start = off_t(1) << 31;
-      lock.l_len = 1;
-      ::_exit(::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WEXITSTATUS(status) == 1;
-  };
   {
     TKivoReadScope reading(table, file);
-    EXPECT_TRUE(commitsWait(file));  // before the open already
+    EXPECT_TRUE(CommitsWait(file));  // before the open already
     table.SetTableName("Quote");
     table.Open();
     EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen"}));
   }
-  EXPECT_FALSE(commitsWait(file));
+  EXPECT_FALSE(CommitsWait(file));
   table.Close();
 
   const std::string copy = dir.File("copy.kdb");
@@ -710,6 +712,44 @@ TEST_F(CursorTest, AScopeNamingTheDatabaseReadsOneFileUnderOneLock) {
   table.SetTableName("Quote");
   table.Open();
   EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen"}));  // the file whose table list was read
+}
+
+// A filter pass and a FindRecord scan are each one read: no other program commits between the
+// records they test, so they never mix two states of the file; and the lock goes with the pass,
+// also when the record test throws.
+TEST_F(CursorTest, AFilterPassOrAScanTestsEveryRecordUnderOneReadLock) {
+  Fill({{"Austen", 1813}, {"Blake", 1794}, {"Shaw", 1856}});
+  OpenCursor(table);
+  struct TCase {
+    const char* what;
+    std::function<void(TKivoTable&)> run;
+  };
+  const TCase cases[] = {
+      {"filter", [](TKivoTable& t) { t.SetFilteredProperty(true); }},
+      {"FindFirst", [](TKivoTable& t) { t.FindFirst(); }},
+      {"FindLast", [](TKivoTable& t) { t.FindLast(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool throws : {false, true}) {
+      int tested = 0, unlocked = 0;
+      table.OnFilterRecord = [&](TDataSet&, bool& accept) {
+        ++tested;
+        if (!CommitsWait(file)) ++unlocked;
+        if (throws) throw EDatabaseError("stop");
+        accept = false;
+      };
+      if (throws)
+        EXPECT_THROW(c.run(table), EDatabaseError);
+      else
+        c.run(table);
+      EXPECT_EQ(tested, throws ? 1 : 3);
+      EXPECT_EQ(unlocked, 0);
+      EXPECT_FALSE(CommitsWait(file));
+      table.OnFilterRecord = nullptr;
+      table.SetFilteredProperty(false);
+    }
+  }
 }
 
 TEST_F(CursorTest, UpdateBracketsBulkInserts) {
