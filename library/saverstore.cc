@@ -2,6 +2,8 @@
 #include "library/saverstore.h"
 
 #include <QDate>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -62,7 +64,11 @@ bool CreateSaverStore(TKivoDB& database, const std::string& path) {
   };
   switch (CreateNewDatabase(database, folder, file.filename().string(), present, build, &why)) {
     case TNewDatabase::Created: return true;
-    case TNewDatabase::Present: return false;
+    case TNewDatabase::Present:
+      if (FileExists(path)) return false;
+      // A folder, or anything but a file, in the store's place: no store can be made or opened.
+      why = std::strerror(FolderExists(path) ? EISDIR : EEXIST);
+      break;
     case TNewDatabase::Failed: break;
   }
   throw EDatabaseError(why);

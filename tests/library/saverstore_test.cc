@@ -156,6 +156,15 @@ TEST_F(SaverStoreTest, RaisesWhenItCannotCreateOrOpenAndLeavesNoHalfMadeFile) {
   }
   EXPECT_FALSE(f.Exists("AphoraSS.SCRdb"));
   std::filesystem::remove(f / ".aphora-new");
+  f.MakeFile("AphoraSS.SCRdb/kept");
+  try {
+    CreateSaverStore(db, Path());
+    ADD_FAILURE() << "created";
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(std::string(error.what()), "Is a directory");
+  }
+  EXPECT_EQ(f.Read("AphoraSS.SCRdb/kept"), "x");
+  std::filesystem::remove_all(f / "AphoraSS.SCRdb");
 
   f.MakeFile("AphoraSS.SCRdb", std::string(4096, 'x'));
   TKivoTable table;
