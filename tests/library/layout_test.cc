@@ -1,3 +1,5 @@
+// The library on disk: folder kinds and paths, names users type, new categories (also several
+// programs adding one at once), author file names, the library scan and the file operations.
 #include "library/layout.h"
 
 #include <gtest/gtest.h>
