@@ -772,6 +772,16 @@ void Register() {
   benchmark::RegisterBenchmark("Insert/SQLite", SqliteInsert)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("InsertSingle/KivoDB", KivoInsertSingle)->Iterations(1)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("InsertSingle/SQLite", SqliteInsertSingle)->Iterations(1)->Unit(benchmark::kMillisecond);
+  // The same single inserts by a program that may not set the file's time (another user owns the
+  // file): each commit waits for the coarse clock to pass the time its writes left (wall time).
+  benchmark::RegisterBenchmark("InsertSingle/KivoDB/TimesRefused",
+                               [](benchmark::State& s) {
+                                 SetFileTimesRefused(true);
+                                 KivoInsertSingle(s);
+                                 SetFileTimesRefused(false);
+                               })
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
   for (const Order& order : kOrders) {
     benchmark::RegisterBenchmark((std::string("Walk/") + order.index + "/KivoDB").c_str(),
                                  [&order](benchmark::State& s) { KivoWalk(s, order); })

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <random>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/errors.h"
@@ -27,6 +30,10 @@ namespace {
 std::chrono::milliseconds g_lockWaitLimit{5000};
 TFaultHook g_faultHook;
 bool g_syncToDisk = true;
+bool g_fileTimesRefused = false;
+constexpr std::string_view kJournalSuffix = "-journal";
+// In the temporary name of a database being created: its name, this mark and a number.
+constexpr std::string_view kNewFileMark = ".kivodb-new-";
 
 int SyncFile(int fd) { return g_syncToDisk ? ::fdatasync(fd) : 0; }
 
@@ -121,7 +128,11 @@ void SetLockWaitLimit(std::chrono::milliseconds limit) { g_lockWaitLimit = limit
 std::chrono::milliseconds LockWaitLimit() { return g_lockWaitLimit; }
 void SetFaultHook(TFaultHook hook) { g_faultHook = std::move(hook); }
 void SetSyncToDisk(bool on) { g_syncToDisk = on; }
-std::string JournalName(const std::string& databaseName) { return databaseName + "-journal"; }
+void SetFileTimesRefused(bool refused) { g_fileTimesRefused = refused; }
+std::string JournalName(const std::string& databaseName) { return databaseName + std::string(kJournalSuffix); }
+bool IsWorkFileName(const std::string& fileName) {
+  return fileName.ends_with(kJournalSuffix) || fileName.find(kNewFileMark) != std::string::npos;
+}
 
 // The bytes of one database and the change in progress on it, shared by every medium of this
 // program that has it open. A change keeps what it writes over bytes the file holds in memory
@@ -955,7 +966,37 @@ class TFileStore final : public TStore {
       }
     }
     const timespec times[2] = {{0, UTIME_OMIT}, now};
-    ::futimens(fd_, times);  // refused when another user owns the file; the write's own time stays
+    if (!g_fileTimesRefused && ::futimens(fd_, times) == 0) return;
+    // Refused when another user owns the file: the time stays the one the writes gave it, read
+    // from the system's coarse clock, which the next commit could share if it kept the length.
+    // This commit holds the lock until that clock has passed the file's time, so whatever commits
+    // next, in any program, leaves another time behind.
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) WaitForTheClockToPass(st.st_mtim);
+  }
+
+  // A time of whole seconds is taken to come from a file system that keeps no finer ones. A file
+  // dated ahead of this machine's clock by more than that (another machine's clock) is not waited
+  // for: waiting would not end the gap and would hold up every commit. The coarse clock moves by
+  // whole ticks and reads as the moment of the last one, so the wait sleeps to the first tick
+  // after the file's time.
+  static void WaitForTheClockToPass(timespec fileTime) {
+    if (fileTime.tv_nsec == 0) fileTime.tv_nsec = 999999999;
+    const auto nanos = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    timespec resolution {};
+    ::clock_getres(CLOCK_REALTIME_COARSE, &resolution);
+    const int64_t tick = std::max<int64_t>(nanos(resolution), 1);
+    for (;;) {
+      timespec coarse {}, fine {};
+      ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse);
+      const int64_t ahead = nanos(fileTime) - nanos(coarse);
+      if (ahead < 0 || ahead > 1100000000) return;
+      ::clock_gettime(CLOCK_REALTIME, &fine);
+      // Woken a few times a tick at most, where the ticks do not come as foretold (a tickless clock).
+      const int64_t nextTick = nanos(coarse) + (ahead / tick + 1) * tick;
+      const int64_t pause = std::clamp<int64_t>(nextTick - nanos(fine) + 50000, tick / 8, 20000000);
+      std::this_thread::sleep_for(std::chrono::nanoseconds(pause));
+    }
   }
 
   static uint64_t StampOf(const struct stat& st) {
@@ -1171,9 +1212,18 @@ bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t
   }
   // Written beside the target and renamed over it, so a reader that still has the old file open
   // keeps a whole file instead of one cut short under it. A journal of the old file must never be
-  // played back onto the new one.
-  const std::string temp = name + ".kivodb-new";
-  const int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_TRUNC);
+  // played back onto the new one. The temporary name is this creation's own: two programs creating
+  // the same file at once must neither write into one file nor remove each other's.
+  std::string temp;
+  int fd = -1;
+  std::random_device seed;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%08x", unsigned(seed()));
+    temp = name + std::string(kNewFileMark) + number;
+    fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
   bool ok = true;
   try {

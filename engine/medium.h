@@ -24,6 +24,10 @@ std::chrono::milliseconds LockWaitLimit();
 
 // The journal beside a database file, holding what a change in progress overwrites.
 std::string JournalName(const std::string& databaseName);
+// The files the engine keeps for a while beside a database, named after it: the journal of a
+// change in progress, and a new database while it is written. Listings of the databases in a
+// folder pass over them.
+bool IsWorkFileName(const std::string& fileName);
 
 // Faults made on purpose, for tests: called before each system call that changes a database
 // file or its journal. Returning an errno makes that call fail with it; a write may first be cut
@@ -38,6 +42,9 @@ void SetFaultHook(TFaultHook hook);
 // Whether commits wait for the disk (fdatasync). Only tests that kill programs, not machines,
 // switch it off, to stay fast; the calls still count as places for faults.
 void SetSyncToDisk(bool on);
+// Whether setting a database file's times is refused, as it is to a program whose user does not
+// own the file (for tests; off by default).
+void SetFileTimesRefused(bool refused);
 
 class TStore;
 

@@ -40,10 +40,6 @@ inline constexpr const char* kIndexByRatingDesc = "ByRatingDesc";
 inline constexpr const char* kNewQuoteFontName = "Verdana";
 inline constexpr int kNewQuoteFontSize = -11;
 
-// The hidden folder, inside a category folder, in which new author files are built before they
-// take their names. Listings of authors and folders pass over names beginning with ".".
-inline constexpr const char* kAuthorBuildFolderName = ".aphora-new";
-
 // The thirteen fields of "Quote", in their order.
 std::vector<kivo::TFieldItem> QuoteTableFields();
 

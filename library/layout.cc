@@ -1,7 +1,11 @@
 #include "library/layout.h"
 
+#include <sys/stat.h>
+
 #include <QString>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -124,6 +128,21 @@ std::string NewCategoryName(const std::string& parentFolder) {
     if (!taken(name)) return name;
   }
   return "";
+}
+
+TPathResult MakeNewCategory(const std::string& parentFolder) {
+  std::string folder;
+  int error = EEXIST;  // when every name is taken: the last one
+  // A name found taken was made by another program since it was looked for, and the next look
+  // goes past it; the bound only guards against a folder that keeps changing under the look.
+  for (int attempt = 0; attempt < 1000 && error == EEXIST; ++attempt) {
+    const std::string name = NewCategoryName(parentFolder);
+    folder = WithSeparator(parentFolder) + (name.empty() ? std::string(kNewCategoryName) + " 9999" : name);
+    if (name.empty()) break;
+    if (::mkdir(folder.c_str(), 0777) == 0) return {true, folder, ""};
+    error = errno;
+  }
+  return {false, folder, "\"" + folder + "\" could not be made.\r" + std::strerror(error)};
 }
 
 std::string AuthorFileName(const std::string& authorName) { return authorName + kAuthorFileExt; }

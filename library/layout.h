@@ -122,6 +122,11 @@ struct TPathResult {
   explicit operator bool() const { return Ok; }
 };
 
+// Makes a new, empty category folder in `parentFolder` under the name NewCategoryName gives; its
+// path is the result's. Another program may make one at the same moment and take that name first:
+// the next free name is taken then, so each program gets a category of its own.
+TPathResult MakeNewCategory(const std::string& parentFolder);
+
 TPathResult DeletePath(const std::string& path);
 TPathResult MovePath(const std::string& source, const std::string& target);
 TPathResult RenamePath(const std::string& source, const std::string& target);

@@ -2,15 +2,20 @@
 #include "library/saverstore.h"
 
 #include <QDate>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/errors.h"
 #include "engine/kivotable.h"
 #include "library/layout.h"
+#include "library/newdatabase.h"
 
 namespace aphora {
 
 using namespace kivo;
+namespace fs = std::filesystem;
 
 std::vector<TFieldItem> SaverQuoteFields() {
   return {
@@ -44,19 +49,29 @@ std::string SaverStorePath(const std::string& programFolder) {
   return folder + kSaverStoreFileName;
 }
 
-void CreateSaverStore(TKivoDB& database, const std::string& path) {
-  try {
-    if (!database.CreateDatabase(path)) DatabaseError("Cannot create file %s", {path});
-    database.SetDatabaseName(path);
-    database.CreateTable(kSaverQuoteTable, SaverQuoteFields());
-    for (const TQuoteIndex& index : SaverQuoteIndexes())
-      database.CreateIndex(kSaverQuoteTable, index.Name, index.Options, {index.Field});
-  } catch (const EDatabaseError&) {
-    database.SetDatabaseName("");
+bool CreateSaverStore(TKivoDB& database, const std::string& path) {
+  const fs::path file(path);
+  const std::string folder = file.has_parent_path() ? file.parent_path().string() + "/" : "./";
+  std::string why;
+  const auto present = [&] {
     std::error_code ec;
-    std::filesystem::remove(path, ec);
-    throw;
+    return fs::exists(fs::symlink_status(path, ec));
+  };
+  const auto build = [](TKivoDB& store) {
+    store.CreateTable(kSaverQuoteTable, SaverQuoteFields());
+    for (const TQuoteIndex& index : SaverQuoteIndexes())
+      store.CreateIndex(kSaverQuoteTable, index.Name, index.Options, {index.Field});
+  };
+  switch (CreateNewDatabase(database, folder, file.filename().string(), present, build, &why)) {
+    case TNewDatabase::Created: return true;
+    case TNewDatabase::Present:
+      if (FileExists(path)) return false;
+      // A folder, or anything but a file, in the store's place: no store can be made or opened.
+      why = std::strerror(FolderExists(path) ? EISDIR : EEXIST);
+      break;
+    case TNewDatabase::Failed: break;
   }
+  throw EDatabaseError(why);
 }
 
 void OpenSaverStore(TKivoTable& table, const std::string& path, const std::string& indexName) {

@@ -38,10 +38,13 @@ const std::array<TQuoteIndex, 6>& SaverQuoteIndexes();
 // The store's path: the program folder (ending with "/") + "AphoraSS.SCRdb".
 std::string SaverStorePath(const std::string& programFolder);
 
-// Creates the store file at `path` with its table and indexes. An engine error removes the
-// half-made file, so that a later start does not meet a store that cannot be opened, and is raised
-// again for the caller to report.
-void CreateSaverStore(kivo::TKivoDB& database, const std::string& path);
+// Creates the store file at `path` with its table and indexes, and names it in `database`; true
+// then. False, with nothing changed, when a file lies at `path` already: another program (a
+// second Aphora opening its organizer) may have made the store a moment before, and it is
+// neither replaced nor removed; a folder there is left too, and raised as the reason. The store is built whole before it takes its name, so no program
+// ever opens a half-made one. When it cannot be made the engine's error is raised, saying why,
+// and nothing is left behind.
+bool CreateSaverStore(kivo::TKivoDB& database, const std::string& path);
 
 // Opens `table` on the store's "Quote" in the order of `indexName` ("" for the table's natural
 // order). Engine errors (a missing or damaged file) are raised.

@@ -12,6 +12,7 @@
 
 #include "engine/errors.h"
 #include "engine/kivotable.h"
+#include "engine/medium.h"
 #include "library/authordb.h"
 #include "library/layout.h"
 
@@ -137,7 +138,8 @@ class TWalk {
         if (name[0] != '.') Folder(folder + "/" + name);
         continue;
       }
-      if (!it->is_regular_file(typeError)) continue;
+      // The engine's journal of a change in progress and a database being created are no authors.
+      if (!it->is_regular_file(typeError) || kivo::IsWorkFileName(name)) continue;
       if (!query_.AuthorName.empty() && FoldCase(name).find(nameFolded_) == std::string::npos) continue;
       if (query_.AuthorSearch()) AddAuthor(folder, name);
       else SearchFile(folder, name);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,8 @@
 namespace aphora {
 
 namespace {
+
+std::atomic<bool> g_renameNoReplaceOffered{true};
 
 bool Fail(std::string* error, const std::string& what) {
   if (error) *error = what;
@@ -46,8 +49,10 @@ bool SyncFile(const std::string& path) {
 // The name `target` for `temp` unless something holds it already: 0, or the errno (EEXIST when
 // taken). Some file systems cannot rename without replacing; a hard link can never replace.
 int RenameWithoutReplacing(const std::string& temp, const std::string& target) {
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (g_renameNoReplaceOffered) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  }
   if (::link(temp.c_str(), target.c_str()) != 0) return errno;
   ::unlink(temp.c_str());
   return 0;
@@ -89,6 +94,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
   SyncFolderOf(target);
   return true;
 }
+
+void SetRenameNoReplaceOffered(bool offered) { g_renameNoReplaceOffered = offered; }
 
 TPlaceResult PlaceNewFile(const std::string& temp, const std::string& target, std::string* error) {
   if (!SyncFile(temp)) {

@@ -23,6 +23,9 @@ enum class TPlaceResult {
 // replacing anything already there, then flushes the folder so the new name survives a power cut.
 // `temp` is gone afterwards in every case; on Failed `error` says why.
 TPlaceResult PlaceNewFile(const std::string& temp, const std::string& target, std::string* error = nullptr);
+// For tests: off, PlaceNewFile takes the way it takes on file systems that offer no rename that
+// never replaces (a hard link under the new name, then the temporary name removed). On by default.
+void SetRenameNoReplaceOffered(bool offered);
 
 // Reads a whole file; false when it cannot be read or is longer than `limit` bytes.
 bool ReadWholeFile(const std::string& path, std::string& contents, size_t limit);

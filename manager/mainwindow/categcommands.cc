@@ -37,11 +37,13 @@ void TMainForm::vstCategChange(QStandardItem* node) {
 void TMainForm::TBItem2Click() {
   QStandardItem* focused = vstCateg->FocusedNode();
   if (focused == nullptr) return;
-  const std::string parentFolder = vstCateg->NodeFolder(focused);
-  const std::string name = NewCategoryName(parentFolder);
-  std::error_code ec;
-  if (name.empty() || !fs::create_directory(parentFolder + name, ec)) return;
-  QStandardItem* node = vstCateg->AddNode(focused, name);
+  // Another program may make a new category here at the same moment; each gets one of its own.
+  const TPathResult made = MakeNewCategory(vstCateg->NodeFolder(focused));
+  if (!made) {
+    ShowAppMessage(mkError, made.Message, HelpFile, "Application Dialog Messages\\Category not made.htm", this);
+    return;
+  }
+  QStandardItem* node = vstCateg->AddNode(focused, fs::path(made.Path).filename().string());
   vstCateg->expand(focused->index());
   vstCateg->SelectNode(node);
   vstCateg->edit(node->index());

@@ -2,9 +2,16 @@
 // password check of encrypted databases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/check.h"
 #include "engine/errors.h"
 #include "engine/hash.h"
 #include "tests/engine/test_util.h"
+#include "tests/platform/programs.h"
 
 namespace kivo {
 namespace {
@@ -38,6 +45,51 @@ TEST_F(DatabaseTest, CreateDatabaseReportsAFileItCannotMakeByReturningFalse) {
   TKivoDB memory;
   memory.SetMediumType(mtMemory);
   EXPECT_FALSE(memory.CreateDatabase(":12345"));
+}
+
+// The names in the folder of `file`.
+std::vector<std::string> NamesBeside(const std::string& file) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+    names.push_back(entry.path().filename());
+  return names;
+}
+
+// A creation whose write fails (a full disk) leaves the file it would have replaced as it was, and
+// removes its own temporary file.
+TEST_F(DatabaseTest, AFailedCreationLeavesTheOldFileAndNothingBesideIt) {
+  ASSERT_TRUE(db.CreateTable("T", {FieldItem("A", ftInteger)}));
+  const auto before = test::ReadBytes(file);
+  SetFaultHook([](TFaultPoint) { return TFault{ENOSPC, true}; });
+  EXPECT_FALSE(db.CreateDatabase(file));
+  SetFaultHook({});
+  EXPECT_EQ(test::ReadBytes(file), before);
+  EXPECT_EQ(NamesBeside(file), std::vector<std::string>{"db.kdb"});
+}
+
+// Programs creating the same file at the same moment (`kivodb create` run twice at once, say) each
+// write theirs under a temporary name of its own: every creation succeeds, every open in between
+// finds a whole database, and one whole new file is left, with nothing beside it.
+TEST_F(DatabaseTest, ProgramsCreatingOneFileAtOnceEachSucceedAndLeaveOneWholeFile) {
+  constexpr int kPrograms = 6, kRounds = 30;
+  const std::vector<int> codes = aphora::test::RunTogether(kPrograms, [&](int) {
+    int failures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      TKivoDB created;
+      if (!created.CreateDatabase(file)) ++failures;
+      try {
+        created.SetDatabaseName(file);
+      } catch (const EDatabaseError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        ++failures;
+      }
+    }
+    return std::min(failures, 100);
+  });
+  EXPECT_EQ(codes, std::vector<int>(kPrograms, 0));
+  EXPECT_EQ(test::ReadBytes(file).size(), 3821u);
+  EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
+  EXPECT_EQ(NamesBeside(file), std::vector<std::string>{"db.kdb"});
 }
 
 TEST_F(DatabaseTest, CreateTableChecks) {

@@ -1,7 +1,9 @@
 // The change in progress on a medium: nested steps undone alone, and reads (copied or not) that
 // see the file's bytes with the change's pending bytes, flushed appends and tail laid over them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -29,7 +31,10 @@ class MediumTest : public ::testing::Test {
     model = bytes;
     medium = OpenMedium(file, mtDisk);
   }
-  void TearDown() override { SetSyncToDisk(true); }
+  void TearDown() override {
+    SetSyncToDisk(true);
+    SetFileTimesRefused(false);
+  }
 
   // The same write on the medium and on the model of what it should hold.
   void Write(int64_t offset, const std::vector<uint8_t>& bytes) {
@@ -38,6 +43,7 @@ class MediumTest : public ::testing::Test {
     std::copy(bytes.begin(), bytes.end(), model.begin() + offset);
   }
   static std::vector<uint8_t> Bytes(size_t count, uint8_t value) { return std::vector<uint8_t>(count, value); }
+  void ExpectEveryCommitOfAnotherProgramSeen(bool timesRefused);
 
   // Every range of a few lengths, read by copy and by peek, against the model.
   void ExpectReadsMatchTheModel(const char* when) {
@@ -192,7 +198,15 @@ TEST_F(MediumTest, PagesKeptBetweenReadLocksGiveWayToEveryCommit) {
 // Commits of another program that follow each other closely (many within one tick of the system's
 // coarse clock, none changing the length) are each seen by the next read: the pages a reader
 // keeps never give it the bytes of an older commit.
-TEST_F(MediumTest, AReaderKeepingPagesNeverSeesAnOlderCommit) {
+TEST_F(MediumTest, AReaderKeepingPagesNeverSeesAnOlderCommit) { ExpectEveryCommitOfAnotherProgramSeen(false); }
+
+// The same when the other program may not set the file's times (its user does not own the file),
+// so that only the times its writes give the file tell one commit from the next.
+TEST_F(MediumTest, AReaderSeesEveryCommitOfAProgramThatCannotSetTheFilesTime) {
+  ExpectEveryCommitOfAnotherProgramSeen(true);
+}
+
+void MediumTest::ExpectEveryCommitOfAnotherProgramSeen(bool timesRefused) {
   int toChild[2], toParent[2];
   ASSERT_EQ(::pipe(toChild), 0);
   ASSERT_EQ(::pipe(toParent), 0);
@@ -200,6 +214,7 @@ TEST_F(MediumTest, AReaderKeepingPagesNeverSeesAnOlderCommit) {
   const pid_t child = ::fork();
   if (child == 0) {
     int failed = 0;
+    SetFileTimesRefused(timesRefused);
     try {
       auto other = OpenMedium(file, mtDisk);
       char go;
@@ -234,6 +249,25 @@ TEST_F(MediumTest, AReaderKeepingPagesNeverSeesAnOlderCommit) {
   ::waitpid(child, &status, 0);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(seen, std::vector<std::string>{});
+}
+
+// Where the system refuses to set the file's time, the time a commit leaves is the one its writes
+// gave the file, read from the system's coarse clock, which the next commit's writes could get
+// again. Such a commit ends only once that clock has passed it, so the next one cannot share it.
+TEST_F(MediumTest, ACommitThatCannotSetTheFilesTimeEndsOnceTheClockHasPassedIt) {
+  SetFileTimesRefused(true);
+  const auto nanos = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  for (int i = 0; i < 20; ++i) {
+    {
+      TMediumLock lock(*medium);
+      medium->Write(20000, std::to_string(1000 + i).data(), 4);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    EXPECT_GT(nanos(now), nanos(st.st_mtim)) << "commit " << i;
+  }
 }
 
 // A file larger than the pages held (16 MB): pages give way to new ones, and every read, across

@@ -20,8 +20,10 @@
 #include "engine/kivotable.h"
 #include "engine/medium.h"
 #include "library/layout.h"
+#include "library/newdatabase.h"
 #include "library/quotes.h"
 #include "library/search.h"
+#include "tests/platform/programs.h"
 #include "tests/platform/test_folder.h"
 
 namespace aphora {
@@ -118,7 +120,7 @@ TEST_F(AuthorFileTest, LeavesTheDiskAloneWhenItCannotCreate) {
 TEST_F(AuthorFileTest, SaysWhenTheFileCannotBeWritten) {
   // The new file is built in a hidden folder beside its place first; a file in the way of that
   // folder makes the build fail.
-  f.MakeFile(std::string("Poets/") + kAuthorBuildFolderName, "in the way");
+  f.MakeFile(std::string("Poets/") + kBuildFolderName, "in the way");
   EXPECT_FALSE(CreateAuthorFile(db, Folder(), "Shelley.aphdb"));
   EXPECT_FALSE(f.Exists("Poets/Shelley.aphdb"));
   EXPECT_EQ(db.DatabaseName(), "");
@@ -130,39 +132,6 @@ TEST_F(AuthorFileTest, NeverReplacesWhatHoldsTheNameAlready) {
   EXPECT_FALSE(CreateAuthorFile(db, Folder(), "Shelley.aphdb"));
   EXPECT_EQ(f.Read("Poets/Shelley.aphdb/Ozymandias.txt"), "kept");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder()), {}), 1);
-}
-
-// Several programs started at once (they wait on one pipe until all are forked), each running
-// `work` with its number; the exit code of each, or -1 when it did not end by itself.
-std::vector<int> RunTogether(int programs, const std::function<int(int)>& work) {
-  int gate[2];
-  if (::pipe(gate) != 0) return {};
-  std::vector<pid_t> children;
-  for (int i = 0; i < programs; ++i) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(gate[1]);
-      char c;
-      while (::read(gate[0], &c, 1) < 0 && errno == EINTR) {}
-      int code = 1;
-      try {
-        code = work(i);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "program %d: %s\n", i, e.what());
-      }
-      ::_exit(code);
-    }
-    children.push_back(child);
-  }
-  ::close(gate[0]);
-  ::close(gate[1]);
-  std::vector<int> codes;
-  for (const pid_t child : children) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  }
-  return codes;
 }
 
 constexpr int kAddedToExisting = 0;
@@ -190,7 +159,7 @@ TEST(NewAuthorRaceTest, EveryProgramsQuotationLandsInTheOneNewAuthorFile) {
       ASSERT_TRUE(CreateLibraryFolders(home.Path()));
       home.MakeFolder("Aphora/Categories/Poets/Romantic");
     }
-    const std::vector<int> codes = RunTogether(kPrograms, [&](int i) {
+    const std::vector<int> codes = test::RunTogether(kPrograms, [&](int i) {
       kivo::SetSyncToDisk(false);
       std::error_code ec;
       if (!CreateLibraryFolders(home.Path()) || (std::filesystem::create_directories(folder, ec), ec)) return 2;
@@ -251,7 +220,7 @@ TEST(NewAuthorRaceTest, AProgramKilledWhileCreatingLeavesNothingInTheWay) {
   const std::string folder = CategoriesFolder(home.Path());
   int kills = 0;
   for (int killAt = 1;; ++killAt) {
-    const std::vector<int> codes = RunTogether(1, [&](int) {
+    const std::vector<int> codes = test::RunTogether(1, [&](int) {
       kivo::SetSyncToDisk(false);
       int calls = 0;
       kivo::SetFaultHook([&](kivo::TFaultPoint) {
@@ -288,7 +257,7 @@ TEST(NewAuthorRaceTest, ClearsOnlyTheBuildsNoProgramIsWorkingOn) {
   if (gone == 0) ::_exit(0);
   ::waitpid(gone, nullptr, 0);
   const std::string alive = std::to_string(::getpid());
-  const std::string builds = std::string("Poets/") + kAuthorBuildFolderName + "/";
+  const std::string builds = std::string("Poets/") + kBuildFolderName + "/";
   const struct {
     std::string name;
     bool old, cleared;

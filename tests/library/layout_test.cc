@@ -1,10 +1,14 @@
+// The library on disk: folder kinds and paths, names users type, new categories (also several
+// programs adding one at once), author file names, the library scan and the file operations.
 #include "library/layout.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
+#include "tests/platform/programs.h"
 #include "tests/platform/test_folder.h"
 
 namespace aphora {
@@ -55,6 +59,35 @@ TEST(LibraryLayout, NamesANewCategoryAfterTheFreeNumber) {
   EXPECT_EQ(NewCategoryName(f.Path()), "New Category 1");
   f.MakeFolder("New Category 1");
   EXPECT_EQ(NewCategoryName(f.Path()), "New Category 2");
+}
+
+TEST(LibraryLayout, MakesANewCategoryUnderTheFreeNameOrSaysWhyNot) {
+  TTestFolder f;
+  for (const char* name : {"New Category", "New Category 1"}) {
+    const TPathResult made = MakeNewCategory(f.Path());
+    EXPECT_TRUE(made.Ok) << made.Message;
+    EXPECT_EQ(made.Path, f / name);
+    EXPECT_TRUE(FolderExists(f / name));
+  }
+  const TPathResult refused = MakeNewCategory(f / "Missing/");
+  EXPECT_FALSE(refused.Ok);
+  EXPECT_EQ(refused.Message, "\"" + f / "Missing/New Category" + "\" could not be made.\rNo such file or directory");
+}
+
+// Several programs adding a category to one folder at the same moment: each gets a new, empty
+// category of its own, none is told it failed, and none is left without one.
+TEST(LibraryLayout, ProgramsAddingCategoriesAtOnceEachGetTheirOwn) {
+  constexpr int kPrograms = 8;
+  for (int round = 0; round < 5; ++round) {
+    TTestFolder f;
+    const std::vector<int> codes = test::RunTogether(kPrograms, [&](int) { return MakeNewCategory(f.Path()).Ok ? 0 : 1; });
+    EXPECT_EQ(codes, std::vector<int>(kPrograms, 0)) << "round " << round;
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(f.Path())) names.insert(entry.path().filename());
+    std::set<std::string> expected{"New Category"};
+    for (int n = 1; n < kPrograms; ++n) expected.insert("New Category " + std::to_string(n));
+    EXPECT_EQ(names, expected) << "round " << round;
+  }
 }
 
 TEST(LibraryLayout, AuthorFileNames) {

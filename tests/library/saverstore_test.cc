@@ -1,12 +1,19 @@
-// The screen saver quote store: its schema as the file's catalogue holds it, its picks, and a
-// reader and a writer sharing the file.
+// The screen saver quote store: its schema as the file's catalogue holds it, its picks, a reader
+// and a writer sharing the file, and several programs creating it at once or killed while they do.
 #include "library/saverstore.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
+#include <set>
+
+#include "engine/check.h"
 #include "engine/errors.h"
 #include "engine/fieldtypes.h"
 #include "engine/kivotable.h"
+#include "engine/medium.h"
+#include "tests/platform/programs.h"
 #include "tests/platform/test_folder.h"
 
 namespace aphora {
@@ -139,11 +146,108 @@ TEST_F(SaverStoreTest, RaisesWhenItCannotCreateOrOpenAndLeavesNoHalfMadeFile) {
   TKivoDB db;
   EXPECT_THROW(CreateSaverStore(db, f / "missing/AphoraSS.SCRdb"), EDatabaseError);
   EXPECT_FALSE(f.Exists("missing"));
+  // The reason is the system's, for the organizer's message.
+  f.MakeFile(".aphora-new", "in the way of the build");
+  try {
+    CreateSaverStore(db, Path());
+    ADD_FAILURE() << "created";
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(std::string(error.what()), "File exists");
+  }
+  EXPECT_FALSE(f.Exists("AphoraSS.SCRdb"));
+  std::filesystem::remove(f / ".aphora-new");
+  f.MakeFile("AphoraSS.SCRdb/kept");
+  try {
+    CreateSaverStore(db, Path());
+    ADD_FAILURE() << "created";
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(std::string(error.what()), "Is a directory");
+  }
+  EXPECT_EQ(f.Read("AphoraSS.SCRdb/kept"), "x");
+  std::filesystem::remove_all(f / "AphoraSS.SCRdb");
 
   f.MakeFile("AphoraSS.SCRdb", std::string(4096, 'x'));
   TKivoTable table;
   EXPECT_THROW(OpenSaverStore(table, Path()), EDatabaseError);
   EXPECT_FALSE(table.Active());
+}
+
+// The names in a folder, hidden ones included.
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// Several programs opening the organizer at once in a library without a store (two Aphora started
+// at the first login, say): each creates the store when it finds none, opens it and adds a pick.
+// One store is made, never replaced or removed under another program, and holds every pick.
+TEST(SaverStoreRaceTest, ProgramsCreatingTheStoreAtOnceShareOneAndKeepEveryPick) {
+  constexpr int kPrograms = 8, kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    test::TTestFolder home;
+    const std::string path = SaverStorePath(home.Path());
+    const std::vector<int> codes = test::RunTogether(kPrograms, [&](int i) {
+      kivo::SetSyncToDisk(false);
+      if (!std::filesystem::exists(path)) {
+        TKivoDB db;
+        CreateSaverStore(db, path);
+      }
+      TKivoTable store;
+      OpenSaverStore(store, path);
+      TSaverPick pick;
+      pick.AuthorName = "Byron";
+      pick.OrigID = i;
+      AppendSaverPick(store, pick);
+      return 0;
+    });
+    EXPECT_EQ(codes, std::vector<int>(kPrograms, 0));
+    EXPECT_EQ(Entries(home.Path()), std::set<std::string>{"AphoraSS.SCRdb"});
+    EXPECT_EQ(CheckDatabase(path, mtDisk), std::vector<std::string>{});
+    TKivoTable store;
+    OpenSaverStore(store, path);
+    std::set<int64_t> picked;
+    for (int64_t row = 1; row <= store.RecordCount(); ++row) {
+      store.SetRecNo(row);
+      picked.insert(store.FieldByName("OrigID").AsInteger());
+    }
+    EXPECT_EQ(store.RecordCount(), kPrograms);
+    EXPECT_EQ(picked.size(), size_t(kPrograms));
+  }
+}
+
+// A program killed at each write and flush of creating the store leaves no store at all (the
+// organizer then makes it again), never a half-made one that no later start can open; the next
+// creation works and clears what the killed ones left.
+TEST(SaverStoreRaceTest, AProgramKilledWhileCreatingLeavesNoHalfMadeStore) {
+  test::TTestFolder home;
+  const std::string path = SaverStorePath(home.Path());
+  int kills = 0;
+  for (int killAt = 1;; ++killAt) {
+    const std::vector<int> codes = test::RunTogether(1, [&](int) {
+      kivo::SetSyncToDisk(false);
+      int calls = 0;
+      kivo::SetFaultHook([&](kivo::TFaultPoint) {
+        if (++calls == killAt) ::raise(SIGKILL);
+        return kivo::TFault{};
+      });
+      TKivoDB db;
+      return CreateSaverStore(db, path) ? 0 : 1;
+    });
+    ASSERT_EQ(codes.size(), 1u);
+    if (codes[0] != -1) {
+      EXPECT_EQ(codes[0], 0) << "after " << kills << " kills";
+      break;
+    }
+    ++kills;
+    EXPECT_FALSE(std::filesystem::exists(path)) << "killed at step " << killAt;
+  }
+  EXPECT_GT(kills, 10);
+  EXPECT_EQ(Entries(home.Path()), std::set<std::string>{"AphoraSS.SCRdb"});
+  TKivoTable store;
+  OpenSaverStore(store, path);
+  EXPECT_EQ(store.RecordCount(), 0);
 }
 
 TEST(SaverCategoryText, IsThePathBelowTheCategoriesFolder) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <thread>
 
+#include "engine/medium.h"
 #include "tests/library/author_files.h"
 #include "tests/platform/test_folder.h"
 
@@ -214,6 +216,28 @@ TEST_F(SearchWalkTest, AnAuthorSearchListsEveryFileWhoseNameMatches) {
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (std::vector<std::string>{"Aphora/Categories/Poets/Byron", "Aphora/Categories/Poets/Lord BYRON",
                                              "Aphora/Categories/Thinkers/byronic notes"}));
+}
+
+// While another program changes or creates an author file, the engine's files beside it (the
+// journal, a new file being written) are no authors of their own; a build in the hidden build
+// folder is not reached.
+TEST_F(SearchWalkTest, AnAuthorSearchPassesOverTheEnginesFilesBesideAnAuthor) {
+  Author("Poets", "Byron", {{"love"}});
+  const std::string byron = Categories() + "Poets/Byron.aphdb";
+  f.MakeFile("Aphora/Categories/Poets/" + std::filesystem::path(kivo::JournalName(byron)).filename().string());
+  f.MakeFile("Aphora/Categories/Poets/Byron.aphdb.kivodb-new-0123abcd");
+  f.MakeFile("Aphora/Categories/Poets/.aphora-new/123-0123456789abcdef");
+  f.MakeFolder("Aphora/Categories/Byron-journal");  // a folder so named is a category, walked
+  test::MakeAuthorFile(Categories() + "Byron-journal/", "Byron", {});
+
+  EXPECT_EQ(Run(Query("", "byron")).Hits, 2);
+  std::vector<std::string> found;
+  for (const TSearchHit& hit : hits) found.push_back(hit.Category + hit.Author);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"Aphora/Categories/Byron-journal/Byron", "Aphora/Categories/Poets/Byron"}));
+  hits.clear();
+  EXPECT_EQ(Run(Query("love", "byron")).Hits, 1);
+  EXPECT_EQ(unreadable.size(), 0u);
 }
 
 TEST_F(SearchWalkTest, TheNameAndTheTextMustBothMatch) {

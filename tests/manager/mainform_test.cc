@@ -182,6 +182,22 @@ TEST_F(MainFormTest, F9AddsANewCategoryAndTheTypedNameRenamesIt) {
   EXPECT_EQ(Node("Aphora/Categories/")->child(2)->text(), "Poets");
 }
 
+// A category that another program took away (moved to its bin, say) cannot take a new category:
+// the user is told why, instead of nothing happening.
+TEST_F(MainFormTest, F9SaysWhyWhenTheNewCategoryCannotBeMade) {
+  folder.MakeFolder("home/Aphora/Categories/Poets");
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Poets/");
+  fs::remove(Categories() + "Poets");
+  messages.clear();
+  QTest::keyClick(&f, Qt::Key_F9);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, mkError);
+  EXPECT_EQ(messages[0].Text, "\"" + Categories() + "Poets/New Category\" could not be made.\rNo such file or directory");
+  EXPECT_EQ(Node("Aphora/Categories/Poets/")->rowCount(), 0);
+  EXPECT_EQ(f.vstCateg->CategoryCount(), 1);
+}
+
 TEST_F(MainFormTest, RenameKeepsTheOldNameWhenTheNewOneCannotBeUsed) {
   folder.MakeFolder("home/Aphora/Categories/Poets");
   folder.MakeFolder("home/Aphora/Categories/Painters");

@@ -1,4 +1,5 @@
-// New files put in place without replacing what another program put there first, and the folder
+// New files put in place without replacing what another program put there first (by the system's
+// rename that never replaces, and by the hard link taken where that is not offered), and the folder
 // lock that lets one program at a time create in a folder, giving up after its wait limit.
 #include "platform/atomicfile.h"
 
@@ -15,7 +16,14 @@ namespace {
 using namespace std::chrono_literals;
 using test::TTestFolder;
 
-TEST(PlaceNewFileTest, TakesAFreeNameAndNeverReplacesWhatHoldsIt) {
+// Each test runs both ways of placing: the rename, and the link that stands in for it.
+class PlaceNewFileTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { SetRenameNoReplaceOffered(GetParam()); }
+  void TearDown() override { SetRenameNoReplaceOffered(true); }
+};
+
+TEST_P(PlaceNewFileTest, TakesAFreeNameAndNeverReplacesWhatHoldsIt) {
   TTestFolder f;
   f.MakeFile("new", "whole file");
   EXPECT_EQ(PlaceNewFile(f / "new", f / "Byron.aphdb"), TPlaceResult::Placed);
@@ -35,7 +43,7 @@ TEST(PlaceNewFileTest, TakesAFreeNameAndNeverReplacesWhatHoldsIt) {
   EXPECT_EQ(f.Read("Byron.aphdb"), "whole file");
 }
 
-TEST(PlaceNewFileTest, SaysWhyWhenTheSystemRefuses) {
+TEST_P(PlaceNewFileTest, SaysWhyWhenTheSystemRefuses) {
   TTestFolder f;
   f.MakeFile("new", "x");
   std::string error;
@@ -48,6 +56,9 @@ TEST(PlaceNewFileTest, SaysWhyWhenTheSystemRefuses) {
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_FALSE(f.Exists("Byron.aphdb"));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWays, PlaceNewFileTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Rename" : "Link"; });
 
 // flock belongs to each opening of the folder, so two locks in one program exclude each other as
 // two programs' do.
