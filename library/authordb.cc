@@ -7,16 +7,6 @@ namespace aphora {
 
 using namespace kivo;
 
-namespace {
-
-void BuildQuoteTable(TKivoDB& database) {
-  database.CreateTable(kQuoteTable, QuoteTableFields());
-  for (const TQuoteIndex& index : QuoteTableIndexes())
-    database.CreateIndex(kQuoteTable, index.Name, index.Options, {index.Field});
-}
-
-}  // namespace
-
 std::vector<TFieldItem> QuoteTableFields() {
   return {
       FieldItem(kFieldID, ftAutoInc),
@@ -47,14 +37,22 @@ const std::array<TQuoteIndex, 6>& QuoteTableIndexes() {
   return indexes;
 }
 
+void CreateTableWithIndexes(TKivoDB& database, const char* table, const std::vector<TFieldItem>& fields,
+                            const std::array<TQuoteIndex, 6>& indexes) {
+  database.CreateTable(table, fields);
+  for (const TQuoteIndex& index : indexes) database.CreateIndex(table, index.Name, index.Options, {index.Field});
+}
+
 bool CreateAuthorFile(TKivoDB& database, const std::string& folder, const std::string& fileName) {
   if (!IsAuthorFileName(fileName) || IsBlankText(AuthorNameOf(fileName))) return false;
   const std::string path = ChildPath(folder, fileName);
   if (path.empty() || !IsValidName(AuthorNameOf(fileName)) || !FolderExists(folder)) return false;
   // Looked for letter case aside, as author names are compared.
-  return CreateNewDatabase(database, folder, fileName,
-                           [&] { return AuthorFileExists(folder, AuthorNameOf(fileName)); },
-                           BuildQuoteTable) == TNewDatabase::Created;
+  const auto present = [&] { return AuthorFileExists(folder, AuthorNameOf(fileName)); };
+  const auto build = [](TKivoDB& author) {
+    CreateTableWithIndexes(author, kQuoteTable, QuoteTableFields(), QuoteTableIndexes());
+  };
+  return CreateNewDatabase(database, folder, fileName, present, build) == TNewDatabase::Created;
 }
 
 }  // namespace aphora

@@ -51,6 +51,11 @@ struct TQuoteIndex {
 // The six sort indexes, in the order they are created after the primary index "ID".
 const std::array<TQuoteIndex, 6>& QuoteTableIndexes();
 
+// Adds `table` with `fields` and then its sort `indexes` to the database `database` names (an
+// author file's "Quote", the screen saver store's). Raises the engine's error when it cannot.
+void CreateTableWithIndexes(kivo::TKivoDB& database, const char* table, const std::vector<kivo::TFieldItem>& fields,
+                            const std::array<TQuoteIndex, 6>& indexes);
+
 // Creates the author file `folder` + `fileName` (`folder` ends with "/", `fileName` is the author
 // name + ".aphdb") through `database`, which then names the new file. Nothing happens, and false
 // is returned, when the folder is missing, the author name is blank or not a single file name, or

@@ -50,20 +50,13 @@ bool IsStaleBuild(const fs::directory_entry& entry) {
   return !ec && fs::file_time_type::clock::now() - written > kStaleBuildAge;
 }
 
-void RemoveStaleBuilds(const std::string& buildFolder) {
+// Removes the files of the build folder that `doomed` names (with what the engine made beside
+// them under their names).
+void RemoveBuilds(const std::string& buildFolder, const std::function<bool(const fs::directory_entry&)>& doomed) {
   std::error_code ec;
   for (fs::directory_iterator it(buildFolder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code removeError;
-    if (IsStaleBuild(*it)) fs::remove_all(it->path(), removeError);
-  }
-}
-
-// Removes the files of one build: the file and what the engine made beside it under its name.
-void RemoveBuild(const std::string& buildFolder, const std::string& buildName) {
-  std::error_code ec;
-  for (fs::directory_iterator it(buildFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code removeError;
-    if (it->path().filename().string().starts_with(buildName)) fs::remove_all(it->path(), removeError);
+    if (doomed(*it)) fs::remove_all(it->path(), removeError);
   }
 }
 
@@ -86,7 +79,7 @@ TNewDatabase CreateNewDatabase(TKivoDB& database, const std::string& folder, con
   // Built whole where no listing of authors, search or category tree looks, and only then given
   // its name: no program ever opens a half-made file, and one that was first is never replaced.
   const std::string buildFolder = ChildPath(folder, kBuildFolderName) + "/";
-  if (lock.Locked()) RemoveStaleBuilds(buildFolder);
+  if (lock.Locked()) RemoveBuilds(buildFolder, IsStaleBuild);
   const std::string buildName = BuildName();
   TPlaceResult placed = TPlaceResult::Failed;
   std::string why;
@@ -116,7 +109,10 @@ TNewDatabase CreateNewDatabase(TKivoDB& database, const std::string& folder, con
     }
     database.SetDatabaseName("");
     if (built) placed = PlaceNewFile(buildFolder + buildName, path, &why);
-    RemoveBuild(buildFolder, buildName);
+    // This build's file, and what the engine made beside it under its name.
+    RemoveBuilds(buildFolder, [&](const fs::directory_entry& entry) {
+      return entry.path().filename().string().starts_with(buildName);
+    });
     if (built || lock.Locked() || FolderExists(buildFolder)) break;
   }
   // Only while no other creation can be using it: an empty folder is removed, a busy one stays.

@@ -26,8 +26,8 @@ enum class TNewDatabase {
 };
 
 // Makes the database file `folder` + `fileName` (`folder` ends with "/", `fileName` is a single
-// name) with the engine's default options and the tables of `build`, unless `present`, asked when no other program is making a file in the folder, says it is
-// there already. Creations in one folder pass one at a time under the folder's lock (a program
+// name) with the engine's default options and the tables of `build`, unless `present` says it is
+// there already (asked while no other program is making a file in the folder). Creations in one folder pass one at a time under the folder's lock (a program
 // stopped while it holds the lock delays the others by a few seconds, then they go on unguarded,
 // still never replacing a file). What killed programs left in the build folder is cleared.
 TNewDatabase CreateNewDatabase(kivo::TKivoDB& database, const std::string& folder, const std::string& fileName,

@@ -58,9 +58,7 @@ bool CreateSaverStore(TKivoDB& database, const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
   };
   const auto build = [](TKivoDB& store) {
-    store.CreateTable(kSaverQuoteTable, SaverQuoteFields());
-    for (const TQuoteIndex& index : SaverQuoteIndexes())
-      store.CreateIndex(kSaverQuoteTable, index.Name, index.Options, {index.Field});
+    CreateTableWithIndexes(store, kSaverQuoteTable, SaverQuoteFields(), SaverQuoteIndexes());
   };
   switch (CreateNewDatabase(database, folder, file.filename().string(), present, build, &why)) {
     case TNewDatabase::Created: return true;

@@ -41,8 +41,8 @@ std::string SaverStorePath(const std::string& programFolder);
 // Creates the store file at `path` with its table and indexes, and names it in `database`; true
 // then. False, with nothing changed, when a file lies at `path` already: another program (a
 // second Aphora opening its organizer) may have made the store a moment before, and it is
-// neither replaced nor removed; a folder there is left too, and raised as the reason. The store is built whole before it takes its name, so no program
-// ever opens a half-made one. When it cannot be made the engine's error is raised, saying why,
+// neither replaced nor removed; a folder there is left too, and raised as the reason. The store
+// is built whole before it takes its name, so no program ever opens a half-made one. When it cannot be made the engine's error is raised, saying why,
 // and nothing is left behind.
 bool CreateSaverStore(kivo::TKivoDB& database, const std::string& path);
 

@@ -3,7 +3,6 @@
 #include "library/authordb.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +22,7 @@
 #include "library/newdatabase.h"
 #include "library/quotes.h"
 #include "library/search.h"
+#include "tests/library/killed_creation.h"
 #include "tests/platform/programs.h"
 #include "tests/platform/test_folder.h"
 
@@ -218,26 +218,15 @@ TEST(NewAuthorRaceTest, AProgramKilledWhileCreatingLeavesNothingInTheWay) {
   test::TTestFolder home;
   ASSERT_TRUE(CreateLibraryFolders(home.Path()));
   const std::string folder = CategoriesFolder(home.Path());
-  int kills = 0;
-  for (int killAt = 1;; ++killAt) {
-    const std::vector<int> codes = test::RunTogether(1, [&](int) {
-      kivo::SetSyncToDisk(false);
-      int calls = 0;
-      kivo::SetFaultHook([&](kivo::TFaultPoint) {
-        if (++calls == killAt) ::raise(SIGKILL);
-        return kivo::TFault{};
+  const int kills = test::KillAtEachStep(
+      [&] {
+        kivo::TKivoDB db;
+        return CreateAuthorFile(db, folder, "Byron.aphdb") ? kCreatedTheAuthor : 1;
+      },
+      kCreatedTheAuthor,
+      [&](int step) {
+        EXPECT_EQ(AuthorsShown(home.Path(), folder), std::vector<std::string>{}) << "killed at step " << step;
       });
-      kivo::TKivoDB db;
-      return CreateAuthorFile(db, folder, "Byron.aphdb") ? kCreatedTheAuthor : 1;
-    });
-    ASSERT_EQ(codes.size(), 1u);
-    if (codes[0] != -1) {
-      EXPECT_EQ(codes[0], kCreatedTheAuthor) << "after " << kills << " kills";
-      break;
-    }
-    ++kills;
-    EXPECT_EQ(AuthorsShown(home.Path(), folder), std::vector<std::string>{}) << "killed at step " << killAt;
-  }
   EXPECT_GT(kills, 10);
   // The last program made the file; the builds of the killed ones are gone with their folder.
   std::vector<std::string> entries;

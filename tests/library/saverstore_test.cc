@@ -3,7 +3,6 @@
 #include "library/saverstore.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <filesystem>
 #include <set>
@@ -13,6 +12,7 @@
 #include "engine/fieldtypes.h"
 #include "engine/kivotable.h"
 #include "engine/medium.h"
+#include "tests/library/killed_creation.h"
 #include "tests/platform/programs.h"
 #include "tests/platform/test_folder.h"
 
@@ -223,26 +223,12 @@ TEST(SaverStoreRaceTest, ProgramsCreatingTheStoreAtOnceShareOneAndKeepEveryPick)
 TEST(SaverStoreRaceTest, AProgramKilledWhileCreatingLeavesNoHalfMadeStore) {
   test::TTestFolder home;
   const std::string path = SaverStorePath(home.Path());
-  int kills = 0;
-  for (int killAt = 1;; ++killAt) {
-    const std::vector<int> codes = test::RunTogether(1, [&](int) {
-      kivo::SetSyncToDisk(false);
-      int calls = 0;
-      kivo::SetFaultHook([&](kivo::TFaultPoint) {
-        if (++calls == killAt) ::raise(SIGKILL);
-        return kivo::TFault{};
-      });
-      TKivoDB db;
-      return CreateSaverStore(db, path) ? 0 : 1;
-    });
-    ASSERT_EQ(codes.size(), 1u);
-    if (codes[0] != -1) {
-      EXPECT_EQ(codes[0], 0) << "after " << kills << " kills";
-      break;
-    }
-    ++kills;
-    EXPECT_FALSE(std::filesystem::exists(path)) << "killed at step " << killAt;
-  }
+  const int kills = test::KillAtEachStep(
+      [&] {
+        TKivoDB db;
+        return CreateSaverStore(db, path) ? 0 : 1;
+      },
+      0, [&](int step) { EXPECT_FALSE(std::filesystem::exists(path)) << "killed at step " << step; });
   EXPECT_GT(kills, 10);
   EXPECT_EQ(Entries(home.Path()), std::set<std::string>{"AphoraSS.SCRdb"});
   TKivoTable store;
