@@ -163,6 +163,23 @@ int OrderedValueBytes(int type, const uint8_t* value, int width, uint8_t* out, i
   }
 }
 
+int OrderedValueLength(int type) {
+  switch (type) {
+    case ftBoolean: return 1;
+    case ftSmallint:
+    case ftWord: return 2;
+    case ftInteger:
+    case ftAutoInc:
+    case ftDate:
+    case ftTime: return 4;
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftDateTime: return 8;
+    default: return -1;
+  }
+}
+
 std::string DayNumberText(int32_t dayNumber) {
   int y, m, d;
   DayNumberToDate(dayNumber, y, m, d);

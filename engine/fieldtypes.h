@@ -46,6 +46,8 @@ int CompareFieldValues(int type, const uint8_t* a, const uint8_t* b, int width);
 // bytes. Writes at most `room` bytes and returns the whole length; -1 for a value with no such
 // place (a NaN, which compares equal to everything).
 int OrderedValueBytes(int type, const uint8_t* value, int width, uint8_t* out, int room);
+// The length OrderedValueBytes gives every value of a number type; -1 for the other types.
+int OrderedValueLength(int type);
 // A stored value as text, as the uniqueness message shows it ("12", "Smith", "True", "2024-05-01").
 std::string FieldValueText(int type, const uint8_t* value, int width);
 

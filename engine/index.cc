@@ -81,6 +81,32 @@ TKeyPrefix TKDOpenTable::MakeKeyPrefix(int index, Text fieldText, Bytes fieldByt
   return builder.Prefix();
 }
 
+bool TKDOpenTable::SameKey(int a, int b) const {
+  const TKDIndexDef& x = indexDefs_[size_t(a)];
+  const TKDIndexDef& y = indexDefs_[size_t(b)];
+  return x.FieldNumbers == y.FieldNumbers && (x.Options & tiCaseInsensitive) == (y.Options & tiCaseInsensitive);
+}
+
+void TKDOpenTable::MakePrefixTables() {
+  keyPrefixes_.clear();
+  prefixTableOf_.assign(indexDefs_.size(), 0);
+  for (size_t i = 0; i < indexDefs_.size(); ++i) {
+    size_t same = 0;
+    while (same < i && !SameKey(int(i), int(same))) ++same;
+    if (same < i) {
+      prefixTableOf_[i] = prefixTableOf_[same];
+      continue;
+    }
+    int keyBytes = 0;
+    for (int field : indexDefs_[i].FieldNumbers) {
+      const int length = IsTextKey(fields_[size_t(field)]) ? -1 : OrderedValueLength(fields_[size_t(field)].Type);
+      keyBytes = length < 0 || keyBytes < 0 ? -1 : keyBytes + length;
+    }
+    prefixTableOf_[i] = keyPrefixes_.size();
+    keyPrefixes_.emplace_back(TKeyPrefixTable::Fits(keyBytes));
+  }
+}
+
 TKeyPrefix TKDOpenTable::KeyPrefixOf(int index, const TRecordBuffer& key) {
   return MakeKeyPrefix(
       index,
@@ -133,12 +159,15 @@ TSearchResult TKDOpenTable::SearchIn(int index, const TRecordBuffer& key, bool p
   TKeyPrefixTable* prefixes = nullptr;
   if (!prefix && (!caseInsensitive || (def.Options & tiCaseInsensitive)) && count > 0) {
     own = keyPrefix ? *keyPrefix : KeyPrefixOf(index, key);
-    if (own.State() != TKeyPrefix::psNone) prefixes = &keyPrefixes_[size_t(index)];
+    if (own.State() != TKeyPrefix::psNone) prefixes = &PrefixTable(index);
   }
   const auto compare = [&](const TIndexEntry& entry) {
     if (prefixes) {
-      TKeyPrefix& theirs = (*prefixes)[entry.RecordNumber];
-      if (theirs.State() == TKeyPrefix::psUnfilled) theirs = StoredKeyPrefix(index, entry.DataOffset);
+      TKeyPrefix theirs = prefixes->Get(entry.RecordNumber);
+      if (theirs.State() == TKeyPrefix::psUnfilled) {
+        theirs = StoredKeyPrefix(index, entry.DataOffset);
+        prefixes->Set(entry.RecordNumber, theirs);
+      }
       const int c = ComparePrefixes(own, theirs);
       if (c != kUndecided) return descending ? -c : c;
     }
@@ -150,13 +179,21 @@ TSearchResult TKDOpenTable::SearchIn(int index, const TRecordBuffer& key, bool p
   if (size_t(index) < appendsAtEnd_.size() && appendsAtEnd_[size_t(index)] && skipPosition < 0 && !prefix && count > 0 &&
       compare(order[size_t(count - 1)]) > 0)
     return {count - 1, soAfter};
+  TIndexOrder::TRun run;
   const auto entryAt = [&](int64_t position) -> const TIndexEntry& {
-    return order[size_t(skipPosition >= 0 && position >= skipPosition ? position + 1 : position)];
+    const size_t at = size_t(skipPosition >= 0 && position >= skipPosition ? position + 1 : position);
+    if (!run.Holds(at)) run = order.RunAround(at);
+    return run.At(at);
   };
   // The prefixes of both places the next step may look at are fetched while this one compares:
   // they lie scattered by record number, and waiting for each in turn is most of a search's time.
+  // Only places in the chunk at hand are worth it: the first steps meet the same few entries in
+  // every search, which stay in the cache, and finding another chunk costs more than it saves.
   const auto prefetchMiddle = [&](int64_t from, int64_t to) {
-    if (prefixes && from <= to) prefixes->Prefetch(entryAt((from + to) / 2).RecordNumber);
+    if (!prefixes || from > to) return;
+    const int64_t middle = (from + to) / 2;
+    const size_t at = size_t(skipPosition >= 0 && middle >= skipPosition ? middle + 1 : middle);
+    if (run.Holds(at)) prefixes->Prefetch(run.At(at).RecordNumber);
   };
   int64_t lo = 0, hi = count - 1;
   TSearchResult result{-1, soEmpty};
@@ -264,12 +301,9 @@ void TKDOpenTable::InsertIntoIndexes(const TRecordBuffer& buffer, int32_t k, int
   TKeyPrefix keyPrefix;
   for (int i = 0; i < int(indexDefs_.size()); ++i) {
     // An index on the same key as the one before (an ascending and a descending one) has the same prefix.
-    const TKDIndexDef& def = indexDefs_[size_t(i)];
-    if (i == 0 || def.FieldNumbers != indexDefs_[size_t(i - 1)].FieldNumbers ||
-        (def.Options & tiCaseInsensitive) != (indexDefs_[size_t(i - 1)].Options & tiCaseInsensitive))
-      keyPrefix = KeyPrefixOf(i, buffer);
+    if (i == 0 || !SameKey(i, i - 1)) keyPrefix = KeyPrefixOf(i, buffer);
     const int64_t p = InsertionPositionOf(SearchIn(i, buffer, false, false, -1, &keyPrefix));
-    keyPrefixes_[size_t(i)][k] = keyPrefix;
+    PrefixTable(i).Set(k, keyPrefix);
     appendsAtEnd_[size_t(i)] = p == int64_t(indexOrders_[size_t(i)].size());
     if (i == activeIndex_) {
       rowOrder_.insert(size_t(p), {dataOffset, k});
@@ -293,7 +327,7 @@ void TKDOpenTable::InsertIntoIndexes(const TRecordBuffer& buffer, int32_t k, int
       blocks.push_back(end);
       // Its items are zero, as the tab kept in memory now says: linking them reads nothing back.
       auto& tab = indexTabs_[size_t(i)];
-      tab.resize(std::max(tab.size(), blocks.size() * size_t(ItemsPerBlock)), TIndexTabItem{0, 0});
+      tab.Grow(blocks.size() * size_t(ItemsPerBlock));
     }
     LinkNewItem(i, k, p);
   }
@@ -322,7 +356,7 @@ void TKDOpenTable::MoveInIndexes(const TRecordBuffer& buffer, int32_t recordNumb
   for (size_t i = 0; i < indexDefs_.size(); ++i) {
     if (!keysChanged[i]) continue;
     positions[i] = PositionInIndex(int(i), recordNumber, row);
-    keyPrefixes_[i].Forget(recordNumber);  // made again from the new key when next met
+    PrefixTable(int(i)).Forget(recordNumber);  // made again from the new key when next met
   }
 
   for (int i = 0; i < int(indexDefs_.size()); ++i) {

@@ -40,31 +40,65 @@ inline int ComparePrefixes(const TKeyPrefix& a, const TKeyPrefix& b) {
   return a.State() == TKeyPrefix::psWhole && b.State() == TKeyPrefix::psWhole ? 0 : kUndecided;
 }
 
-// The prefixes of one index, one per record number, unfilled until set. Kept in blocks, so that
-// growing with the table never moves them and the room held is at most one block more than the
-// records met need.
+// The prefixes of one key, one per record number, unfilled until set: an ascending and a
+// descending index on the same key share them. Kept in blocks, so that growing with the table
+// never moves them and the room held is at most one block more than the records met need. A key
+// of numbers only that never takes more than 7 bytes (see Fits) keeps one word per record instead
+// of four: a quarter of the memory, all of it touched for the first time by a bulk insert.
 class TKeyPrefixTable {
  public:
-  TKeyPrefix& operator[](int32_t recordNumber) {
+  explicit TKeyPrefixTable(bool narrow = false) : words_(narrow ? 1 : TKeyPrefix::kWords) {}
+
+  // True for a key whose prefix is always whole within its first word's first 7 bytes.
+  static bool Fits(int keyBytes) { return keyBytes >= 0 && keyBytes <= 7; }
+
+  TKeyPrefix Get(int32_t recordNumber) const {
+    TKeyPrefix prefix;
+    const uint64_t* at = Find(recordNumber);
+    if (!at) return prefix;
+    if (words_ == 1) {
+      prefix.Words[0] = at[0] & ~uint64_t(0xFF);
+      prefix.Words[TKeyPrefix::kWords - 1] = at[0] & 0xFF;
+    } else {
+      for (int i = 0; i < TKeyPrefix::kWords; ++i) prefix.Words[i] = at[i];
+    }
+    return prefix;
+  }
+
+  void Set(int32_t recordNumber, const TKeyPrefix& prefix) {
     const size_t b = size_t(recordNumber) / kBlock;
     if (b >= blocks_.size()) blocks_.resize(b + 1);
-    if (!blocks_[b]) blocks_[b] = std::make_unique<TKeyPrefix[]>(kBlock);
-    return blocks_[b][size_t(recordNumber) % kBlock];
+    if (!blocks_[b]) blocks_[b] = std::make_unique<uint64_t[]>(kBlock * size_t(words_));
+    uint64_t* at = &blocks_[b][size_t(recordNumber) % kBlock * size_t(words_)];
+    if (words_ == 1) {
+      // A narrow key never reaches past its first word (see Fits); anything else would be
+      // compared in full rather than wrongly.
+      constexpr int last = TKeyPrefix::kWords - 1;
+      const bool narrow = (prefix.Words[0] & 0xFF) == 0 && prefix.Words[1] == 0 && prefix.Words[2] == 0 &&
+                          (prefix.Words[last] >> 8) == 0;
+      at[0] = narrow ? prefix.Words[0] | prefix.State() : uint64_t(TKeyPrefix::psNone);
+    } else {
+      for (int i = 0; i < TKeyPrefix::kWords; ++i) at[i] = prefix.Words[i];
+    }
   }
+
   // Asks the processor to fetch a prefix that a search is likely to compare next.
   void Prefetch(int32_t recordNumber) const {
-    const size_t b = size_t(recordNumber) / kBlock;
-    if (b < blocks_.size() && blocks_[b]) __builtin_prefetch(&blocks_[b][size_t(recordNumber) % kBlock]);
+    if (const uint64_t* at = Find(recordNumber)) __builtin_prefetch(at);
   }
   void Forget(int32_t recordNumber) {
-    const size_t b = size_t(recordNumber) / kBlock;
-    if (b < blocks_.size() && blocks_[b]) blocks_[b][size_t(recordNumber) % kBlock] = {};
+    if (Find(recordNumber)) Set(recordNumber, TKeyPrefix{});
   }
   void Clear() { blocks_.clear(); }
 
  private:
   static constexpr size_t kBlock = 1024;
-  std::vector<std::unique_ptr<TKeyPrefix[]>> blocks_;
+  const uint64_t* Find(int32_t recordNumber) const {
+    const size_t b = size_t(recordNumber) / kBlock;
+    return b < blocks_.size() && blocks_[b] ? &blocks_[b][size_t(recordNumber) % kBlock * size_t(words_)] : nullptr;
+  }
+  int words_;
+  std::vector<std::unique_ptr<uint64_t[]>> blocks_;
 };
 
 // Makes a key's prefix from its field values, in key order.

@@ -532,9 +532,11 @@ class TStore {
 
   // Appends of this size go to the file at once instead of through the tail (a large memo is
   // not copied), and the tail goes out whenever it grows past the limit (memory stays bounded).
-  // A megabyte already makes the writes large; more only costs memory touched for the first time.
+  // A quarter of a megabyte already makes the tail's writes large; more only costs memory touched
+  // for the first time, which is dear on a virtual machine (a bulk insert of 20 000 records
+  // touched 140 pages fewer with it than with a megabyte).
   static constexpr int64_t kDirectWrite = int64_t(1) << 20;
-  static constexpr size_t kTailLimit = size_t(1) << 20;
+  static constexpr size_t kTailLimit = size_t(1) << 18;
 
   // Bytes the file already holds go into their held pages (those below the old length are
   // journalled at the commit, the appended ones simply written); new bytes go into the tail.

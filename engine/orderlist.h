@@ -45,17 +45,29 @@ class TOrderList {
       chunks_.emplace_back();
       starts_.push_back(0);
     }
+    // Behind a full last chunk a new one begins, so a list that grows at its end (the records in
+    // the order they were added, an AutoInc index) keeps its chunks full instead of half full.
+    if (i == size_ && chunks_.back().size() + 1 >= 2 * kChunk) {
+      chunks_.push_back(NewChunk());
+      chunks_.back().push_back(value);
+      starts_.push_back(size_);
+      ++size_;
+      return;
+    }
     const size_t c = i == size_ ? chunks_.size() - 1 : ChunkOf(i);
     auto& chunk = chunks_[c];
     chunk.insert(chunk.begin() + std::ptrdiff_t(i - starts_[c]), value);
     ++size_;
     if (chunk.size() >= 2 * kChunk) {
-      std::vector<T> tail(chunk.begin() + kChunk, chunk.end());
+      std::vector<T> tail = NewChunk();
+      tail.assign(chunk.begin() + kChunk, chunk.end());
       chunk.resize(kChunk);
       chunks_.insert(chunks_.begin() + std::ptrdiff_t(c) + 1, std::move(tail));
       starts_.insert(starts_.begin() + std::ptrdiff_t(c) + 1, 0);
+      Renumber(c);
+    } else {
+      Shift(c, 1);
     }
-    Renumber(c);
   }
 
   void erase(size_t i) {
@@ -66,8 +78,25 @@ class TOrderList {
     if (chunk.empty() && chunks_.size() > 1) {
       chunks_.erase(chunks_.begin() + std::ptrdiff_t(c));
       starts_.erase(starts_.begin() + std::ptrdiff_t(c));
+      Renumber(c);
+    } else {
+      Shift(c, -1);
     }
-    Renumber(c);
+  }
+
+  // The entries held together with entry i: the position of the first, where it lies, and how
+  // many. A search whose later steps stay inside one chunk reaches them without finding the
+  // chunk again at every step.
+  struct TRun {
+    size_t First = 0;
+    const T* Data = nullptr;
+    size_t Size = 0;
+    bool Holds(size_t i) const { return i - First < Size; }
+    const T& At(size_t i) const { return Data[i - First]; }
+  };
+  TRun RunAround(size_t i) const {
+    const size_t c = ChunkOf(i);
+    return {starts_[c], chunks_[c].data(), chunks_[c].size()};
   }
 
   // Position of the first element for which pred holds, or -1.
@@ -87,7 +116,9 @@ class TOrderList {
   }
 
  private:
-  static constexpr size_t kChunk = 512;
+  // A chunk holds kChunk to 2 * kChunk - 1 entries, one to three kilobytes: an insert moves
+  // half of one on average, and a binary search's last steps stay inside it.
+  static constexpr size_t kChunk = std::max<size_t>(64, 1536 / sizeof(T));
 
   // The chunk found last is tried first: the later steps of a binary search, and a walk along
   // the rows, stay inside one chunk.
@@ -95,6 +126,20 @@ class TOrderList {
     const size_t c = lastChunk_;
     if (c < chunks_.size() && starts_[c] <= i && i - starts_[c] < chunks_[c].size()) return c;
     return lastChunk_ = size_t(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) - 1;
+  }
+
+  // A chunk after the first takes its full room at once: growing by doubling would copy it and
+  // leave the smaller blocks behind, and memory touched for the first time is dear.
+  static std::vector<T> NewChunk() {
+    std::vector<T> chunk;
+    chunk.reserve(2 * kChunk);  // one more than it keeps: the insert that splits it comes first
+    return chunk;
+  }
+
+  // The chunks after c start `by` places later; with no chunk added or removed, a loop the
+  // compiler can run several chunks at a time instead of a running sum.
+  void Shift(size_t c, std::ptrdiff_t by) {
+    for (size_t d = c + 1; d < starts_.size(); ++d) starts_[d] += size_t(by);
   }
 
   void Renumber(size_t from) {

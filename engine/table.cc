@@ -326,7 +326,7 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   auto& blocks = indexTabBlocks_[size_t(index)];
   auto& order = indexOrders_[size_t(index)];
   order.clear();
-  keyPrefixes_[size_t(index)].Clear();
+  PrefixTable(index).Clear();
   ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), blocks);
   const int32_t count = descriptor_.RecordTabCount;
   indexTabs_[size_t(index)].clear();
@@ -335,7 +335,8 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
     return;
   }
   // The whole tab in a few reads (one per block), then the list is walked in memory.
-  std::vector<TIndexTabItem> tab(static_cast<size_t>(count));
+  TIndexTabCopy tab;
+  tab.Grow(size_t(count));
   for (size_t b = 0; b < blocks.size(); ++b) {
     const int64_t first = int64_t(b) * ItemsPerBlock, n = std::min<int64_t>(ItemsPerBlock, count - first);
     const uint8_t* p = medium_->View(blocks[b] + 4, n * IndexTabItemSize);
@@ -371,11 +372,11 @@ void TKDOpenTable::ReloadTable() {
   for (size_t k = 0; k < items.size(); ++k)
     if (!items[k].Deleted) liveRecords_.push_back({items[k].DataOffset, int32_t(k)});
   indexTabBlocks_.assign(indexDefs_.size(), {});
-  indexTabs_.assign(indexDefs_.size(), {});
+  indexTabs_.clear();
+  indexTabs_.resize(indexDefs_.size());
   indexOrders_.assign(indexDefs_.size(), {});
   indexLoaded_.assign(indexDefs_.size(), false);
-  keyPrefixes_.clear();
-  keyPrefixes_.resize(indexDefs_.size());
+  MakePrefixTables();
   const int shown = OrderIndex(activeIndexName_);
   if (shown >= 0) LoadIndexTab(shown, items);
   ApplyOrderRule(activeIndexName_);
@@ -462,7 +463,7 @@ TRecordTabItem TKDOpenTable::ReadRecordTabItem(int32_t item) {
 }
 
 TIndexTabItem TKDOpenTable::ReadIndexTabItem(int index, int32_t item) {
-  const auto& tab = indexTabs_[size_t(index)];
+  auto& tab = indexTabs_[size_t(index)];
   if (item >= 0 && size_t(item) < tab.size()) return tab[size_t(item)];
   const uint8_t* p = medium_->Peek(IndexTabItemPosition(index, item), IndexTabItemSize);
   return {GetInt32(p), GetInt32(p + 4)};
@@ -474,7 +475,7 @@ void TKDOpenTable::WriteIndexTabItem(int index, int32_t item, const TIndexTabIte
   PutInt32(bytes + 4, value.NextItem);
   auto& tab = indexTabs_[size_t(index)];
   medium_->Write(IndexTabItemPosition(index, item), bytes, IndexTabItemSize);
-  if (size_t(item) >= tab.size()) tab.resize(size_t(item) + 1, {0, 0});  // a new block's items are zero
+  tab.Grow(size_t(item) + 1);
   tab[size_t(item)] = value;
 }
 

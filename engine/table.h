@@ -3,6 +3,7 @@
 // cursor owns one and calls these operations from its own steps.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,32 @@ struct TIndexEntry {
   // Where the record's data lie. It never changes once the record is added, so comparisons read
   // the key straight from there instead of looking the record up in the record tab each time.
   int32_t DataOffset;
+};
+
+// An index's tab items as the file holds them, kept in blocks as the file keeps them: growing
+// with the table never copies them, and holds no more room than the file's blocks do.
+class TIndexTabCopy {
+ public:
+  // How many items are known: those below it are the file's, the others must be read.
+  size_t size() const { return size_; }
+  TIndexTabItem& operator[](size_t item) { return blocks_[item / kBlock][item % kBlock]; }
+  // Known up to `count`; items not yet set are zero, as in a block the file has just been given.
+  void Grow(size_t count) {
+    while (blocks_.size() * kBlock < count) {
+      blocks_.push_back(std::make_unique<TIndexTabItem[]>(kBlock));
+      std::fill_n(blocks_.back().get(), kBlock, TIndexTabItem{0, 0});
+    }
+    size_ = std::max(size_, count);
+  }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t(layout::ItemsPerBlock);
+  std::vector<std::unique_ptr<TIndexTabItem[]>> blocks_;
+  size_t size_ = 0;
 };
 
 using TRowOrder = TOrderList<TRowEntry>;
@@ -285,6 +312,11 @@ class TKDOpenTable {
   void Change(Step step);
   std::string FieldText(const TRecordBuffer& buffer, int field) const;
   int CompareKey(int index, const TRecordBuffer& key, const TIndexEntry& entry, bool prefix, bool caseInsensitive);
+  // True when two indexes order by the same fields under the same letter-case rule, so that
+  // their keys have the same prefixes (the direction aside).
+  bool SameKey(int a, int b) const;
+  TKeyPrefixTable& PrefixTable(int index) { return keyPrefixes_[prefixTableOf_[size_t(index)]]; }
+  void MakePrefixTables();
   int CompareKeyFieldAt(const TRecordBuffer& buffer, int64_t dataOffset, int field, bool caseInsensitive, bool prefix);
   TSearchResult SearchIn(int index, const TRecordBuffer& key, bool prefix, bool caseInsensitive,
                          int64_t skipPosition, const TKeyPrefix* keyPrefix = nullptr);
@@ -329,12 +361,14 @@ class TKDOpenTable {
   std::vector<std::vector<int64_t>> indexTabBlocks_;
   // Per index: its tab's items as the file holds them, read with the order and kept with every
   // write, so that linking a record reads no item back from the file.
-  std::vector<std::vector<TIndexTabItem>> indexTabs_;
+  std::vector<TIndexTabCopy> indexTabs_;
   std::vector<TIndexOrder> indexOrders_;
   std::vector<uint8_t> indexLoaded_;  // per index: its order has been read since the table was loaded
-  // Per index, per record number: the prefix of the record's key, made when a search first meets
-  // it. They live as long as the orders: dropped whenever those are read again.
+  // Per key, per record number: the prefix of the record's key, made when a search first meets
+  // it. They live as long as the orders: dropped whenever those are read again. prefixTableOf_
+  // says which one each index uses: indexes on the same key share one.
   std::vector<TKeyPrefixTable> keyPrefixes_;
+  std::vector<size_t> prefixTableOf_;
   TRowOrder liveRecords_;
   TRowOrder rowOrder_;
   int activeIndex_ = -1;

@@ -132,6 +132,59 @@ TEST(KeyPrefixTest, ValuePrefixesDecideAsTheValueComparisonDoes) {
   }
 }
 
+// A table of narrow prefixes keeps one word per record: for keys of numbers only that fit in it
+// (one or several fields, up to 7 bytes) it must give back prefixes that decide every pair as the
+// full prefixes do. A key too long for it is kept as one to compare in full, never wrongly.
+TEST(KeyPrefixTest, ANarrowTableDecidesNumberKeysAsTheFullPrefixesDo) {
+  const std::vector<Value> smallints = {Of<int16_t>(ftSmallint, -32768), Of<int16_t>(ftSmallint, -1),
+                                        Of<int16_t>(ftSmallint, 0), Of<int16_t>(ftSmallint, 256)};
+  const std::vector<Value> integers = {Of<int32_t>(ftInteger, INT32_MIN), Of<int32_t>(ftInteger, -1),
+                                       Of<int32_t>(ftInteger, 0), Of<int32_t>(ftInteger, 2025),
+                                       Of<int32_t>(ftInteger, INT32_MAX)};
+  const std::vector<Value> booleans = {Of<uint16_t>(ftBoolean, 0), Of<uint16_t>(ftBoolean, 1)};
+  const auto keyOf = [](const std::vector<Value>& fields) {
+    TKeyPrefixBuilder builder;
+    for (const Value& v : fields) builder.AddValue(v.type, v.bytes.data(), int(v.bytes.size()));
+    return builder.Prefix();
+  };
+  const auto lengthOf = [](const std::vector<Value>& fields) {
+    int length = 0;
+    for (const Value& v : fields) length += OrderedValueLength(v.type);
+    return length;
+  };
+  // Keys of one, two and three fields that fit, and one of two fields that does not (its last
+  // byte is dropped unless it is zero, and then nothing is lost).
+  std::vector<std::vector<std::vector<Value>>> sets(4);
+  for (const Value& i : integers) sets[0].push_back({i});
+  for (const Value& s : smallints)
+    for (const Value& i : integers) sets[1].push_back({s, i});
+  for (const Value& b : booleans)
+    for (const Value& s : smallints)
+      for (const Value& i : integers) sets[2].push_back({b, s, i});
+  for (const Value& i : integers)
+    for (const Value& j : integers) sets[3].push_back({i, j});  // 8 bytes: too long for one word
+  for (const auto& keys : sets) {
+    const bool fits = TKeyPrefixTable::Fits(lengthOf(keys[0]));
+    EXPECT_EQ(fits, &keys != &sets[3]);
+    TKeyPrefixTable table(true);
+    EXPECT_EQ(table.Get(0).State(), TKeyPrefix::psUnfilled);
+    // Record numbers past a block of the table, so that several blocks are met.
+    for (size_t r = 0; r < keys.size(); ++r) table.Set(int32_t(r * 700), keyOf(keys[r]));
+    for (size_t a = 0; a < keys.size(); ++a) {
+      for (size_t b = 0; b < keys.size(); ++b) {
+        const int c = ComparePrefixes(table.Get(int32_t(a * 700)), table.Get(int32_t(b * 700)));
+        const int full = ComparePrefixes(keyOf(keys[a]), keyOf(keys[b]));
+        if (fits || c != kUndecided) {
+          EXPECT_EQ(c, full);
+        }
+      }
+    }
+    table.Forget(700);
+    EXPECT_EQ(table.Get(700).State(), TKeyPrefix::psUnfilled);
+    EXPECT_NE(table.Get(0).State(), TKeyPrefix::psUnfilled);
+  }
+}
+
 // Keys of several fields: text then number, number then text, two texts. The prefix of each is
 // the fields' bytes one after the other, and must decide as comparing field after field does.
 TEST(KeyPrefixTest, KeysOfSeveralFieldsDecideFieldAfterField) {
