@@ -179,9 +179,13 @@ TSearchResult TKDOpenTable::SearchIn(int index, const TRecordBuffer& key, bool p
   if (size_t(index) < appendsAtEnd_.size() && appendsAtEnd_[size_t(index)] && skipPosition < 0 && !prefix && count > 0 &&
       compare(order[size_t(count - 1)]) > 0)
     return {count - 1, soAfter};
+  // Where a position of the search lies in the list, the skipped entry passed over.
+  const auto placeOf = [&](int64_t position) {
+    return size_t(skipPosition >= 0 && position >= skipPosition ? position + 1 : position);
+  };
   TIndexOrder::TRun run;
   const auto entryAt = [&](int64_t position) -> const TIndexEntry& {
-    const size_t at = size_t(skipPosition >= 0 && position >= skipPosition ? position + 1 : position);
+    const size_t at = placeOf(position);
     if (!run.Holds(at)) run = order.RunAround(at);
     return run.At(at);
   };
@@ -191,8 +195,7 @@ TSearchResult TKDOpenTable::SearchIn(int index, const TRecordBuffer& key, bool p
   // every search, which stay in the cache, and finding another chunk costs more than it saves.
   const auto prefetchMiddle = [&](int64_t from, int64_t to) {
     if (!prefixes || from > to) return;
-    const int64_t middle = (from + to) / 2;
-    const size_t at = size_t(skipPosition >= 0 && middle >= skipPosition ? middle + 1 : middle);
+    const size_t at = placeOf((from + to) / 2);
     if (run.Holds(at)) prefixes->Prefetch(run.At(at).RecordNumber);
   };
   int64_t lo = 0, hi = count - 1;

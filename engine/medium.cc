@@ -637,7 +637,7 @@ class TStore {
 
   // Journal first (flushed), then the database (flushed), then the journal goes: that is the commit.
   void Commit(const std::string& name) {
-    const std::vector<TRange> changed = ChangedRanges(0);
+    const std::vector<TRange> changed = ChangedRanges();
     // A change that left nothing changed ends here, unless an undone step's appends reached the
     // file: then the commit cuts them off.
     if (changed.empty() && size_ == originalSize_ && RawSize() == originalSize_) {
@@ -667,7 +667,7 @@ class TStore {
         }
         FlushTail(name);
         if (RawSize() > size_) RawTruncate(name, size_);  // bytes of a step that was undone
-        WriteHeld(name, ChangedRanges(kJoinGap));
+        WriteHeld(name, Joined(changed, kJoinGap));
         RawSync(name);
         MarkCommitted();
         if (journalWritten) RemoveJournal(name);
@@ -720,9 +720,8 @@ class TStore {
   };
 
   // What the change wrote over bytes the file holds, in file order, as ranges of whole pieces (cut
-  // at the file's end); ranges at most `join` bytes apart are one (the bytes between them are held
-  // too: they lie in the same page or the one before, which has a written piece).
-  std::vector<TRange> ChangedRanges(int64_t join) {
+  // at the file's end).
+  std::vector<TRange> ChangedRanges() {
     std::sort(dirtyList_.begin(), dirtyList_.end());
     std::vector<TRange> ranges;
     for (int64_t page : dirtyList_) {
@@ -732,13 +731,26 @@ class TStore {
         if (!dirty.Written(piece)) continue;
         const int64_t from = start + piece * kPiece, to = std::min(from + kPiece, end);
         if (from >= to) break;
-        if (!ranges.empty() && from - ranges.back().to <= join)
+        if (!ranges.empty() && from == ranges.back().to)
           ranges.back().to = to;
         else
           ranges.push_back({from, to});
       }
     }
     return ranges;
+  }
+
+  // The ranges, those at most `gap` bytes apart made one (the bytes between them are held too:
+  // they lie in the same page or the one before, which has a written piece).
+  static std::vector<TRange> Joined(const std::vector<TRange>& ranges, int64_t gap) {
+    std::vector<TRange> joined;
+    for (const TRange& range : ranges) {
+      if (!joined.empty() && range.from - joined.back().to <= gap)
+        joined.back().to = range.to;
+      else
+        joined.push_back(range);
+    }
+    return joined;
   }
 
   static_assert(kPieces * kPiece == kPage);

@@ -463,7 +463,7 @@ TRecordTabItem TKDOpenTable::ReadRecordTabItem(int32_t item) {
 }
 
 TIndexTabItem TKDOpenTable::ReadIndexTabItem(int index, int32_t item) {
-  auto& tab = indexTabs_[size_t(index)];
+  const auto& tab = indexTabs_[size_t(index)];
   if (item >= 0 && size_t(item) < tab.size()) return tab[size_t(item)];
   const uint8_t* p = medium_->Peek(IndexTabItemPosition(index, item), IndexTabItemSize);
   return {GetInt32(p), GetInt32(p + 4)};

@@ -42,6 +42,7 @@ class TIndexTabCopy {
   // How many items are known: those below it are the file's, the others must be read.
   size_t size() const { return size_; }
   TIndexTabItem& operator[](size_t item) { return blocks_[item / kBlock][item % kBlock]; }
+  const TIndexTabItem& operator[](size_t item) const { return blocks_[item / kBlock][item % kBlock]; }
   // Known up to `count`; items not yet set are zero, as in a block the file has just been given.
   void Grow(size_t count) {
     while (blocks_.size() * kBlock < count) {

@@ -371,6 +371,19 @@ TEST_F(IndexTest, AChangedKeyIsComparedByItsNewValue) {
   EXPECT_EQ(DiskOrder(0), (std::vector<int32_t>{0, 3, 2, 1, 4}));
 }
 
+// An ascending and a descending index on one number key share the prefixes of their keys, kept
+// narrow: a changed key must be compared by its new value in both orders.
+TEST_F(IndexTest, AChangedNumberKeyIsComparedByItsNewValueInBothDirections) {
+  Create({FieldItem("N", ftInteger)}, {{"ByN", 0, {"N"}}, {"ByNDesc", tiDescending, {"N"}}});
+  Reopen("ByN");
+  for (int32_t n : {10, 50, 90}) Add(*table, {{"N", n}});
+  SetKey(1, "N", 95);  // 50 becomes 95: 10, 90, 95
+  for (int32_t n : {92, 99}) Add(*table, {{"N", n}});
+  EXPECT_EQ(test::Column(*table, "N"), (std::vector<std::string>{"10", "90", "92", "95", "99"}));
+  EXPECT_EQ(DiskOrder(0), (std::vector<int32_t>{0, 2, 3, 1, 4}));
+  EXPECT_EQ(DiskOrder(1), (std::vector<int32_t>{4, 1, 3, 2, 0}));
+}
+
 // An order not read at the load is read against the record tab read then (which records are
 // deleted, where each lies): after another program's commit the table is read again instead,
 // else the deleted record would come back and the rows would mix two states of the file.
