@@ -115,7 +115,7 @@ void TQuoteCounts::Save(bool onlyAsked) {
   std::string text(kHeader);
   for (const auto& [path, entry] : entries_)
     text += std::to_string(entry.Count) + ' ' + entry.Key + ' ' + std::to_string(path.size()) + ':' + path + '\n';
-  if (WriteFileAtomically(cacheFile_, text)) changed_ = false;
+  if (WriteFileAtomically(cacheFile_, text, nullptr, TMissingFolders::Make)) changed_ = false;
 }
 
 std::string QuoteCountCacheFile(const std::string& programFolder) {

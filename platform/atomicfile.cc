@@ -11,7 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <system_error>
+#include <tuple>
 
 #include "platform/lockwait.h"
 
@@ -58,38 +61,97 @@ int RenameWithoutReplacing(const std::string& temp, const std::string& target) {
   return 0;
 }
 
-}  // namespace
-
-bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error) {
-  const std::filesystem::path target(path);
-  std::error_code ec;
-  if (target.has_parent_path()) {
-    std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) return Fail(error, ec.message());
-  }
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(error, ErrnoText());
+// Writes the whole of `contents` at the file offset: 0, or the errno.
+int WriteAll(int fd, std::string_view contents) {
   const char* p = contents.data();
   size_t left = contents.size();
-  bool ok = true;
-  while (ok && left > 0) {
+  while (left > 0) {
     const ssize_t n = ::write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) {
-      p += n;
-      left -= size_t(n);
-    }
+    if (n <= 0) return n < 0 ? errno : EIO;
+    p += n;
+    left -= size_t(n);
   }
-  std::string why = ok ? "" : ErrnoText();
-  if (ok && ::fchmod(fd, 0644) != 0) ok = false, why = ErrnoText();
-  if (ok && ::fdatasync(fd) != 0) ok = false, why = ErrnoText();
-  if (::close(fd) != 0 && ok) ok = false, why = ErrnoText();
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false, why = ErrnoText();
-  if (!ok) {
+  return 0;
+}
+
+// The file that `path` leads to, following symbolic links (also one that leads to nothing yet, so
+// that the file is made where the link points). None, with errno set, when the links loop.
+std::optional<std::filesystem::path> LinkTarget(const std::string& path) {
+  std::filesystem::path current(path);
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::error_code ec;
+    const std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+    if (ec) return current;
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  errno = ELOOP;
+  return std::nullopt;
+}
+
+// Writes the contents into what is already at `target` without replacing it: 0, or the errno. A
+// pipe waits for its reader, as it does for a shell's redirection.
+int WriteInto(const std::filesystem::path& target, std::string_view contents) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int failure = WriteAll(fd, contents);
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  return failure;
+}
+
+// A new file beside `target` under a name of its own, made with the mode the umask leaves of
+// 0666 as any new file; its descriptor, or -1 with errno set.
+int CreateTemporaryBeside(const std::string& target, std::string& temp) {
+  std::random_device seed;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", unsigned(seed()));
+    temp = target + suffix;
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error,
+                         TMissingFolders folders) {
+  const std::optional<std::filesystem::path> found = LinkTarget(path);
+  if (!found) return Fail(error, ErrnoText());
+  const std::filesystem::path& target = *found;
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    // A device or a pipe takes the contents as they come; a file put in its place would destroy it.
+    const int failure = WriteInto(target, contents);
+    return failure == 0 || Fail(error, std::strerror(failure));
+  }
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  std::error_code ec;
+  if (folders == TMissingFolders::Make) {
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return Fail(error, ec.message());
+  } else if (!std::filesystem::exists(folder, ec) && !ec) {
+    return Fail(error, "the folder \"" + folder.string() + "\" does not exist");
+  }
+  std::string temp;
+  const int fd = CreateTemporaryBeside(target.string(), temp);
+  if (fd < 0) return Fail(error, ErrnoText());
+  int failure = WriteAll(fd, contents);
+  if (failure == 0 && exists) {
+    // Only root may give a file to another user; the group is kept where the user belongs to it.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) std::ignore = ::fchown(fd, uid_t(-1), old.st_gid);
+    if (::fchmod(fd, old.st_mode & 07777) != 0) failure = errno;
+  }
+  if (failure == 0 && ::fdatasync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && ::rename(temp.c_str(), target.c_str()) != 0) failure = errno;
+  if (failure != 0) {
     ::unlink(temp.c_str());
-    return Fail(error, why);
+    return Fail(error, std::strerror(failure));
   }
   SyncFolderOf(target);
   return true;

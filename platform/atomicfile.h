@@ -9,9 +9,17 @@
 
 namespace aphora {
 
-// Writes the contents to a temporary file beside `path`, flushes it and renames it over `path`,
-// creating missing parent folders. On failure `path` is unchanged and `error` says why.
-bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error = nullptr);
+// Whether a whole-file write makes the folders missing on the way to its file: the program's own
+// settings and caches do; a file the user named does not, since a typo would leave folders behind.
+enum class TMissingFolders { Refuse, Make };
+
+// Writes the contents to a temporary file beside `path`, flushes it and renames it over `path`.
+// A symbolic link is followed and its target replaced; a file already there keeps its mode (and
+// its owner where the system allows); a new file gets the mode the umask leaves of 0666. What is
+// there and is no regular file (a device, a pipe, a socket) is written into, never replaced. On
+// failure a replaced `path` is unchanged and `error` says why.
+bool WriteFileAtomically(const std::string& path, std::string_view contents, std::string* error = nullptr,
+                         TMissingFolders folders = TMissingFolders::Refuse);
 
 // What became of a file built under a temporary name when it was put in its place.
 enum class TPlaceResult {

@@ -62,7 +62,7 @@ bool TAutostart::WriteEntry(const std::string& name, const std::string& programF
       "Exec=" + exec + "\n"
       "Terminal=false\n"
       "X-GNOME-Autostart-enabled=true\n";
-  return WriteFileAtomically(file, text);
+  return WriteFileAtomically(file, text, nullptr, TMissingFolders::Make);
 }
 
 bool TAutostart::DeleteEntry(const std::string& name) {

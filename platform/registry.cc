@@ -272,7 +272,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     if (!HasKey(keys, path)) {
       file->Keys.push_back({path, {}, {}, false});
       keys = file->Keys;
-      if (!WriteFileAtomically(fileName_, FormatRegistryText(*file), &lastError_)) return false;
+      if (!WriteFileAtomically(fileName_, FormatRegistryText(*file), &lastError_, TMissingFolders::Make)) return false;
     }
   }
   const TRegKey* found = FindKey(keys, path);
@@ -306,7 +306,7 @@ bool TRegistry::CloseKey() {
     if (change.Delete) RemoveValue(*key, change.Value.Name);
     else SetValue(*key, std::move(change.Value));
   }
-  return WriteFileAtomically(fileName_, FormatRegistryText(*file), &lastError_);
+  return WriteFileAtomically(fileName_, FormatRegistryText(*file), &lastError_, TMissingFolders::Make);
 }
 
 bool TRegistry::KeyExists(const std::string& key) const { return HasKey(LoadKeys(fileName_), NormalKey(key)); }

@@ -17,13 +17,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "library/authordb.h"
 #include "engine/errors.h"
 #include "manager/mainwindow/mainform.h"
 #include "ui/messages.h"
 #include "manager/panes/panes.h"
+#include "platform/atomicfile.h"
 #include "platform/program.h"
 #include "manager/dialogs/about.h"
 #include "manager/dialogs/cfg.h"
@@ -304,14 +304,15 @@ void TMainForm::Export1Click() {
 
 bool TMainForm::ExportQuotes(const std::string& path) {
   if (!tt.Active()) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::string text;
   const int rows = vstQuotes->Model()->rowCount();
-  for (int row = 0; out && row < rows; ++row) {
+  for (int row = 0; row < rows; ++row) {
     if (!vstQuotes->Model()->GotoRow(row)) continue;
-    out << tt.FieldByName(kFieldQText).AsString() << "\r\n" << kHyphenLine << "\r\n";
+    text += tt.FieldByName(kFieldQText).AsString() + "\r\n" + kHyphenLine + "\r\n";
   }
-  out.close();
-  if (out) return true;
+  // Written whole beside the old file and put in its place, so an old export is never cut short
+  // and a link, the file's mode and a device given as the file survive.
+  if (WriteFileAtomically(path, text)) return true;
   // A half-written export is not a finished one: say so rather than leave the user believing it.
   ShowAppMessage(mkError, "The quotes could not be written to \"" + path + "\".\rThe file may be incomplete.", HelpFile,
                  "Application Dialog Messages\\Export failed.htm", this);

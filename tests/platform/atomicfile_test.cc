@@ -1,12 +1,19 @@
-// New files put in place without replacing what another program put there first (by the system's
-// rename that never replaces, and by the hard link taken where that is not offered), and the folder
-// lock that lets one program at a time create in a folder, giving up after its wait limit.
+// Whole-file writes that replace only a regular file and keep what the user set on it; new files
+// put in place without replacing what another program put there first (by the system's rename
+// that never replaces, and by the hard link taken where that is not offered), and the folder lock
+// that lets one program at a time create in a folder, giving up after its wait limit.
 #include "platform/atomicfile.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
 
 #include "tests/platform/test_folder.h"
 
@@ -15,6 +22,110 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::TTestFolder;
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Each case sets up what lies at the name written to and says what must lie there afterwards.
+TEST(WriteFileAtomicallyTest, ReplacesOnlyARegularFileAndKeepsWhatWasSetOnIt) {
+  const mode_t oldUmask = ::umask(027);
+  const struct {
+    const char* what;
+    std::function<std::string(const TTestFolder&)> setUp;  // the name to write to
+    TMissingFolders folders;
+    std::string error;  // "" when the write must succeed
+    std::function<void(const TTestFolder&, const std::string&)> check;
+  } cases[] = {
+      {"a new file gets the mode the umask gives", [](const TTestFolder& f) { return f / "new.txt"; },
+       TMissingFolders::Refuse, "",
+       [](const TTestFolder&, const std::string& path) { EXPECT_EQ(ModeOf(path) & 07777, 0640u); }},
+      {"an existing file keeps its mode",
+       [](const TTestFolder& f) {
+         f.MakeFile("private.txt", "old");
+         ::chmod((f / "private.txt").c_str(), 0600);
+         return f / "private.txt";
+       },
+       TMissingFolders::Refuse, "",
+       [](const TTestFolder&, const std::string& path) { EXPECT_EQ(ModeOf(path) & 07777, 0600u); }},
+      {"a link is followed and its target replaced",
+       [](const TTestFolder& f) {
+         f.MakeFile("real/target.txt", "old");
+         fs::create_symlink("real/target.txt", f / "link.txt");
+         return f / "link.txt";
+       },
+       TMissingFolders::Refuse, "",
+       [](const TTestFolder& f, const std::string&) {
+         EXPECT_TRUE(fs::is_symlink(f / "link.txt"));
+         EXPECT_EQ(f.Read("real/target.txt"), "contents");
+       }},
+      {"a link to nothing yet makes its target",
+       [](const TTestFolder& f) {
+         f.MakeFolder("real");
+         fs::create_symlink(f / "real/later.txt", f / "dangling.txt");
+         return f / "dangling.txt";
+       },
+       TMissingFolders::Refuse, "",
+       [](const TTestFolder& f, const std::string&) {
+         EXPECT_TRUE(fs::is_symlink(f / "dangling.txt"));
+         EXPECT_EQ(f.Read("real/later.txt"), "contents");
+       }},
+      {"a device is written into, not replaced", [](const TTestFolder&) { return std::string("/dev/null"); },
+       TMissingFolders::Refuse, "",
+       [](const TTestFolder&, const std::string& path) { EXPECT_TRUE(S_ISCHR(ModeOf(path))); }},
+      {"a full device says so and stays a device", [](const TTestFolder&) { return std::string("/dev/full"); },
+       TMissingFolders::Refuse, "No space left on device",
+       [](const TTestFolder&, const std::string& path) { EXPECT_TRUE(S_ISCHR(ModeOf(path))); }},
+      {"a folder is left as it is",
+       [](const TTestFolder& f) {
+         f.MakeFolder("folder.txt");
+         return f / "folder.txt";
+       },
+       TMissingFolders::Refuse, "Is a directory",
+       [](const TTestFolder&, const std::string& path) { EXPECT_TRUE(fs::is_directory(path)); }},
+      {"missing folders are not made", [](const TTestFolder& f) { return f / "no/such/folder.txt"; },
+       TMissingFolders::Refuse, "the folder \"",
+       [](const TTestFolder& f, const std::string&) { EXPECT_FALSE(f.Exists("no")); }},
+      {"missing folders are made when asked", [](const TTestFolder& f) { return f / "cache/Aphora/counts"; },
+       TMissingFolders::Make, "",
+       [](const TTestFolder& f, const std::string&) { EXPECT_EQ(f.Read("cache/Aphora/counts"), "contents"); }},
+  };
+  for (const auto& c : cases) {
+    TTestFolder f;
+    const std::string path = c.setUp(f);
+    std::string error;
+    EXPECT_EQ(WriteFileAtomically(path, "contents", &error, c.folders), c.error.empty()) << c.what;
+    if (c.error.empty() && !path.starts_with("/dev/")) {
+      std::ifstream in(path, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "contents") << c.what;
+    } else if (!c.error.empty()) {
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+    }
+    c.check(f, path);
+    // No temporary file is left beside the file.
+    for (const auto& entry : fs::recursive_directory_iterator(f.Path()))
+      EXPECT_EQ(entry.path().string().find(".txt."), std::string::npos) << c.what << ": " << entry.path();
+  }
+  ::umask(oldUmask);
+}
+
+// A pipe gets the contents through, and is a pipe afterwards.
+TEST(WriteFileAtomicallyTest, WritesIntoAPipe) {
+  TTestFolder f;
+  const std::string fifo = f / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(fifo, std::ios::binary);
+    received.assign(std::istreambuf_iterator<char>(in), {});
+  });
+  EXPECT_TRUE(WriteFileAtomically(fifo, "through the pipe"));
+  reader.join();
+  EXPECT_EQ(received, "through the pipe");
+  EXPECT_TRUE(S_ISFIFO(ModeOf(fifo)));
+}
 
 // Each test runs both ways of placing: the rename, and the link that stands in for it.
 class PlaceNewFileTest : public ::testing::TestWithParam<bool> {
