@@ -7,7 +7,6 @@
 // written), 2 the command line was wrong.
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
@@ -28,6 +27,7 @@
 #include "library/search.h"
 #include "platform/atomicfile.h"
 #include "platform/program.h"
+#include "tools/standardoutput.h"
 
 namespace {
 
@@ -65,15 +65,10 @@ const std::vector<TCommandForm>& Commands() {
 std::string AllUsage() {
   std::string usage;
   for (const TCommandForm& form : Commands()) usage += "  " + std::string(form.Usage) + "\n";
-  return usage;
+  return usage + "  aphora --help\n  aphora --version\n";
 }
 
-const char* const kHelp =
-    "aphora: the Aphora quotation library in the terminal.\n"
-    "\n"
-    "usage:\n"
-    "%s"
-    "  aphora --help\n"
+const char* const kHelpText =
     "\n"
     "The library is the one the Aphora program uses: $APHORA_HOME when set, else\n"
     "$XDG_DATA_HOME/Aphora (~/.local/share/Aphora). A category PATH names nested categories\n"
@@ -223,11 +218,13 @@ int List(const TArguments& args) {
     for (const std::string& category : CategoriesBelow(Library(), scope)) {
       if (args.Json) json.push_back(category);
       else std::cout << category << '\n';
+      tools::ThrowOnWriteError();
     }
   } else if (what == "authors") {
     for (const TAuthorRef& author : AuthorsBelow(Library(), scope)) {
       if (args.Json) json.push_back(Json{{"name", author.Name}, {"category", author.Category}});
       else std::cout << author.Name << " (" << author.Category << ")\n";
+      tools::ThrowOnWriteError();
     }
   } else {
     throw UsageError{"list what: \"categories\" or \"authors\"", args.Form->Usage};
@@ -248,6 +245,8 @@ int Search(const TArguments& args) {
   Json json = Json::array();
   int unreadable = 0;
   TSearchEvents events;
+  // A search of a large library ends at the first hit that cannot be written.
+  std::atomic<bool> stop = false;
   events.Found = [&](TSearchHit&& hit) {
     const std::string category = CategoryPathOf(Library(), Library() + hit.Category);
     if (args.Json) {
@@ -263,12 +262,12 @@ int Search(const TArguments& args) {
     } else {
       std::cout << PlainLineBreaks(hit.Text) << "\n-- " << hit.Author << " (" << category << ")\n\n";
     }
+    if (tools::WriteFailed()) stop = true;
   };
   events.Unreadable = [&](const std::string& path, const std::string& message) {
     ++unreadable;
     std::cerr << "aphora: " << path << " could not be read: " << OneLine(message) << '\n';
   };
-  const std::atomic<bool> stop = false;
   SearchLibrary(Library(), query, events, stop);
   if (args.Json) std::cout << json.dump(2) << '\n';
   return unreadable == 0 ? 0 : 1;
@@ -354,9 +353,14 @@ int ExportFortuneFile(const TArguments& args) {
 int Run(const std::vector<std::string>& argv) {
   if (argv.empty()) throw UsageError{"", ""};
   if (argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
-    std::printf(kHelp, AllUsage().c_str());
+    std::cout << "aphora: the Aphora quotation library in the terminal.\n\nusage:\n" << AllUsage() << kHelpText;
     return 0;
   }
+  if (argv[0] == "--version") {
+    std::cout << "aphora (Aphora) " APHORA_VERSION "\n";
+    return 0;
+  }
+  if (argv[0].starts_with("-")) throw UsageError{"unrecognized option '" + argv[0] + "'", ""};
   const TArguments args = Parse(argv);
   const std::string name = args.Form->Name;
   if (name == "random") return Random(args);
@@ -371,11 +375,14 @@ int Run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tools::CheckStandardOutput();
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    tools::ThrowOnWriteError(true);
+    return status;
   } catch (const UsageError& e) {
     if (!e.Message.empty()) std::cerr << "aphora: " << OneLine(e.Message) << '\n';
-    if (e.Usage.empty()) std::cerr << "usage:\n" << AllUsage() << "  aphora --help\n";
+    if (e.Usage.empty()) std::cerr << "usage:\n" << AllUsage();
     else std::cerr << "usage: " << e.Usage << '\n';
     return 2;
   } catch (const std::exception& e) {

@@ -39,6 +39,7 @@
 #include "engine/medium.h"
 #include "engine/table.h"
 #include "tools/kivojson.h"
+#include "tools/standardoutput.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ struct UsageError {
 void PrintJson(const OrderedJson& value) {
   // Damaged or foreign text may not be valid UTF-8; it is shown with replacement characters.
   std::cout << value.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+  tools::ThrowOnWriteError();
 }
 
 // ---- the password ----
@@ -94,35 +96,27 @@ void OpenCursor(TKivoTable& table, const std::string& file, const std::string& t
   table.Open();
 }
 
-// A run of posts under the cursor's update: the file stays locked from its start to its end, so no
-// other writer comes between them; the update reads the table afresh when it starts and makes the
-// file durable once at its end.
-class UpdateRun {
- public:
-  explicit UpdateRun(TKivoTable& table) : table_(table) { table_.BeginUpdate(); }
-  // Ends the update on the success path, where a failure to flush must fail the command.
-  void Finish() {
-    done_ = true;
-    End();
-  }
-  // After a failure the posts made so far stay, and are flushed too.
-  ~UpdateRun() {
-    if (done_) return;
+// Runs the posts under one update of the cursor: the file stays locked from its start to its end,
+// so no other writer comes between them; the update reads the table afresh when it starts and
+// makes the file durable once at its end. After a failure the posts made so far stay, and are
+// flushed too; the command then reports the failure once, and the flush's own failure only when
+// it says something else (a flush after a full disk fails for the same reason).
+template <class Posts>
+void InOneUpdate(TKivoTable& table, Posts posts) {
+  table.BeginUpdate();
+  try {
+    posts();
+  } catch (const std::exception& failure) {
     try {
-      End();
-    } catch (const std::exception& e) {
-      std::cerr << "kivodb: " << e.what() << '\n';
+      table.EndUpdate();
+    } catch (const std::exception& flush) {
+      if (std::string_view(flush.what()) != failure.what())
+        std::cerr << "kivodb: " << kivo::PrintableText(flush.what()) << '\n';
     }
+    throw;
   }
-  UpdateRun(const UpdateRun&) = delete;
-  UpdateRun& operator=(const UpdateRun&) = delete;
-
- private:
-  void End() { table_.EndUpdate(); }
-
-  TKivoTable& table_;
-  bool done_ = false;
-};
+  table.EndUpdate();
+}
 
 // A record number from the command line: digits only, within the engine's range.
 std::optional<int32_t> ParseRecordNumber(std::string_view text) {
@@ -263,31 +257,31 @@ int CmdInsert(const Args& args, const Command& self) {
   if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && args[2] != "--bulk")) Usage(self);
   TKivoTable table;
   OpenCursor(table, args[0], args[1]);
+  const auto insertLines = [&table] {
+    std::string line;
+    for (int64_t number = 1; std::getline(std::cin, line); ++number) {
+      if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+      const std::string where = "line " + std::to_string(number) + ": ";
+      Json object;
+      try {
+        object = ParseJson(line);
+      } catch (const ToolError& e) {
+        throw ToolError(where + e.what());
+      }
+      try {
+        table.Append();
+        ApplyObject(table, object);
+        table.Post();
+      } catch (const std::exception& e) {
+        throw ToolError(where + e.what());
+      }
+      PrintJson(RecordJson(table));
+    }
+  };
   // In a bulk run the table is not read again before each record, so no other writer may come
   // between: the file stays locked for the whole run, and is flushed once at its end.
-  std::optional<UpdateRun> bulk;
-  if (args.size() == 3) bulk.emplace(table);
-
-  std::string line;
-  for (int64_t number = 1; std::getline(std::cin, line); ++number) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    const std::string where = "line " + std::to_string(number) + ": ";
-    Json object;
-    try {
-      object = ParseJson(line);
-    } catch (const ToolError& e) {
-      throw ToolError(where + e.what());
-    }
-    try {
-      table.Append();
-      ApplyObject(table, object);
-      table.Post();
-    } catch (const std::exception& e) {
-      throw ToolError(where + e.what());
-    }
-    PrintJson(RecordJson(table));
-  }
-  if (bulk) bulk->Finish();
+  if (args.size() == 3) InOneUpdate(table, insertLines);
+  else insertLines();
   return 0;
 }
 
@@ -429,13 +423,13 @@ int CmdUpdate(const Args& args, const Command& self) {
   TKivoTable table;
   OpenCursor(table, args[0], args[1]);
   // The record is read and written in one update, so the fields not given keep what is stored now.
-  UpdateRun run(table);
-  CheckRecord(table, *record);
-  table.GotoBookmark(*record);
-  table.Edit();
-  ApplyObject(table, changes);
-  table.Post();
-  run.Finish();
+  InOneUpdate(table, [&] {
+    CheckRecord(table, *record);
+    table.GotoBookmark(*record);
+    table.Edit();
+    ApplyObject(table, changes);
+    table.Post();
+  });
   PrintJson(RecordJson(table));
   return 0;
 }
@@ -453,13 +447,13 @@ int CmdDelete(const Args& args, const Command& self) {
   records.erase(std::unique(records.begin(), records.end()), records.end());
   TKivoTable table;
   OpenCursor(table, args[0], args[1]);
-  UpdateRun run(table);
-  for (int32_t record : records) CheckRecord(table, record);
-  for (int32_t record : records) {
-    table.GotoBookmark(record);
-    table.Delete();
-  }
-  run.Finish();
+  InOneUpdate(table, [&] {
+    for (int32_t record : records) CheckRecord(table, record);
+    for (int32_t record : records) {
+      table.GotoBookmark(record);
+      table.Delete();
+    }
+  });
   return 0;
 }
 
@@ -493,17 +487,43 @@ constexpr std::array<Command, 11> kCommands{{
 std::string AllUsage() {
   std::string text;
   for (const Command& c : kCommands) text += "  kivodb " + std::string(c.name) + " " + std::string(c.usage) + "\n";
-  text += "An encrypted database's password: --password P after any command, or the environment variable\n"
-          "KIVODB_PASSWORD, which other users cannot see in the process list.\n";
+  text += "  kivodb --help\n"
+          "  kivodb --version\n";
   return text;
+}
+
+// The names create-table takes of the field types a table can hold that `kind` picks, from the
+// engine's own list, each after a space.
+std::string FieldTypeNames(bool (*kind)(int type)) {
+  std::string names;
+  for (int type = 0; type <= UINT8_MAX; ++type)
+    if (kivo::IsStorableType(type) && kind(type)) names += " " + std::string(kivo::FieldTypeName(type));
+  return names;
+}
+
+void PrintHelp() {
+  std::cout << "kivodb: create, inspect and change KivoDB database files.\n\nusage:\n"
+            << AllUsage()
+            << "\nTYPE is a field type, by name (with or without \"ft\") or by number:\n "
+            << FieldTypeNames(kivo::IsStorableType) << "\nSIZE is the length in characters of a field of type"
+            << FieldTypeNames(kivo::IsStringLike) << ", and 0 for the others.\n"
+               "DPMODE is the field's data-process mode: 0 (the default) puts its values through the\n"
+               "database's compression and encryption; 1 to 255 stores them as they are.\n"
+               "An encrypted database's password: --password P after any command, or the environment variable\n"
+               "KIVODB_PASSWORD, which other users cannot see in the process list. Run \"man kivodb\" for more.\n";
 }
 
 int Run(const Args& argv) {
   if (argv.size() == 1 && (argv[0] == "--help" || argv[0] == "help")) {
-    std::cout << "usage:\n" << AllUsage();
+    PrintHelp();
+    return 0;
+  }
+  if (argv.size() == 1 && argv[0] == "--version") {
+    std::cout << "kivodb (Aphora) " APHORA_VERSION "\n";
     return 0;
   }
   if (argv.empty()) throw UsageError{"no command given", ""};
+  if (argv[0].starts_with("-")) throw UsageError{"unrecognized option '" + argv[0] + "'", ""};
   for (const Command& c : kCommands) {
     if (c.name != argv[0]) continue;
     // "--password P" may follow any command; it is taken out before the command reads its own.
@@ -529,8 +549,11 @@ int Run(const Args& argv) {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  tools::CheckStandardOutput();
   try {
-    return Run(Args(argv + 1, argv + argc));
+    const int status = Run(Args(argv + 1, argv + argc));
+    tools::ThrowOnWriteError(true);
+    return status;
   } catch (const UsageError& e) {
     if (!e.message.empty()) std::cerr << "kivodb: " << e.message << '\n';
     if (e.usage.empty())
