@@ -4,11 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unicode/uloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,6 +36,7 @@ namespace {
 
 using Json = nlohmann::json;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using Args = std::vector<std::string>;
 
 // Text keys sort by the locale's collation. The tool runs under a fixed locale, and this process
@@ -62,8 +65,11 @@ struct Result {
   std::string out, err;
 };
 
-Result RunTool(const TempDir& dir, const Args& args, const std::string& input, const std::string& locale = kLocale) {
-  const std::string in = dir.File("stdin"), out = dir.File("stdout"), err = dir.File("stderr");
+// Standard output goes to `stdoutTo` when given (and is then not read back), else to a file of the test's.
+Result RunTool(const TempDir& dir, const Args& args, const std::string& input, const std::string& locale = kLocale,
+               const std::string& stdoutTo = "") {
+  const std::string in = dir.File("stdin"), out = stdoutTo.empty() ? dir.File("stdout") : stdoutTo,
+                    err = dir.File("stderr");
   WriteFile(in, input);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -96,7 +102,7 @@ Result RunTool(const TempDir& dir, const Args& args, const std::string& input, c
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) result.exit = WEXITSTATUS(status);
-  result.out = ReadFile(out);
+  if (stdoutTo.empty()) result.out = ReadFile(out);
   result.err = ReadFile(err);
   return result;
 }
@@ -569,6 +575,8 @@ TEST_F(KivodbTest, UsageErrorsExitWith2) {
   const std::vector<Args> cases = {
       {},
       {"frobnicate", db_},
+      {"--frobnicate"},
+      {"-x", db_},
       {"create"},
       {"create", db_, "extra"},
       {"create-table", db_, "T"},
@@ -639,9 +647,89 @@ TEST_F(KivodbTest, EngineErrorsExitWith1AndShowTheEnginesMessage) {
     const Result r = Run(c.args, c.input);
     EXPECT_EQ(r.exit, 1) << JoinArgs(c.args);
     EXPECT_THAT(r.err, HasSubstr(c.message)) << JoinArgs(c.args);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "said once: " << JoinArgs(c.args) << "\n" << r.err;
     EXPECT_EQ(r.out, "") << JoinArgs(c.args);
   }
   EXPECT_EQ(Ok({"check", db_}), "ok\n");
+}
+
+TEST_F(KivodbTest, HelpAndVersionNeedNoFile) {
+  for (const Args& args : {Args{"--help"}, Args{"help"}}) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.exit, 0) << JoinArgs(args);
+    EXPECT_THAT(r.out, HasSubstr("usage:\n  kivodb create FILE")) << JoinArgs(args);
+    EXPECT_EQ(r.err, "") << JoinArgs(args);
+  }
+  const Result version = Run({"--version"});
+  EXPECT_EQ(version.exit, 0);
+  EXPECT_EQ(version.out, "kivodb (Aphora) " APHORA_VERSION "\n");
+}
+
+// Every command that prints, with its standard output on a full disk: the error and exit 1, never
+// a cut output passing for success. What a command stored stays stored; only its report is lost.
+TEST_F(KivodbTest, OutputThatCannotBeWrittenFailsTheCommand) {
+  CreateAuthorFile();
+  // More records than one buffer of output holds, so that the listings fail part-way.
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += R"({"QTextName": "Seneca", "QText": "Luck is what happens when preparation meets opportunity."})" "\n";
+  Ok({"insert", db_, "Quotes", "--bulk"}, many);
+  const struct {
+    Args args;
+    std::string input;
+  } cases[] = {
+      {{"--help"}, ""},
+      {{"--version"}, ""},
+      {{"schema", db_}, ""},
+      {{"dump", db_, "Quotes"}, ""},
+      {{"dump", db_, "Quotes", "--index", "ByYear"}, ""},
+      {{"locate", db_, "Quotes", "QTextName", R"("Seneca")"}, ""},
+      {{"insert", db_, "Quotes"}, R"({"QTextName": "Cato"})" "\n"},
+      {{"insert", db_, "Quotes", "--bulk"}, R"({"QTextName": "Pliny"})" "\n"},
+      {{"update", db_, "Quotes", "0"}, R"({"Year": 65})"},
+      {{"check", db_}, ""},
+  };
+  for (const auto& c : cases) {
+    const Result r = RunTool(dir_, c.args, c.input, kLocale, "/dev/full");
+    EXPECT_EQ(r.exit, 1) << JoinArgs(c.args);
+    EXPECT_EQ(r.err, "kivodb: write error: No space left on device\n") << JoinArgs(c.args);
+  }
+  const std::vector<Json> records = Dump("Quotes");
+  EXPECT_EQ(records.size(), 2002u);
+  EXPECT_EQ(records[0]["Year"], 65);
+  struct stat full {};
+  EXPECT_TRUE(::stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode));
+}
+
+// Another program stopped in the middle of its commit holds the file: the check could not read it
+// and says so with exit 1, never "ok".
+TEST_F(KivodbTest, ACheckThatCouldNotReadTheFileFails) {
+  Ok({"create", db_});
+  Ok({"create-table", db_, "T", "N:Integer"});
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    kivo::SetFaultHook([&](kivo::TFaultPoint) {
+      (void)!::write(ready[1], "w", 1);
+      ::pause();
+      return kivo::TFault{};
+    });
+    try {
+      kivo::test::Add(*kivo::test::OpenTable(db_), {{"N", 1}});
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  const Result check = Run({"check", db_});
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(check.exit, 1);
+  EXPECT_THAT(check.out + check.err, HasSubstr("Database file '" + db_ + "' is locked by another program"));
+  EXPECT_THAT(check.out, Not(HasSubstr("ok")));
 }
 
 // Input the tool once took without a word, or crashed on, is refused with a message; nothing of
