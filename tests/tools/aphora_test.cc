@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +265,7 @@ TEST_F(AphoraCommand, RefusalsAreOneLineAndChangeNothing) {
       {{"import-fortune", "--category", "Romans"}, "", 2, "aphora: missing argument"},
       {{"random", "--category"}, "", 2, "aphora: --category needs a value"},
       {{"random", "--colour"}, "", 2, "aphora: unknown option --colour"},
+      {{"--colour"}, "", 2, "aphora: unrecognized option '--colour'"},
   };
   for (const auto& c : cases) {
     const Result r = Aphora(c.args, c.input);
@@ -276,6 +278,62 @@ TEST_F(AphoraCommand, RefusalsAreOneLineAndChangeNothing) {
   EXPECT_FALSE(home.Exists("Aphora/Categories/Romans"));
   EXPECT_EQ(Aphora({"list", "authors"}).out,
             "Seneca (Philosophers/Greek)\nSocrates (Philosophers/Greek)\nUnknown (Philosophers/Greek)\n");
+}
+
+TEST_F(AphoraCommand, HelpAndVersionNeedNoLibrary) {
+  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"help"}}) {
+    const Result r = Aphora(args);
+    EXPECT_EQ(r.exit, 0) << args[0];
+    EXPECT_NE(r.out.find("usage:\n  aphora random"), std::string::npos) << args[0] << ": " << r.out;
+    EXPECT_EQ(r.err, "") << args[0];
+  }
+  const Result version = Aphora({"--version"});
+  EXPECT_EQ(version.exit, 0);
+  EXPECT_EQ(version.out, "aphora (Aphora) " APHORA_VERSION "\n");
+  EXPECT_FALSE(home.Exists("Aphora"));
+}
+
+// Every command that prints, its standard output sent by a shell to a full disk: the error and
+// exit 1, never a cut output passing for success; what a command stored stays stored.
+TEST_F(AphoraCommand, OutputThatCannotBeWrittenFailsTheCommand) {
+  Fill();
+  const std::string fullDisk = "No space left on device";
+  const struct {
+    Args args;
+    std::string input, err;
+  } cases[] = {
+      {{"--help"}, "", "aphora: write error: " + fullDisk},
+      {{"--version"}, "", "aphora: write error: " + fullDisk},
+      {{"random"}, "", "aphora: write error: " + fullDisk},
+      {{"random", "--json"}, "", "aphora: write error: " + fullDisk},
+      {{"search", "the"}, "", "aphora: write error: " + fullDisk},
+      {{"list", "categories"}, "", "aphora: write error: " + fullDisk},
+      {{"list", "authors", "--json"}, "", "aphora: write error: " + fullDisk},
+      {{"add", "--author", "Cato", "--category", "Romans"}, "Carthage must be destroyed.", "aphora: write error: " + fullDisk},
+      {{"import-fortune", scratch / "quotes.txt", "--category", "Romans"}, "", "aphora: write error: " + fullDisk},
+      {{"export-fortune"}, "", "aphora: write error: " + fullDisk},
+      {{"export-fortune", "--output", "/dev/full"}, "", "aphora: \"/dev/full\" could not be written: " + fullDisk},
+  };
+  for (const auto& c : cases) {
+    Args shell{"-c", "exec \"$0\" \"$@\" > /dev/full", APHORA_PATH};
+    shell.insert(shell.end(), c.args.begin(), c.args.end());
+    const Result r = RunProgram(scratch, home.Path(), "/bin/sh", shell, c.input);
+    EXPECT_EQ(r.exit, 1) << c.args[0];
+    EXPECT_EQ(r.err, c.err + "\n") << c.args[0];
+  }
+  EXPECT_EQ(Aphora({"list", "authors", "--category", "Romans"}).out, "Cato (Romans)\nSeneca (Romans)\nSocrates (Romans)\nUnknown (Romans)\n");
+  struct stat full {};
+  EXPECT_TRUE(::stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode));
+}
+
+// A file named by --output is written where it lies, never made where it cannot be.
+TEST_F(AphoraCommand, ExportToAPathThatCannotTakeAFileSaysWhy) {
+  Fill();
+  const Result r = Aphora({"export-fortune", "--output", scratch / "missing/folder/quotes"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.err, "aphora: \"" + (scratch / "missing/folder/quotes") + "\" could not be written: the folder \"" +
+                       (scratch / "missing/folder") + "\" does not exist\n");
+  EXPECT_FALSE(scratch.Exists("missing"));
 }
 
 TEST_F(AphoraCommand, ImportsTwiceAddingNothingAndSaysSo) {
