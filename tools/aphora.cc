@@ -65,7 +65,7 @@ const std::vector<TCommandForm>& Commands() {
 std::string AllUsage() {
   std::string usage;
   for (const TCommandForm& form : Commands()) usage += "  " + std::string(form.Usage) + "\n";
-  return usage + "  aphora --help\n  aphora --version\n";
+  return usage + "  aphora --help   (or -h)\n  aphora --version\n";
 }
 
 const char* const kHelpText =

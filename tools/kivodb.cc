@@ -493,11 +493,19 @@ std::string AllUsage() {
 }
 
 // The names create-table takes of the field types a table can hold that `kind` picks, from the
-// engine's own list, each after a space.
+// engine's own list, each after a space, in lines of a terminal's width.
 std::string FieldTypeNames(bool (*kind)(int type)) {
   std::string names;
-  for (int type = 0; type <= UINT8_MAX; ++type)
-    if (kivo::IsStorableType(type) && kind(type)) names += " " + std::string(kivo::FieldTypeName(type));
+  size_t lineStart = 0;
+  for (int type = 0; type <= UINT8_MAX; ++type) {
+    if (!kivo::IsStorableType(type) || !kind(type)) continue;
+    const std::string_view name = kivo::FieldTypeName(type);
+    if (names.size() - lineStart + name.size() > 76) {
+      names += "\n ";
+      lineStart = names.size();
+    }
+    names += " " + std::string(name);
+  }
   return names;
 }
 
