@@ -3,8 +3,8 @@
 // the same library folder and author files that the Aphora program uses. Output is for people by
 // default and JSON with --json.
 //
-// Exit codes: 0 done, 1 refused (bad name, nothing to choose from, a file that cannot be read or
-// written), 2 the command line was wrong.
+// Exit codes: 0 done, 1 refused (bad name, nothing to choose from, a file or standard output that
+// cannot be read or written), 2 the command line was wrong.
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -90,6 +90,7 @@ struct TArguments {
   std::map<std::string, std::string> Values;
   std::set<std::string> Switches;
   bool Json = false;
+  bool Help = false;  // the command's usage was asked for: nothing else is checked or done
 
   std::string Value(const std::string& name) const {
     const auto it = Values.find(name);
@@ -103,6 +104,9 @@ TArguments Parse(const std::vector<std::string>& args) {
   const auto form = std::find_if(Commands().begin(), Commands().end(), [&](const TCommandForm& f) { return args[0] == f.Name; });
   if (form == Commands().end()) throw UsageError{"unknown command \"" + args[0] + "\"", ""};
   parsed.Form = &*form;
+  const auto optionsEnd = std::find(args.begin(), args.end(), "--");
+  parsed.Help = std::find(args.begin(), optionsEnd, "--help") != optionsEnd;
+  if (parsed.Help) return parsed;
   bool onlyArguments = false;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -362,6 +366,10 @@ int Run(const std::vector<std::string>& argv) {
   }
   if (argv[0].starts_with("-")) throw UsageError{"unrecognized option '" + argv[0] + "'", ""};
   const TArguments args = Parse(argv);
+  if (args.Help) {
+    std::cout << "usage: " << args.Form->Usage << '\n';
+    return 0;
+  }
   const std::string name = args.Form->Name;
   if (name == "random") return Random(args);
   if (name == "search") return Search(args);

@@ -8,7 +8,8 @@
 // from "--password P" or, kept out of the process list, from the environment variable
 // KIVODB_PASSWORD; it is never printed.
 //
-// Exit codes: 0 done, 1 the database refused or the input was bad, 2 the command line was wrong.
+// Exit codes: 0 done, 1 the database refused, the input was bad or standard output could not be
+// written, 2 the command line was wrong.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -534,6 +535,11 @@ int Run(const Args& argv) {
   if (argv[0].starts_with("-")) throw UsageError{"unrecognized option '" + argv[0] + "'", ""};
   for (const Command& c : kCommands) {
     if (c.name != argv[0]) continue;
+    const auto optionsEnd = std::find(argv.begin(), argv.end(), "--");
+    if (std::find(argv.begin(), optionsEnd, "--help") != optionsEnd) {
+      std::cout << "usage: kivodb " << c.name << " " << c.usage << '\n';
+      return 0;
+    }
     // "--password P" may follow any command; it is taken out before the command reads its own.
     Args args;
     for (size_t i = 1; i < argv.size(); ++i) {

@@ -290,6 +290,10 @@ TEST_F(AphoraCommand, HelpAndVersionNeedNoLibrary) {
   const Result version = Aphora({"--version"});
   EXPECT_EQ(version.exit, 0);
   EXPECT_EQ(version.out, "aphora (Aphora) " APHORA_VERSION "\n");
+  // A command's own usage, whatever else is on the line.
+  const Result search = Aphora({"search", "--help", "--colour"});
+  EXPECT_EQ(search.exit, 0);
+  EXPECT_EQ(search.out.substr(0, search.out.find('\n')), "usage: aphora search TEXT [--author NAME] [--category PATH] [--case-sensitive] [--whole-words] [--json]");
   EXPECT_FALSE(home.Exists("Aphora"));
 }
 

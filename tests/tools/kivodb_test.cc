@@ -663,6 +663,11 @@ TEST_F(KivodbTest, HelpAndVersionNeedNoFile) {
   const Result version = Run({"--version"});
   EXPECT_EQ(version.exit, 0);
   EXPECT_EQ(version.out, "kivodb (Aphora) " APHORA_VERSION "\n");
+  // A command's own usage, whatever else is on the line.
+  const Result dump = Run({"dump", "--help", db_});
+  EXPECT_EQ(dump.exit, 0);
+  EXPECT_THAT(dump.out, HasSubstr("usage: kivodb dump FILE TABLE [--index NAME]"));
+  EXPECT_FALSE(std::filesystem::exists(db_));
 }
 
 // Every command that prints, with its standard output on a full disk: the error and exit 1, never
