@@ -1,6 +1,6 @@
 // The manual pages of the command-line tools against the tools themselves: each page lists every
-// option its program's --help gives and no other, and kivodb's page lists the field types the
-// engine can store.
+// option its program's --help gives and no other, names the build's version, and kivodb's page
+// lists the field types the engine can store.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -77,6 +77,8 @@ TEST(ManualPages, ListWhatTheProgramsTake) {
     const Words options = OptionsIn(help);
     EXPECT_TRUE(options.count("--help") && options.count("--version")) << p.program;
     EXPECT_EQ(OptionsIn(page), options) << p.page;
+    // The page's heading names the version the program answers with.
+    EXPECT_NE(page.find("\"Aphora " APHORA_VERSION "\""), std::string::npos) << p.page;
     if (p.fieldTypes) {
       EXPECT_EQ(FieldTypesIn(help), storable) << p.program;
       EXPECT_EQ(FieldTypesIn(page), storable) << p.page;
