@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -50,6 +51,22 @@ TEST(WriteFileAtomicallyTest, ReplacesOnlyARegularFileAndKeepsWhatWasSetOnIt) {
        },
        TMissingFolders::Refuse, "",
        [](const TTestFolder&, const std::string& path) { EXPECT_EQ(ModeOf(path) & 07777, 0600u); }},
+      // Only root can give a file away; another user's file keeps its owner where the system allows.
+      {"an existing file keeps its owner",
+       [](const TTestFolder& f) {
+         f.MakeFile("theirs.txt", "old");
+         if (::geteuid() == 0) {
+           EXPECT_EQ(::chown((f / "theirs.txt").c_str(), 65534, 65534), 0);
+         }
+         return f / "theirs.txt";
+       },
+       TMissingFolders::Refuse, "",
+       [](const TTestFolder&, const std::string& path) {
+         struct stat st {};
+         ASSERT_EQ(::stat(path.c_str(), &st), 0);
+         EXPECT_EQ(st.st_uid, ::geteuid() == 0 ? 65534u : ::geteuid());
+         EXPECT_EQ(st.st_gid, ::geteuid() == 0 ? 65534u : ::getegid());
+       }},
       {"a link is followed and its target replaced",
        [](const TTestFolder& f) {
          f.MakeFile("real/target.txt", "old");
