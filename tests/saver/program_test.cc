@@ -165,8 +165,9 @@ TEST_F(ProgramTest, XScreenSaverFormsDrawTheShowAndEndOnSigterm) {
     ::kill(pid_t(show.processId()), SIGTERM);
     ASSERT_TRUE(show.waitForFinished(2000));
     std::printf("AphoraSS ended %lld ms after SIGTERM\n", static_cast<long long>(clock.elapsed()));
-    EXPECT_EQ(show.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(show.exitCode(), 0);
+    // Ended by the signal itself, as the host that sent it expects.
+    EXPECT_EQ(show.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(show.exitCode(), SIGTERM);
   }
 }
 
