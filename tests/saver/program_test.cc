@@ -6,10 +6,12 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,13 @@ namespace {
 // A window of the test's own on the X server, and what it shows.
 class TTestWindow {
  public:
-  TTestWindow(xcb_connection_t* c, int width, int height) : c_(c), width_(width), height_(height) {
+  TTestWindow(xcb_connection_t* c, int width, int height, bool white = false) : c_(c), width_(width), height_(height) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     id_ = xcb_generate_id(c);
-    const uint32_t black = screen->black_pixel;
+    const uint32_t values[] = {white ? screen->white_pixel : screen->black_pixel,
+                               XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_EXPOSURE};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, id_, screen->root, 10, 10, uint16_t(width), uint16_t(height), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, &black);
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
     Map(true);
   }
   ~TTestWindow() {
@@ -40,13 +43,18 @@ class TTestWindow {
     std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));  // a round trip
   }
   // The window's pixels, 0x00RRGGBB each (including what its child windows show).
-  std::vector<uint32_t> Pixels() const {
+  std::vector<uint32_t> Pixels() const { return PixelsOf(c_, id_, 0, 0, width_, height_); }
+  // What the screen shows where the window lies.
+  std::vector<uint32_t> ScreenPixels() const {
+    return PixelsOf(c_, xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root, 10, 10, width_, height_);
+  }
+  static std::vector<uint32_t> PixelsOf(xcb_connection_t* c, xcb_window_t window, int x, int y, int width, int height) {
     xcb_get_image_reply_t* image = xcb_get_image_reply(
-        c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, id_, 0, 0, uint16_t(width_), uint16_t(height_), ~0u),
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(x), int16_t(y), uint16_t(width), uint16_t(height), ~0u),
         nullptr);
     if (!image) return {};
-    const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
-    std::vector<uint32_t> pixels(data, data + xcb_get_image_data_length(image) / 4);
+    std::vector<uint32_t> pixels(size_t(xcb_get_image_data_length(image)) / 4);
+    std::memcpy(pixels.data(), xcb_get_image_data(image), pixels.size() * 4);
     std::free(image);
     for (uint32_t& p : pixels) p &= 0xFFFFFF;
     return pixels;
@@ -82,7 +90,7 @@ class ProgramTest : public test::TSaverTest {
     TSaverTest::TearDown();
   }
 
-  QProcess& Run(const QStringList& arguments, const QString& xscreensaverWindow = {}) {
+  QProcess& Run(const QStringList& arguments, const QString& xscreensaverWindow = {}, const QString& display = {}) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("APHORA_REGISTRY", QString::fromStdString(RegistryFile()));
@@ -92,12 +100,57 @@ class ProgramTest : public test::TSaverTest {
     // Under the leak checker, what the desktop's own libraries keep is not the program's leak.
     env.insert("LSAN_OPTIONS", "suppressions=" APHORA_LSAN_SUPPRESSIONS);
     if (!xscreensaverWindow.isEmpty()) env.insert("XSCREENSAVER_WINDOW", xscreensaverWindow);
+    if (!display.isEmpty()) env.insert("DISPLAY", display);
     process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(APHORA_SAVER_PROGRAM, arguments);
     EXPECT_TRUE(process->waitForStarted(5000));
     processes_.push_back(std::move(process));
     return *processes_.back();
+  }
+
+  // Waits up to `ms` for `done`.
+  template <typename F>
+  static bool WaitUntil(F done, int ms = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+      if (done()) return true;
+      QTest::qWait(20);
+    }
+    return false;
+  }
+
+  // Another program's try at the keyboard and the pointer; a grab it gets is let go at once.
+  std::pair<int, int> GrabStatus() {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    xcb_grab_keyboard_reply_t* keyboard = xcb_grab_keyboard_reply(
+        c_, xcb_grab_keyboard(c_, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    xcb_grab_pointer_reply_t* pointer = xcb_grab_pointer_reply(
+        c_, xcb_grab_pointer(c_, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        nullptr);
+    const std::pair<int, int> status{keyboard ? keyboard->status : -1, pointer ? pointer->status : -1};
+    std::free(keyboard);
+    std::free(pointer);
+    if (status.first == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+    if (status.second == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
+    xcb_flush(c_);
+    return status;
+  }
+
+  // The top-level windows that are viewable.
+  int ViewableWindows() {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root), nullptr);
+    int viewable = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+      xcb_get_window_attributes_reply_t* a =
+          xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr);
+      viewable += a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+      std::free(a);
+    }
+    std::free(tree);
+    return viewable;
   }
 
   // Waits up to `ms` for the window to show something that `ready` accepts.
@@ -169,6 +222,87 @@ TEST_F(ProgramTest, XScreenSaverFormsDrawTheShowAndEndOnSigterm) {
     EXPECT_EQ(show.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(show.exitCode(), SIGTERM);
   }
+}
+
+TEST_F(ProgramTest, TheShowHoldsTheInputAndStaysAboveEveryWindow) {
+  MakeStore({{"Seneca", "Luck is what happens when preparation meets opportunity."}});
+  WriteRegistry("\"DataLocation\"=\"" + Home() + "\"\n\"SsFontColor\"=dword:0000ff00\n\"SsMovement\"=dword:00000000\n");
+  // Another program holds the keyboard when the show starts: the show tries until it has it.
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+  std::free(xcb_grab_keyboard_reply(
+      c_, xcb_grab_keyboard(c_, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+  QProcess& show = Run({"/s"});
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<uint32_t> screen = TTestWindow::PixelsOf(c_, root, 0, 0, 640, 480);
+    return Count(screen, 0) + Count(screen, 0x00FF00) > screen.size() * 9 / 10;
+  })) << "the show did not cover the screen";
+  QTest::qWait(200);
+  xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
+  xcb_flush(c_);
+  EXPECT_TRUE(WaitUntil([&] {
+    return GrabStatus() == std::pair<int, int>(XCB_GRAB_STATUS_ALREADY_GRABBED, XCB_GRAB_STATUS_ALREADY_GRABBED);
+  })) << "the show never took the keyboard and the pointer";
+
+  // A window mapped during the show, with the input focus, neither covers it nor gets the keys.
+  TTestWindow over(c_, 200, 150, true);
+  xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, over.Id(), XCB_CURRENT_TIME);
+  xcb_flush(c_);
+  EXPECT_TRUE(WaitUntil([&] { return Count(over.ScreenPixels(), 0xFFFFFF) == 0; })) << "the window covers the show";
+  QProcess::execute("xdotool", {"key", "a"});
+  EXPECT_TRUE(show.waitForFinished(5000)) << "the key did not reach the show";
+  while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+    EXPECT_NE(event->response_type & 0x7F, XCB_KEY_PRESS) << "the key went to the other window";
+    std::free(event);
+  }
+}
+
+TEST_F(ProgramTest, InAHostsWindowAFaultIsOneLineAndANoticeAndTheShowEndsWithTheWindow) {
+  WriteRegistry("\"DataLocation\"=\"" + Home() + "\"\n\"SsFontColor\"=dword:0000ff00\n");
+  for (const bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged ? "a damaged store" : "no store");
+    if (damaged) folder.MakeFile("home/AphoraSS.SCRdb", std::string(600, 'x'));
+    const int windowsBefore = ViewableWindows() + 1;
+    auto window = std::make_unique<TTestWindow>(c_, 320, 200);
+    QProcess& show = Run({"--window-id", QString::number(window->Id())});
+    // The notice, in the show's colour, and no window of its own.
+    ASSERT_TRUE(WaitFor(*window, [](const std::vector<uint32_t>& p) { return Count(p, 0x00FF00) > 20; }));
+    QTest::qWait(300);
+    EXPECT_EQ(ViewableWindows(), windowsBefore);
+    // The host destroys its window: the show ends with it.
+    QElapsedTimer clock;
+    clock.start();
+    window.reset();
+    ASSERT_TRUE(show.waitForFinished(5000)) << "the show runs on without its window";
+    std::printf("AphoraSS ended %lld ms after its window\n", static_cast<long long>(clock.elapsed()));
+    const QStringList lines = QString::fromLocal8Bit(show.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    const QStringList own = lines.filter(QRegularExpression("^AphoraSS: "));
+    ASSERT_EQ(own.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(own[0].startsWith(damaged ? "AphoraSS: Database file" : "AphoraSS: No quotations to show: there is no store"))
+        << own[0].toStdString();
+  }
+}
+
+TEST_F(ProgramTest, TheShowEndsWhenTheXServerGoes) {
+  QProcess server;
+  server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+  ASSERT_TRUE(server.waitForStarted(5000));
+  ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 10000));
+  const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
+  QProcess& show = Run({"--root"}, {}, display);
+  xcb_connection_t* other = xcb_connect(display.toLatin1().constData(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(other));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+  // Once the show's window is on the server, the server goes.
+  EXPECT_TRUE(WaitUntil([&] {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(other, xcb_query_tree(other, root), nullptr);
+    const bool drawn = tree && xcb_query_tree_children_length(tree) > 0;
+    std::free(tree);
+    return drawn;
+  }));
+  xcb_disconnect(other);
+  server.terminate();
+  ASSERT_TRUE(server.waitForFinished(5000));
+  EXPECT_TRUE(show.waitForFinished(5000)) << "the show runs on without its server";
 }
 
 TEST_F(ProgramTest, AFaultyXScreenSaverOptionIsWrittenToTheErrorOutput) {
