@@ -7,9 +7,12 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -282,12 +285,20 @@ TEST_F(ProgramTest, InAHostsWindowAFaultIsOneLineAndANoticeAndTheShowEndsWithThe
   }
 }
 
+// An X server of the test's own; its display name, empty when it did not start.
+QString StartServer(QProcess& server) {
+  server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+  if (!server.waitForStarted(5000)) return {};
+  QElapsedTimer clock;
+  clock.start();
+  while (!server.canReadLine() && clock.elapsed() < 10000) server.waitForReadyRead(100);
+  return server.canReadLine() ? ":" + QString::fromLatin1(server.readLine()).trimmed() : QString();
+}
+
 TEST_F(ProgramTest, TheShowEndsWhenTheXServerGoes) {
   QProcess server;
-  server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.waitForStarted(5000));
-  ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 10000));
-  const QString display = ":" + QString::fromLatin1(server.readLine()).trimmed();
+  const QString display = StartServer(server);
+  ASSERT_FALSE(display.isEmpty());
   QProcess& show = Run({"--root"}, {}, display);
   xcb_connection_t* other = xcb_connect(display.toLatin1().constData(), nullptr);
   ASSERT_FALSE(xcb_connection_has_error(other));
@@ -303,6 +314,62 @@ TEST_F(ProgramTest, TheShowEndsWhenTheXServerGoes) {
   server.terminate();
   ASSERT_TRUE(server.waitForFinished(5000));
   EXPECT_TRUE(show.waitForFinished(5000)) << "the show runs on without its server";
+}
+
+TEST_F(ProgramTest, XScreenSaverShowsItAndEndsItNormally) {
+  const QString xscreensaver = QStandardPaths::findExecutable("xscreensaver");
+  if (xscreensaver.isEmpty()) GTEST_SKIP() << "XScreenSaver is not installed (scripts/install-deps installs it)";
+  // XScreenSaver will not run as root: then it runs as nobody, and everything it reads is open to all.
+  QStringList as;
+  if (::geteuid() == 0) {
+    if (QProcess::execute("runuser", {"-u", "nobody", "--", "true"}) != 0)
+      GTEST_SKIP() << "running as root, and runuser cannot run XScreenSaver as the user nobody";
+    as = {"runuser", "-u", "nobody", "--"};
+  }
+  MakeStore({{"Seneca", "Luck is what happens when preparation meets opportunity."}});
+  WriteRegistry("\"DataLocation\"=\"" + Home() + "\"\n\"SsFontColor\"=dword:0000ff00\n");
+  folder.MakeFile(".xscreensaver", std::string("mode: one\nselected: 0\nlock: False\nsplash: False\n"
+                                               "programs: \"Aphora quotations\" ") + APHORA_SAVER_PROGRAM + " --root \\n\\\n\n");
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path()))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
+
+  QProcess server;
+  const QString display = StartServer(server);
+  ASSERT_FALSE(display.isEmpty());
+  const QStringList env = {"env", "-u", "QT_QPA_PLATFORM", "HOME=" + QString::fromStdString(folder.Path()), "DISPLAY=" + display,
+                           "APHORA_REGISTRY=" + QString::fromStdString(RegistryFile()),
+                           "APHORA_HOME=" + QString::fromStdString(Home()),
+                           "XDG_RUNTIME_DIR=" + QString::fromStdString(folder.Path()),
+                           "LSAN_OPTIONS=suppressions=" APHORA_LSAN_SUPPRESSIONS};
+  const auto command = [&](const QStringList& arguments) {
+    const QStringList all = as + env + arguments;
+    return QProcess::execute(all[0], all.mid(1));
+  };
+  QProcess daemon;
+  const QStringList all = as + env + QStringList{xscreensaver, "-no-splash", "-verbose"};
+  daemon.start(all[0], all.mid(1));
+  ASSERT_TRUE(daemon.waitForStarted(5000));
+  ASSERT_TRUE(WaitUntil([&] { return command({"xscreensaver-command", "-activate"}) == 0; }, 15000));
+
+  xcb_connection_t* other = xcb_connect(display.toLatin1().constData(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(other));
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+  EXPECT_TRUE(WaitUntil([&] { return Count(TTestWindow::PixelsOf(other, root, 0, 0, 640, 480), 0x00FF00) > 50; }, 15000))
+      << "the blanked screen does not show the quotation: "
+      << QString::fromLocal8Bit(daemon.readAllStandardError()).toStdString();
+  xcb_disconnect(other);
+
+  command({"xscreensaver-command", "-deactivate"});
+  QString log;
+  EXPECT_TRUE(WaitUntil([&] {
+    log += QString::fromLocal8Bit(daemon.readAllStandardError());
+    return log.contains("AphoraSS) exited normally with SIGTERM");
+  }, 10000)) << log.toStdString();
+  command({"xscreensaver-command", "-exit"});
+  daemon.waitForFinished(5000);
+  server.terminate();
+  server.waitForFinished(5000);
 }
 
 TEST_F(ProgramTest, AFaultyXScreenSaverOptionIsWrittenToTheErrorOutput) {
