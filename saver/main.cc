@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,7 +56,8 @@ void CatchTerminate() {
 
 // Called once the application object exists.
 void EndOnTerminate(QObject* owner) {
-  if (::pipe(terminatePipe) != 0) return;
+  // The handler must never block, and programs started later need not inherit the pipe.
+  if (::pipe2(terminatePipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(terminatePipe[0], QSocketNotifier::Read, owner);
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     QApplication::closeAllWindows();

@@ -197,7 +197,7 @@ void TScrn::X11Events() {
     QApplication::exit(0);
     return;
   }
-  if (events.Restacked && !Embedded()) RaiseAbove();
+  if (events.Restacked && !Embedded() && !checking_) RaiseAbove();
 }
 
 void TScrn::RaiseAbove() {
@@ -354,7 +354,9 @@ void TScrn::TryClose() {
   CaptureInput(false);
   setCursor(Qt::ArrowCursor);
   TRegistry registry;
+  checking_ = true;  // the check's own window must not go under the show
   const bool end = ShowMayEnd(CheckScreenSavePassword(winId(), registry));
+  checking_ = false;
   setCursor(Qt::BlankCursor);
   if (end) {
     close();

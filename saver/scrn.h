@@ -119,6 +119,7 @@ class TScrn : public QWidget {
   std::vector<std::unique_ptr<QWidget>> covers_;  // black over the other screens
   bool showing_ = false;
   bool grabbed_ = false;
+  bool checking_ = false;  // the password check runs
   bool closed_ = false;
 };
 
