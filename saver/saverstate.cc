@@ -88,7 +88,7 @@ const QCommandLineOption kSpeed("speed", "Speed of movement, 0 (still) to 1000 (
 
 bool IsOptionForm(const std::vector<std::string>& arguments) {
   if (arguments.empty() || arguments[0].size() < 2 || arguments[0][0] != '-') return false;
-  if (arguments[0][1] == '-') return true;
+  if (arguments[0][1] == '-') return arguments[0].size() > 2;
   const std::string name = arguments[0].substr(1);
   for (const char* option : {"root", "window-id", "interval", "speed", "h", "help", "v", "version"})
     if (name == option) return true;

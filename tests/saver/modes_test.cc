@@ -104,7 +104,7 @@ TEST(SaverModesTest, XScreenSaverForms) {
 
   // The Part's forms are not XScreenSaver's, even with XSCREENSAVER_WINDOW set.
   for (const std::vector<std::string>& own :
-       std::vector<std::vector<std::string>>{{}, {"/s"}, {"-s"}, {"/p", "12"}, {"-a"}, {"-Preview"}})
+       std::vector<std::vector<std::string>>{{}, {"/s"}, {"-s"}, {"--"}, {"/p", "12"}, {"-a"}, {"-Preview"}})
     EXPECT_FALSE(ParseXScreenSaverForm(own, "0x10").Used);
 
   for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{

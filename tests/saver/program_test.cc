@@ -1,6 +1,7 @@
 // The AphoraSS program itself on a real X server (the test command runs it under Xvfb): the
-// preview in a window this test makes, the single instance across processes, and the forms by
-// which XScreenSaver starts it, up to its end by SIGTERM.
+// preview in a window this test makes, the single instance across processes, the show's hold on
+// the input and its place above other windows, the forms by which XScreenSaver starts it, up to
+// its end by SIGTERM, with its window or with the server, and XScreenSaver itself running it.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
