@@ -75,6 +75,16 @@ size_t Count(const std::vector<uint32_t>& pixels, uint32_t color) {
   return size_t(std::count(pixels.begin(), pixels.end(), color));
 }
 
+// An X server of the test's own; its display name, empty when it did not start.
+QString StartServer(QProcess& server) {
+  server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+  if (!server.waitForStarted(5000)) return {};
+  QElapsedTimer clock;
+  clock.start();
+  while (!server.canReadLine() && clock.elapsed() < 10000) server.waitForReadyRead(100);
+  return server.canReadLine() ? ":" + QString::fromLatin1(server.readLine()).trimmed() : QString();
+}
+
 class ProgramTest : public test::TSaverTest {
  protected:
   void SetUp() override {
@@ -125,19 +135,19 @@ class ProgramTest : public test::TSaverTest {
   }
 
   // Another program's try at the keyboard and the pointer; a grab it gets is let go at once.
-  std::pair<int, int> GrabStatus() {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+  static std::pair<int, int> GrabStatus(xcb_connection_t* c) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_grab_keyboard_reply_t* keyboard = xcb_grab_keyboard_reply(
-        c_, xcb_grab_keyboard(c_, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+        c, xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
     xcb_grab_pointer_reply_t* pointer = xcb_grab_pointer_reply(
-        c_, xcb_grab_pointer(c_, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+        c, xcb_grab_pointer(c, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
         nullptr);
     const std::pair<int, int> status{keyboard ? keyboard->status : -1, pointer ? pointer->status : -1};
     std::free(keyboard);
     std::free(pointer);
-    if (status.first == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
-    if (status.second == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_pointer(c_, XCB_CURRENT_TIME);
-    xcb_flush(c_);
+    if (status.first == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    if (status.second == XCB_GRAB_STATUS_SUCCESS) xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
     return status;
   }
 
@@ -231,32 +241,65 @@ TEST_F(ProgramTest, XScreenSaverFormsDrawTheShowAndEndOnSigterm) {
 TEST_F(ProgramTest, TheShowHoldsTheInputAndStaysAboveEveryWindow) {
   MakeStore({{"Seneca", "Luck is what happens when preparation meets opportunity."}});
   WriteRegistry("\"DataLocation\"=\"" + Home() + "\"\n\"SsFontColor\"=dword:0000ff00\n\"SsMovement\"=dword:00000000\n");
-  // Another program holds the keyboard when the show starts: the show tries until it has it.
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-  std::free(xcb_grab_keyboard_reply(
-      c_, xcb_grab_keyboard(c_, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
-  QProcess& show = Run({"/s"});
-  ASSERT_TRUE(WaitUntil([&] {
-    const std::vector<uint32_t> screen = TTestWindow::PixelsOf(c_, root, 0, 0, 640, 480);
-    return Count(screen, 0) + Count(screen, 0x00FF00) > screen.size() * 9 / 10;
-  })) << "the show did not cover the screen";
-  QTest::qWait(200);
-  xcb_ungrab_keyboard(c_, XCB_CURRENT_TIME);
-  xcb_flush(c_);
-  EXPECT_TRUE(WaitUntil([&] {
-    return GrabStatus() == std::pair<int, int>(XCB_GRAB_STATUS_ALREADY_GRABBED, XCB_GRAB_STATUS_ALREADY_GRABBED);
-  })) << "the show never took the keyboard and the pointer";
+  for (const bool windowManager : {false, true}) {
+    SCOPED_TRACE(windowManager ? "under Openbox" : "on a bare X server");
+    // Under a window manager, on a server of its own that the manager leaves with.
+    QProcess server, manager;
+    QString display = qEnvironmentVariable("DISPLAY");
+    xcb_connection_t* c = c_;
+    if (windowManager) {
+      if (QStandardPaths::findExecutable("openbox").isEmpty()) {
+        std::printf("Openbox is not installed (scripts/install-deps installs it): only the bare server is tried\n");
+        continue;
+      }
+      display = StartServer(server);
+      ASSERT_FALSE(display.isEmpty());
+      c = xcb_connect(display.toLatin1().constData(), nullptr);
+      ASSERT_FALSE(xcb_connection_has_error(c));
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("DISPLAY", display);
+      manager.setProcessEnvironment(env);
+      manager.start("openbox", {});
+      ASSERT_TRUE(manager.waitForStarted(5000));
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto screen = [&] { return TTestWindow::PixelsOf(c, root, 0, 0, 640, 480); };
+    // Another program holds the keyboard when the show starts: the show tries until it has it.
+    std::free(xcb_grab_keyboard_reply(
+        c, xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+    QProcess& show = Run({"/s"}, {}, display);
+    ASSERT_TRUE(WaitUntil([&] {
+      const std::vector<uint32_t> pixels = screen();
+      return Count(pixels, 0) + Count(pixels, 0x00FF00) > pixels.size() * 9 / 10;
+    })) << "the show did not cover the screen";
+    QTest::qWait(200);
+    xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    EXPECT_TRUE(WaitUntil([&] {
+      return GrabStatus(c) == std::pair<int, int>(XCB_GRAB_STATUS_ALREADY_GRABBED, XCB_GRAB_STATUS_ALREADY_GRABBED);
+    })) << "the show never took the keyboard and the pointer";
 
-  // A window mapped during the show, with the input focus, neither covers it nor gets the keys.
-  TTestWindow over(c_, 200, 150, true);
-  xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, over.Id(), XCB_CURRENT_TIME);
-  xcb_flush(c_);
-  EXPECT_TRUE(WaitUntil([&] { return Count(over.ScreenPixels(), 0xFFFFFF) == 0; })) << "the window covers the show";
-  QProcess::execute("xdotool", {"key", "a"});
-  EXPECT_TRUE(show.waitForFinished(5000)) << "the key did not reach the show";
-  while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
-    EXPECT_NE(event->response_type & 0x7F, XCB_KEY_PRESS) << "the key went to the other window";
-    std::free(event);
+    // A window mapped during the show, with the input focus, neither covers it nor gets the keys.
+    {
+      TTestWindow over(c, 200, 150, true);
+      xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, over.Id(), XCB_CURRENT_TIME);
+      xcb_flush(c);
+      QTest::qWait(300);
+      EXPECT_TRUE(WaitUntil([&] { return Count(screen(), 0xFFFFFF) == 0; })) << "the window covers the show";
+      QProcess::execute("env", {"DISPLAY=" + display, "xdotool", "key", "a"});
+      EXPECT_TRUE(show.waitForFinished(5000)) << "the key did not reach the show";
+      while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        EXPECT_NE(event->response_type & 0x7F, XCB_KEY_PRESS) << "the key went to the other window";
+        std::free(event);
+      }
+    }
+    if (windowManager) {
+      xcb_disconnect(c);
+      manager.terminate();
+      manager.waitForFinished(5000);
+      server.terminate();
+      server.waitForFinished(5000);
+    }
   }
 }
 
@@ -284,16 +327,6 @@ TEST_F(ProgramTest, InAHostsWindowAFaultIsOneLineAndANoticeAndTheShowEndsWithThe
     EXPECT_TRUE(own[0].startsWith(damaged ? "AphoraSS: Database file" : "AphoraSS: No quotations to show: there is no store"))
         << own[0].toStdString();
   }
-}
-
-// An X server of the test's own; its display name, empty when it did not start.
-QString StartServer(QProcess& server) {
-  server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-  if (!server.waitForStarted(5000)) return {};
-  QElapsedTimer clock;
-  clock.start();
-  while (!server.canReadLine() && clock.elapsed() < 10000) server.waitForReadyRead(100);
-  return server.canReadLine() ? ":" + QString::fromLatin1(server.readLine()).trimmed() : QString();
 }
 
 TEST_F(ProgramTest, TheShowEndsWhenTheXServerGoes) {
