@@ -1,9 +1,10 @@
 // What the screen saver's show costs in processor time while it runs: AphoraSS /s, moving its
 // picture on the display's frame clock, beside the same show driven as a literal idle loop (the
 // picture moved one step per pass of the message loop, the loop kept busy by a message posted to
-// itself at every pass). Each show runs in its own process on the X server of $DISPLAY for a
-// fixed time; the figures are its own processor time and the X server's (XSERVER_PID), as a
-// percentage of one core. scripts/bench-saver runs it on Xvfb at 1920 x 1080 for 20 seconds.
+// itself at every pass), beside AphoraSS --root as XScreenSaver starts it and two of
+// XScreenSaver's own text hacks (phosphor, fontglide). Each show runs in its own process on the X
+// server of $DISPLAY for a fixed time; the figures are its own processor time and the X server's
+// (XSERVER_PID), as a percentage of one core. scripts/bench-saver runs it on Xvfb at 1920 x 1080 for 20 seconds.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -80,13 +81,28 @@ std::string PrepareFolder() {
   return folder;
 }
 
-void ShowCpu(benchmark::State& state, bool idleLoop) {
+// The shows measured: the program as a user and as XScreenSaver start it, the literal idle loop,
+// and two of XScreenSaver's own text hacks drawing on the root window.
+enum TShow { kShow, kRoot, kIdleLoop, kPhosphor, kFontglide };
+
+void ShowCpu(benchmark::State& state, TShow which) {
   PrepareFolder();
   const char* server = std::getenv("XSERVER_PID");
   const pid_t xserver = server ? pid_t(std::atoi(server)) : 0;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> arguments =
-      idleLoop ? std::vector<std::string>{self, "--idle-loop-show"} : std::vector<std::string>{APHORA_SAVER_PROGRAM, "/s"};
+  const std::string hacks = "/usr/libexec/xscreensaver/";
+  std::vector<std::string> arguments;
+  switch (which) {
+    case kShow: arguments = {APHORA_SAVER_PROGRAM, "/s"}; break;
+    case kRoot: arguments = {APHORA_SAVER_PROGRAM, "--root"}; break;
+    case kIdleLoop: arguments = {self, "--idle-loop-show"}; break;
+    case kPhosphor: arguments = {hacks + "phosphor", "-root"}; break;
+    case kFontglide: arguments = {hacks + "fontglide", "-root"}; break;
+  }
+  if (!std::filesystem::exists(arguments[0])) {
+    state.SkipWithError((arguments[0] + " is not installed (Debian's xscreensaver-data-extra)").c_str());
+    return;
+  }
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -109,8 +125,11 @@ void ShowCpu(benchmark::State& state, bool idleLoop) {
     state.counters["xserver_cpu_%"] = xserver ? 100 * serverCpu / elapsed : -1;
   }
 }
-BENCHMARK_CAPTURE(ShowCpu, frame_clock, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(ShowCpu, literal_idle_loop, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(ShowCpu, frame_clock, kShow)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(ShowCpu, xscreensaver_root, kRoot)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(ShowCpu, literal_idle_loop, kIdleLoop)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(ShowCpu, stock_phosphor, kPhosphor)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(ShowCpu, stock_fontglide, kFontglide)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // The show as the description's idle handler drives it: a zero-time timer is the message the loop
 // posts itself at every pass, and each pass moves the picture one step of SsMovement / 10000.

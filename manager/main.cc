@@ -1,14 +1,29 @@
 // The Aphora program: the splash while the main window is made, then the main window (or only
 // the tray icon, when the program starts minimised) until the main window closes.
+#include <QCommandLineParser>
 #include <QTimer>
+#include <algorithm>
 
 #include "manager/mainwindow/mainform.h"
 #include "ui/application.h"
+#include "ui/commandline.h"
 #include "manager/dialogs/firststart.h"
 #include "manager/dialogs/splash.h"
 
 int main(int argc, char** argv) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Aphora, a desktop quotation manager: a library of quotations filed by author in categories.");
+  // --help and --version need no display; other options are known only once Qt has taken its own.
+  const QStringList early = aphora::ArgumentList(argc, argv);
+  const bool answerNow = std::any_of(early.begin() + 1, early.end(), [](const QString& a) {
+    return a == "-h" || a == "--help" || a == "-v" || a == "--version";
+  });
+  if (answerNow)
+    if (const std::optional<int> exit = aphora::AnswerCommandLine(parser, early, "Aphora")) return *exit;
+
   aphora::TAphoraApplication app(argc, argv);
+  if (!answerNow)
+    if (const std::optional<int> exit = aphora::AnswerCommandLine(parser, app.arguments(), "Aphora")) return *exit;
   QApplication::setApplicationName("Kivo Aphora");
   // The name of the installed desktop entry, so that the desktop shows the window under its icon.
   QApplication::setDesktopFileName("com.kivo_software.Aphora");

@@ -10,6 +10,7 @@ namespace aphora {
 struct TX11Windows::TRep {
   xcb_connection_t* connection = nullptr;
   xcb_window_t root = 0;
+  xcb_window_t watched = 0;
 };
 
 TX11Windows::TX11Windows() : rep_(std::make_unique<TRep>()) {
@@ -46,5 +47,64 @@ TX11Windows::TGeometry TX11Windows::Geometry(unsigned long window) const {
 }
 
 unsigned long TX11Windows::Root() const { return rep_->root; }
+
+namespace {
+
+void SelectEvents(xcb_connection_t* c, xcb_window_t window, uint32_t mask) {
+  xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(c);
+}
+
+}  // namespace
+
+void TX11Windows::WatchDestroy(unsigned long window) {
+  if (!Connected()) return;
+  rep_->watched = xcb_window_t(window);
+  SelectEvents(rep_->connection, rep_->watched, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+}
+
+void TX11Windows::WatchStacking() {
+  if (Connected()) SelectEvents(rep_->connection, rep_->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+}
+
+int TX11Windows::Descriptor() const { return xcb_get_file_descriptor(rep_->connection); }
+
+TX11Windows::TEvents TX11Windows::ReadEvents(const std::vector<unsigned long>& own) {
+  TEvents events;
+  const auto ours = [&own](xcb_window_t w) {
+    for (const unsigned long o : own)
+      if (o == w) return true;
+    return false;
+  };
+  // A window destroyed before the watch began sends nothing: ask. (Events that come meanwhile are
+  // read below.)
+  if (rep_->watched && State(rep_->watched) == Missing) events.Gone = true;
+  while (xcb_generic_event_t* event = xcb_poll_for_event(rep_->connection)) {
+    switch (event->response_type & 0x7F) {
+      case XCB_DESTROY_NOTIFY:
+        if (reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window == rep_->watched && rep_->watched)
+          events.Gone = true;
+        break;
+      case XCB_MAP_NOTIFY:
+        if (!ours(reinterpret_cast<xcb_map_notify_event_t*>(event)->window)) events.Restacked = true;
+        break;
+      case XCB_CONFIGURE_NOTIFY:
+        if (!ours(reinterpret_cast<xcb_configure_notify_event_t*>(event)->window)) events.Restacked = true;
+        break;
+      default:
+        break;
+    }
+    std::free(event);
+  }
+  if (!Connected()) events.Gone = true;
+  return events;
+}
+
+void TX11Windows::Raise(unsigned long window) {
+  if (!Connected()) return;
+  const uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(rep_->connection, xcb_window_t(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_flush(rep_->connection);
+}
 
 }  // namespace aphora

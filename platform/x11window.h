@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 namespace aphora {
 
@@ -28,6 +29,21 @@ class TX11Windows {
   TGeometry Geometry(unsigned long window) const;
   // The root window of the default screen.
   unsigned long Root() const;
+
+  // What the server tells of other programs' windows, for a program whose own windows must answer
+  // it: the destruction of the window it draws in, and windows mapped or restacked over its own.
+  // Watching asks for the events; the connection's descriptor becomes readable when they come.
+  void WatchDestroy(unsigned long window);
+  void WatchStacking();
+  int Descriptor() const;
+  struct TEvents {
+    bool Gone = false;       // the watched window was destroyed, or the connection failed
+    bool Restacked = false;  // a window not in `own` was mapped or moved in the stacking order
+  };
+  // Reads every event that has come; windows in `own` are the program's own.
+  TEvents ReadEvents(const std::vector<unsigned long>& own);
+  // Puts the window above all its siblings.
+  void Raise(unsigned long window);
 
  private:
   struct TRep;

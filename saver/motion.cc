@@ -16,25 +16,26 @@ TRandom ClockSeededRandom() {
   return [generator](int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(*generator); };
 }
 
+void TMotion::FitBox(int pictureW, int pictureH) {
+  BoxW = ScreenW >= 962 && pictureW <= kBoxSize ? kBoxSize : pictureW;
+  BoxH = ScreenH >= 481 && pictureH <= kBoxSize ? kBoxSize : pictureH;
+}
+
 void TMotion::Start(int screenW, int screenH, int32_t movement, int pictureW, int pictureH, const TRandom& random) {
   ScreenW = screenW;
   ScreenH = screenH;
-  BoxW = BoxH = kBoxSize;
-  if (screenW >= 962) {
-    PosX = random(screenW / 2 - 481) + 1;
-  } else {
-    BoxW = pictureW;
-    PosX = random(screenW - pictureW - 1) + 1;
-  }
-  if (screenH >= 481) {
-    PosY = random(screenH - 481) + 1;
-  } else {
-    BoxH = pictureH;
-    PosY = random(screenH - pictureH - 1) + 1;
-  }
+  FitBox(pictureW, pictureH);
+  PosX = BoxW == kBoxSize ? random(screenW / 2 - 481) + 1 : random(screenW - pictureW - 1) + 1;
+  PosY = random(screenH - int(BoxH) - 1) + 1;
   StepX = StepY = movement != 0 ? movement / 10000.0 : 0.0;
   if (random(2) == 0) StepX = -StepX;
   if (random(2) == 0) StepY = -StepY;
+}
+
+void TMotion::Refit(int pictureW, int pictureH) {
+  FitBox(pictureW, pictureH);
+  PosX = std::clamp(PosX, 1.0, std::max(1.0, ScreenW - BoxW - 1));
+  PosY = std::clamp(PosY, 1.0, std::max(1.0, ScreenH - BoxH - 1));
 }
 
 void TMotion::MoveStep() {

@@ -33,15 +33,23 @@ struct TMotion {
   double BoxH = kBoxSize;
 
   // Picks the start in the left half of the screen, the speed and one of the four diagonal
-  // directions. A screen too small for the 480-pixel box (narrower than 962 or lower than 481)
-  // bounces the picture at its own size (`pictureW` x `pictureH`) in that direction instead, with
-  // the start anywhere it fits, so the picture stays on the screen.
+  // directions. The bounce assumes the 480-pixel box in each direction where the screen has room
+  // for it (962 pixels wide, 481 high) and the picture (`pictureW` x `pictureH`) is not larger;
+  // elsewhere it bounces the picture at its own size, with the start anywhere it fits, so the
+  // picture stays on the screen.
   void Start(int screenW, int screenH, int32_t movement, int pictureW, int pictureH, const TRandom& random);
+  // The picture changed its size during the show: the bounce takes the new size, and a picture
+  // that now reaches past an edge is moved back inside; speed and direction stay.
+  void Refit(int pictureW, int pictureH);
   // One step: turn back at the edges, then move.
   void MoveStep();
   int Left() const { return int(PosX); }  // truncated toward zero
   int Top() const { return int(PosY); }
   bool Still() const { return StepX == 0 && StepY == 0; }
+  bool Started() const { return ScreenW > 0; }
+
+ private:
+  void FitBox(int pictureW, int pictureH);
 };
 
 // Turns the time frames take into whole movement steps, carrying the fraction to the next frame.

@@ -1,6 +1,7 @@
 // The screen saver's process-wide state, its settings from the registry, and its command line.
 #include "saver/saverstate.h"
 
+#include <QCommandLineParser>
 #include <QString>
 #include <cerrno>
 #include <climits>
@@ -52,6 +53,17 @@ std::optional<int32_t> ParseHandle(const std::string& text, std::string& error) 
   return int32_t(value);
 }
 
+std::optional<int32_t> HandleArgument(const std::vector<std::string>& arguments, std::string& error) {
+  if (arguments.size() < 2) {
+    const std::string form = arguments.empty() ? "/p" : arguments[0];
+    error = ModeOf(arguments) == TSaverMode::PasswordChange
+                ? "The number of the window to change the password for is missing: AphoraSS " + form + " NUMBER."
+                : "The number of the window to show the preview in is missing: AphoraSS " + form + " NUMBER.";
+    return std::nullopt;
+  }
+  return ParseHandle(arguments[1], error);
+}
+
 namespace {
 
 // An X11 window id as XScreenSaver writes it: "0x" and hexadecimal, or decimal.
@@ -67,49 +79,77 @@ std::optional<unsigned long> ParseWindowId(const std::string& text) {
   return static_cast<unsigned long>(value);
 }
 
-// "--name" or "-name".
-bool IsOption(const std::string& argument, const char* name) {
-  return argument == std::string("-") + name || argument == std::string("--") + name;
-}
+const QCommandLineOption kRoot("root", "Draws into the window XScreenSaver names in XSCREENSAVER_WINDOW, else into the root window.");
+const QCommandLineOption kWindowId("window-id", "Draws into the X11 window ID (decimal, or hexadecimal after 0x).", "ID");
+const QCommandLineOption kInterval("interval", "Seconds between two quotations (default 10).", "SECONDS");
+const QCommandLineOption kSpeed("speed", "Speed of movement, 0 (still) to 1000 (default 50).", "SPEED");
 
 }  // namespace
 
-TXScreenSaverForm ParseXScreenSaverForm(const std::vector<std::string>& arguments, const char* xscreensaverWindow) {
+bool IsOptionForm(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments[0].size() < 2 || arguments[0][0] != '-') return false;
+  if (arguments[0][1] == '-') return arguments[0].size() > 2;
+  const std::string name = arguments[0].substr(1);
+  for (const char* option : {"root", "window-id", "interval", "speed", "h", "help", "v", "version"})
+    if (name == option) return true;
+  return false;
+}
+
+void AddSaverOptions(QCommandLineParser& parser) {
+  // XScreenSaver writes its options with one dash.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  parser.setApplicationDescription(
+      "Aphora's screen saver: the quotations picked in Aphora drift across the screen.\n"
+      "Without arguments it opens its settings dialog.");
+  parser.addOptions({kRoot, kWindowId, kInterval, kSpeed});
+  // One of the four, as the usage line says: "[/s | /c | /p NUMBER | /a NUMBER]".
+  parser.addPositionalArgument("/s", "Shows the quotations full-screen until a key, a mouse button or a mouse move.",
+                               "[/s");
+  parser.addPositionalArgument("/c", "Opens the settings dialog.", "| /c");
+  parser.addPositionalArgument("/p NUMBER", "Draws the preview into the X11 window of that decimal number.",
+                               "| /p NUMBER");
+  parser.addPositionalArgument("/a NUMBER", "Changes the screen saver password, for the window of that number.",
+                               "| /a NUMBER]");
+}
+
+TXScreenSaverForm XScreenSaverFormOf(const QCommandLineParser& parser, const char* xscreensaverWindow) {
   TXScreenSaverForm form;
-  bool windowId = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    const bool withValue = IsOption(a, "window-id") || IsOption(a, "interval") || IsOption(a, "speed");
-    if (!IsOption(a, "root") && !withValue) continue;
-    form.Used = true;
-    if (IsOption(a, "root")) continue;
-    if (i + 1 >= arguments.size()) {
-      form.Error = "The option " + a + " needs a value.";
-      continue;
-    }
-    const std::string& value = arguments[++i];
-    if (IsOption(a, "window-id")) {
-      windowId = true;
-      if (const auto id = ParseWindowId(value)) form.Window = *id;
-      else form.Error = "'" + value + "' is not a window id.";
-      continue;
-    }
+  form.Used = true;
+  const auto number = [&form, &parser](const QCommandLineOption& option, int32_t& value) {
+    if (!parser.isSet(option)) return;
     std::string error;
-    const std::optional<int32_t> number = ParseHandle(value, error);
-    if (!number || *number < 0) {
-      form.Error = "'" + value + "' is not a valid value for " + a + ".";
-      continue;
-    }
-    (IsOption(a, "interval") ? form.Interval : form.Speed) = *number;
-  }
-  if (form.Used && !windowId) {
+    const std::string text = parser.value(option).toStdString();
+    const std::optional<int32_t> parsed = ParseHandle(text, error);
+    if (!parsed || *parsed < 0) form.Error = "'" + text + "' is not a valid value for --" + option.names()[0].toStdString() + ".";
+    else value = *parsed;
+  };
+  number(kInterval, form.Interval);
+  number(kSpeed, form.Speed);
+  if (parser.isSet(kWindowId)) {
+    const std::string value = parser.value(kWindowId).toStdString();
+    if (const auto id = ParseWindowId(value)) form.Window = *id;
+    else form.Error = "'" + value + "' is not a window id.";
+  } else if (xscreensaverWindow && *xscreensaverWindow) {
     // "--root", or only the interval and speed: the window XScreenSaver made, else the root window.
-    if (xscreensaverWindow && *xscreensaverWindow) {
-      if (const auto id = ParseWindowId(xscreensaverWindow)) form.Window = *id;
-      else form.Error = std::string("'") + xscreensaverWindow + "' in XSCREENSAVER_WINDOW is not a window id.";
-    }
+    if (const auto id = ParseWindowId(xscreensaverWindow)) form.Window = *id;
+    else form.Error = std::string("'") + xscreensaverWindow + "' in XSCREENSAVER_WINDOW is not a window id.";
   }
   return form;
+}
+
+TXScreenSaverForm ParseXScreenSaverForm(const std::vector<std::string>& arguments, const char* xscreensaverWindow) {
+  if (!IsOptionForm(arguments)) return {};
+  QCommandLineParser parser;
+  AddSaverOptions(parser);
+  QStringList list{"AphoraSS"};
+  for (const std::string& a : arguments) list << QString::fromStdString(a);
+  if (!parser.parse(list)) {
+    TXScreenSaverForm form;
+    form.Used = true;
+    form.Error = parser.errorText().toStdString();
+    return form;
+  }
+  return XScreenSaverFormOf(parser, xscreensaverWindow);
 }
 
 }  // namespace aphora

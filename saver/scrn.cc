@@ -1,13 +1,16 @@
 // The screen saver's display window.
 #include "saver/scrn.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -40,8 +43,32 @@ TPictureBox::TPictureBox(QWidget* parent) : QWidget(parent) {
 
 void TPictureBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, size() != QSize(kPictureWidth, kPictureHeight));
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, size() != Bitmap.deviceIndependentSize().toSize());
   painter.drawImage(rect(), Bitmap);
+}
+
+namespace {
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+constexpr int kSmallestFontPixels = 6;
+
+int TextHeight(const QFont& font, const QString& text) {
+  return QFontMetrics(font).boundingRect(QRect(0, 0, kPictureWidth, 1 << 24), kTextFlags, text).height();
+}
+
+}  // namespace
+
+TPictureFit FitPicture(QFont font, const QString& text, int roomHeight) {
+  int height = TextHeight(font, text);
+  while (height > roomHeight && font.pixelSize() > kSmallestFontPixels) {
+    // The text's height shrinks about with the square of the font's: a first guess close to the
+    // fit, then a pixel at a time.
+    const int pixels = font.pixelSize();
+    const int guess = int(pixels * std::sqrt(double(std::max(roomHeight, 1)) / height));
+    font.setPixelSize(std::clamp(guess, kSmallestFontPixels, pixels - 1));
+    height = TextHeight(font, text);
+  }
+  return {font, std::max(kPictureHeight, height)};
 }
 
 TScrn::TScrn(unsigned long embedIn, QWidget* parent)
@@ -68,6 +95,9 @@ TScrn::TScrn(unsigned long embedIn, QWidget* parent)
 
   Timer1 = new QTimer(this);
   connect(Timer1, &QTimer::timeout, this, &TScrn::Timer1Timer);
+  grabClock_ = new QTimer(this);
+  grabClock_->setInterval(50);
+  connect(grabClock_, &QTimer::timeout, this, &TScrn::TryGrab);
   frameClock_ = new QTimer(this);
   frameClock_->setTimerType(Qt::PreciseTimer);
   connect(frameClock_, &QTimer::timeout, this, &TScrn::FrameTick);
@@ -110,11 +140,7 @@ void TScrn::FormActivate() {
   try {
     StartShow();
   } catch (const std::exception& error) {
-    // A store the engine refuses: say why and end, rather than leave a black screen behind.
-    covers_.clear();
-    hide();
-    ShowAppMessage(mkError, error.what(), HelpFolder(), "Application Dialog Messages\\Messages.htm");
-    close();
+    ShowFault(error.what());
     return;
   }
   Mouse.Reset();
@@ -128,29 +154,88 @@ void TScrn::FormActivate() {
     activateWindow();
     CaptureInput(true);
   }
+  WatchWindows();
   NextRecNo = 0;
+}
+
+void TScrn::ShowFault(const std::string& error) {
+  if (Embedded()) {
+    // The host's window keeps the show's black and font, with a notice in place of the quotations.
+    ShowAppMessage(mkError, error, HelpFolder(), "Application Dialog Messages\\Messages.htm");
+    Timer1->stop();
+    Label1->setText(kUnreadableText);
+    return;
+  }
+  // A store the engine refuses: say why and end, rather than leave a black screen behind.
+  covers_.clear();
+  hide();
+  CaptureInput(false);
+  ShowAppMessage(mkError, error, HelpFolder(), "Application Dialog Messages\\Messages.htm");
+  close();
+}
+
+void TScrn::WatchWindows() {
+  // Only an X server has other programs' windows to answer.
+  if (QGuiApplication::platformName() != "xcb") return;
+  x11_ = std::make_unique<TX11Windows>();
+  if (Embedded()) x11_->WatchDestroy(embedIn_);
+  else x11_->WatchStacking();
+  auto* notifier = new QSocketNotifier(x11_->Descriptor(), QSocketNotifier::Read, this);
+  connect(notifier, &QSocketNotifier::activated, this, &TScrn::X11Events);
+  X11Events();
+}
+
+void TScrn::X11Events() {
+  if (!x11_ || closed_) return;
+  std::vector<unsigned long> own{static_cast<unsigned long>(winId())};
+  for (const auto& cover : covers_) own.push_back(static_cast<unsigned long>(cover->winId()));
+  const TX11Windows::TEvents events = x11_->ReadEvents(own);
+  if (events.Gone && Embedded()) {
+    // The host's window is gone, or the server: a show with nowhere to draw ends, as a stock
+    // display program does, rather than run on as an orphan.
+    FormClose();
+    QApplication::exit(0);
+    return;
+  }
+  if (events.Restacked && !Embedded() && !checking_) RaiseAbove();
+}
+
+void TScrn::RaiseAbove() {
+  // Without a window manager nothing keeps a window on top: a window mapped later lies above it.
+  for (const auto& cover : covers_) x11_->Raise(static_cast<unsigned long>(cover->winId()));
+  x11_->Raise(static_cast<unsigned long>(winId()));
 }
 
 void TScrn::StartShow() {
   if (!TestMode) LoadSettings();
   if (IntervalOverride) SaverSettings.SsInterval = *IntervalOverride;
   if (SpeedOverride) SaverSettings.SsMovement = *SpeedOverride;
-  OpenStore();
-
-  // A place smaller than the picture (a small XScreenSaver window) gets the picture scaled down.
-  const int screenW = width(), screenH = height();
-  const double scale = std::clamp(std::min(double(screenW - 2) / kPictureWidth, double(screenH - 2) / kPictureHeight),
-                                  0.05, 1.0);
-  Image321->resize(std::max(1, int(kPictureWidth * scale)), std::max(1, int(kPictureHeight * scale)));
-  Motion.Start(screenW, screenH, SaverSettings.SsMovement, Image321->width(), Image321->height(), Random);
-
   Label1->setText(kStartText);
   Timer1->stop();
-  const int64_t interval = int64_t(SaverSettings.SsInterval) * 1000;
-  Timer1Timer();
-  // An interval of 0 (or less) leaves the timer without ticks: the first quotation stays.
-  if (interval > 0) Timer1->start(int(std::min<int64_t>(interval, INT_MAX)));
+  bool fault = false;
+  try {
+    OpenStore();
+  } catch (const std::exception& error) {
+    if (!Embedded()) throw;
+    ShowFault(error.what());
+    fault = true;
+  }
+  if (!fault) {
+    Timer1Timer();
+    if (Embedded() && Label1->text() == kStartText) {
+      ShowAppMessage(mkInformation,
+                     std::string(kNoQuotationsText) + ": " +
+                         (tt.Active() ? "the store " + SaverStorePath(SaverSettings.DataLocation) + " holds none"
+                                      : "there is no store " + SaverStorePath(SaverSettings.DataLocation)),
+                     HelpFolder(), "Application Dialog Messages\\Messages.htm");
+      Label1->setText(kNoQuotationsText);
+    }
+    const int64_t interval = int64_t(SaverSettings.SsInterval) * 1000;
+    // An interval of 0 (or less) leaves the timer without ticks: the first quotation stays.
+    if (interval > 0 && Label1->text() != kUnreadableText) Timer1->start(int(std::min<int64_t>(interval, INT_MAX)));
+  }
   RenderText();
+  Motion.Start(width(), height(), SaverSettings.SsMovement, Image321->width(), Image321->height(), Random);
   Image321->update();
   PlacePicture();
 }
@@ -173,34 +258,42 @@ void TScrn::Timer1Timer() {
                          "\r\r---- " + QString::fromStdString(tt.FieldByName("AuthorName").AsString());
     Label1->setText(text);
   } catch (const std::exception& error) {
-    if (!showing_) throw;  // the start reports it
-    covers_.clear();
-    hide();
-    CaptureInput(false);
-    ShowAppMessage(mkError, error.what(), HelpFolder(), "Application Dialog Messages\\Messages.htm");
-    close();
-    return;
+    if (!showing_ && !Embedded()) throw;  // the start reports it
+    ShowFault(error.what());
+    if (!Embedded()) return;
   }
   RenderText();
   Image321->update();
 }
 
 void TScrn::RenderText() {
+  const TSaverSettings& settings = SaverSettings;
+  const QString text = TextWithLineBreaks(Label1->text().toStdString());
+  // A place narrower than the picture (a small XScreenSaver window) gets it scaled down; the text
+  // then has the place's height at that scale.
+  const int placeW = width(), placeH = height();
+  const double widthScale = std::clamp(double(placeW - 2) / kPictureWidth, 0.05, 1.0);
+  const TPictureFit fit = FitPicture(ScreenFont(SaverFont(settings)), text, int((placeH - 2) / widthScale));
+  const double scale = std::clamp(std::min(widthScale, double(placeH - 2) / fit.Height), 0.05, 1.0);
+  Image321->resize(std::max(1, int(kPictureWidth * scale)), std::max(1, int(fit.Height * scale)));
+
   const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
   QImage& bitmap = Image321->Bitmap;
-  if (bitmap.devicePixelRatio() != ratio) {
-    bitmap = QImage(int(std::ceil(kPictureWidth * ratio)), int(std::ceil(kPictureHeight * ratio)), QImage::Format_RGB32);
+  if (bitmap.devicePixelRatio() != ratio || bitmap.deviceIndependentSize().toSize() != QSize(kPictureWidth, fit.Height)) {
+    bitmap = QImage(int(std::ceil(kPictureWidth * ratio)), int(std::ceil(fit.Height * ratio)), QImage::Format_RGB32);
     bitmap.setDevicePixelRatio(ratio);
   }
   bitmap.fill(QColor(0, 0, 0));
   QPainter painter(&bitmap);
-  const TSaverSettings& s = SaverSettings;
-  painter.setFont(ScreenFont(SaverFont(s)));
-  painter.setPen(ToQColor(s.SsFontColor));
-  const QRect area(0, 0, kPictureWidth, kPictureHeight);
+  painter.setFont(fit.Font);
+  painter.setPen(ToQColor(settings.SsFontColor));
+  const QRect area(0, 0, kPictureWidth, fit.Height);
   painter.setClipRect(area);
-  painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                   TextWithLineBreaks(Label1->text().toStdString()));
+  painter.drawText(area, kTextFlags, text, &Image321->TextBounds);
+  if (Motion.Started()) {
+    Motion.Refit(Image321->width(), Image321->height());
+    PlacePicture();
+  }
 }
 
 int TScrn::FrameInterval() const {
@@ -227,10 +320,27 @@ void TScrn::CaptureInput(bool on) {
   if (on) {
     grabKeyboard();
     grabMouse();
+    // The server grants a grab only to a viewable window, and refuses it while another program
+    // holds one: try until it is granted.
+    if (QGuiApplication::platformName() == "xcb") {
+      TryGrab();
+      if (!grabbed_) grabClock_->start();
+    }
   } else {
+    grabClock_->stop();
+    grabbed_ = false;
     releaseKeyboard();
     releaseMouse();
   }
+}
+
+void TScrn::TryGrab() {
+  QWindow* window = windowHandle();
+  if (!window || !window->isExposed()) return;
+  const bool keyboard = window->setKeyboardGrabEnabled(true);
+  const bool pointer = window->setMouseGrabEnabled(true);
+  grabbed_ = keyboard && pointer;
+  if (grabbed_) grabClock_->stop();
 }
 
 void TScrn::TryClose() {
@@ -244,7 +354,9 @@ void TScrn::TryClose() {
   CaptureInput(false);
   setCursor(Qt::ArrowCursor);
   TRegistry registry;
+  checking_ = true;  // the check's own window must not go under the show
   const bool end = ShowMayEnd(CheckScreenSavePassword(winId(), registry));
+  checking_ = false;
   setCursor(Qt::BlankCursor);
   if (end) {
     close();
@@ -273,6 +385,7 @@ void TScrn::FormClose() {
   showing_ = false;
   Timer1->stop();
   frameClock_->stop();
+  x11_.reset();
   if (!Embedded()) SetScreenSaverRunning(false);
   CaptureInput(false);
   unsetCursor();

@@ -7,6 +7,7 @@
 
 #include "saver/motion.h"
 #include "saver/scrn.h"
+#include "ui/storedfont.h"
 #include "tests/saver/saver_fixture.h"
 
 namespace aphora {
@@ -210,12 +211,74 @@ TEST_F(DisplayTest, TheShowCoversTheScreenAndDrifts) {
   EXPECT_EQ(scrn->cursor().shape(), Qt::BlankCursor);
   EXPECT_TRUE(scrn->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(scrn->windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_EQ(scrn->Image321->size(), QSize(475, 300));
+  EXPECT_EQ(scrn->Image321->size(), QSize(475, 300));  // "first" needs no more
   EXPECT_EQ(scrn->FrameInterval(), 17);
   const QPoint start = scrn->Image321->pos();
   EXPECT_LE(start.x(), scrn->width() / 2);
   QTest::qWait(300);
   EXPECT_NE(scrn->Image321->pos(), start);
+}
+
+// A quotation of `length` characters whose words can each be told apart.
+std::string Quotation(size_t length) {
+  std::string text;
+  for (int word = 1; text.size() < length; ++word) text += (text.empty() ? "" : " ") + ("word" + std::to_string(word));
+  return text.substr(0, length);
+}
+
+TEST_F(DisplayTest, AQuotationIsShownWholeThroughoutTheDrift) {
+  // At the default 48 pixels the picture grows to hold the text and its author; where even the
+  // screen cannot hold it, the font steps down. Width, drift and bounce stay.
+  MakeStore({{"Marcus Aurelius", Quotation(75)}, {"Michel de Montaigne", Quotation(1000)}});
+  for (const QSize screen : {QSize(1920, 1080), QSize(800, 600)}) {
+    SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+    Start("\"SsInterval\"=dword:00000005\n\"SsMovement\"=dword:000003e8\n");
+    scrn->setGeometry(QRect(QPoint(0, 0), screen));
+    scrn->NextRecNo = 1;
+    scrn->StartShow();
+    for (const int quotation : {1, 2}) {
+      SCOPED_TRACE(quotation);
+      ASSERT_EQ(Text().rfind(std::to_string(quotation) + ". word1 ", 0), 0u) << Text();
+      const QImage& bitmap = scrn->Image321->Bitmap;
+      const QRect picture(QPoint(0, 0), bitmap.deviceIndependentSize().toSize());
+      EXPECT_EQ(picture.width(), kPictureWidth);
+      EXPECT_TRUE(picture.contains(scrn->Image321->TextBounds)) << picture.height() << " "
+                                                                 << scrn->Image321->TextBounds.bottom();
+      EXPECT_EQ(scrn->Image321->size(), picture.size());
+      EXPECT_GT(picture.height(), kPictureHeight);  // 300 pixels would cut the author's line
+      for (int step = 0; step < 40000; ++step) {
+        scrn->Motion.MoveStep();
+        const QRect place(scrn->Motion.Left(), scrn->Motion.Top(), picture.width(), picture.height());
+        ASSERT_TRUE(scrn->rect().contains(place)) << "step " << step;
+      }
+      scrn->Timer1Timer();
+    }
+  }
+}
+
+TEST_F(DisplayTest, TheFontStepsDownOnlyWhereTheScreenCannotHoldTheText) {
+  const QFont font = ScreenFont(SaverFont(SaverSettings));
+  const struct {
+    size_t Length;
+    int Room;
+    bool Smaller;
+  } cases[] = {{20, 1078, false}, {75, 598, false}, {1000, 1078, true}, {1000, 598, true}, {4000, 40, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Length) + " in " + std::to_string(c.Room));
+    const QString text = QString::fromStdString(Quotation(c.Length)) + "\n\n---- Author";
+    const TPictureFit fit = FitPicture(font, text, c.Room);
+    EXPECT_EQ(fit.Font.pixelSize() < font.pixelSize(), c.Smaller);
+    EXPECT_GE(fit.Height, kPictureHeight);
+    if (c.Room >= kPictureHeight) {
+      EXPECT_LE(fit.Height, c.Room);
+    }
+    // A pixel more would not fit.
+    if (c.Smaller && fit.Font.pixelSize() > 6) {
+      QFont larger = fit.Font;
+      larger.setPixelSize(fit.Font.pixelSize() + 1);
+      EXPECT_GT(FitPicture(larger, text, 1 << 20).Height, c.Room);
+    }
+  }
 }
 
 TEST_F(DisplayTest, AStoreTheEngineRefusesIsSaidAndTheShowEnds) {

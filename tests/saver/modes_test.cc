@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+
 #include "platform/registry.h"
 #include "saver/saverstate.h"
 #include "tests/saver/saver_fixture.h"
@@ -51,6 +55,26 @@ TEST(SaverModesTest, WindowHandlesAreSigned32BitDecimalNumbers) {
   }
 }
 
+TEST(SaverModesTest, APreviewOrPasswordChangeWithoutItsWindowSaysWhatIsMissing) {
+  const struct {
+    std::vector<std::string> Arguments;
+    std::optional<int32_t> Handle;
+    std::string Error;
+  } cases[] = {
+      {{"/p"}, {}, "The number of the window to show the preview in is missing: AphoraSS /p NUMBER."},
+      {{"-P"}, {}, "The number of the window to show the preview in is missing: AphoraSS -P NUMBER."},
+      {{"/a"}, {}, "The number of the window to change the password for is missing: AphoraSS /a NUMBER."},
+      {{"/p", "x1"}, {}, "'x1' is not a valid integer value"},
+      {{"/a", "77"}, 77, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments[0]);
+    std::string error;
+    EXPECT_EQ(HandleArgument(c.Arguments, error), c.Handle);
+    EXPECT_EQ(error, c.Error);
+  }
+}
+
 TEST(SaverModesTest, XScreenSaverForms) {
   // --root draws into the window XScreenSaver names, hex or decimal, else the root window.
   TXScreenSaverForm form = ParseXScreenSaverForm({"--root"}, "0x1a00005");
@@ -59,6 +83,17 @@ TEST(SaverModesTest, XScreenSaverForms) {
   EXPECT_EQ(ParseXScreenSaverForm({"-root"}, "4242").Window, 4242ul);
   EXPECT_EQ(ParseXScreenSaverForm({"--root"}, nullptr).Window, 0ul);
   EXPECT_TRUE(ParseXScreenSaverForm({"--root"}, nullptr).Error.empty());
+  // Left out, interval and speed are what XScreenSaver's settings pane shows at its defaults.
+  EXPECT_EQ(form.Interval, kHostInterval);
+  EXPECT_EQ(form.Speed, kHostSpeed);
+  std::ifstream xml(APHORA_SAVER_XML);
+  const std::string settings((std::istreambuf_iterator<char>(xml)), std::istreambuf_iterator<char>());
+  for (const auto& [id, value] : {std::pair{"interval", kHostInterval}, std::pair{"speed", kHostSpeed}}) {
+    const std::regex slider("<number id=\"" + std::string(id) + "\"[^>]*default=\"([0-9]+)\"");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(settings, match, slider)) << id;
+    EXPECT_EQ(std::stoi(match[1]), value) << id;
+  }
 
   // --window-id wins over the environment; interval and speed come along.
   form = ParseXScreenSaverForm({"--window-id", "0x400007", "--interval", "5", "--speed", "300"}, "77");
@@ -68,12 +103,13 @@ TEST(SaverModesTest, XScreenSaverForms) {
   EXPECT_TRUE(form.Error.empty());
 
   // The Part's forms are not XScreenSaver's, even with XSCREENSAVER_WINDOW set.
-  for (const std::vector<std::string>& own : std::vector<std::vector<std::string>>{{}, {"/s"}, {"-s"}, {"/p", "12"}})
+  for (const std::vector<std::string>& own :
+       std::vector<std::vector<std::string>>{{}, {"/s"}, {"-s"}, {"--"}, {"/p", "12"}, {"-a"}, {"-Preview"}})
     EXPECT_FALSE(ParseXScreenSaverForm(own, "0x10").Used);
 
   for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
            {"--window-id"}, {"--window-id", "zz"}, {"--window-id", "0"}, {"--root", "--speed", "-3"},
-           {"--root", "--interval", "x"}}) {
+           {"--root", "--interval", "x"}, {"--no-such-option"}}) {
     form = ParseXScreenSaverForm(bad, nullptr);
     EXPECT_TRUE(form.Used);
     EXPECT_FALSE(form.Error.empty()) << bad[0] << " " << (bad.size() > 1 ? bad[1] : "");

@@ -1,0 +1,23 @@
+// The command lines of the programs in the conventions users know: --help and --version answered
+// before any window opens, a faulty option said in one line on the error output.
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace aphora {
+
+// The build's version ("1.0").
+QString ProgramVersion();
+
+// Adds --help and --version to `parser` and parses `arguments` (the program's name first). Returns
+// the exit code when the program is to end at once: 0 after writing its usage or its version to
+// standard output, 2 after writing what is wrong to standard error; empty when it goes on.
+std::optional<int> AnswerCommandLine(QCommandLineParser& parser, const QStringList& arguments, const QString& program);
+
+// The arguments of main() as Qt's strings.
+QStringList ArgumentList(int argc, char** argv);
+
+}  // namespace aphora
