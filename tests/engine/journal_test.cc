@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -639,6 +640,40 @@ TEST_F(JournalTest, AFullDiskAtAnyWriteOfABulkChangeIsReportedOnceAndLeavesTheFi
       ASSERT_LT(n, 100);
     }
   }
+}
+
+// The same on a real disk that fills up: a small tmpfs, where this program may mount one.
+TEST(FullDisk, ABulkChangeThatFillsTheDiskIsCutBackAndTheNextOneFits) {
+  test::TempDir dir;
+  const std::string folder = dir.File("disk"), file = folder + "/full.kdb";
+  std::filesystem::create_directory(folder);
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  struct TUnmount {
+    std::string folder;
+    ~TUnmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+  } unmount{folder};
+  SetSyncToDisk(false);
+  TKivoDB db;
+  ASSERT_TRUE(db.CreateDatabase(file));
+  db.SetDatabaseName(file);
+  ASSERT_TRUE(db.CreateTable("T", {FieldItem("ID", ftAutoInc), FieldItem("M", ftMemo)}));
+  const auto pristine = test::ReadBytes(file);
+  const auto bulk = [&](int records) {
+    std::vector<std::string> errors;
+    auto t = test::OpenTable(file);
+    t->BeginUpdate();
+    errors.push_back(ErrorOf([&] {
+      for (int i = 0; i < records; ++i) test::Add(*t, {{"M", std::string(2000, 'f')}});
+    }));
+    errors.push_back(ErrorOf([&] { t->EndUpdate(); }));
+    return errors;
+  };
+  EXPECT_EQ(bulk(3000), (std::vector<std::string>{"Cannot access database file '" + file + "': No space left on device", ""}));
+  EXPECT_EQ(test::ReadBytes(file), pristine);
+  EXPECT_FALSE(std::filesystem::exists(JournalName(file)));
+  EXPECT_EQ(bulk(1000), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
+  SetSyncToDisk(true);
 }
 
 // A bulk change killed before its commit, at any of its writes: the next program to open the file
