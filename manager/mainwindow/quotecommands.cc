@@ -90,9 +90,22 @@ void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fil
   ReloadGrid();
 }
 
-void TMainForm::ReloadGrid() {
+void TMainForm::ReloadGrid(const std::vector<int32_t>& keepSelected) {
   vstQuotes->Model()->ResetRows();
   vstQuotes->SetSortIndicator(sortColumn_, sortAscending_);
+  if (keepSelected.empty() || !tt.Active()) return;
+  const int rows = vstQuotes->Model()->rowCount();
+  for (int row = 0; row < rows; ++row)
+    if (std::find(keepSelected.begin(), keepSelected.end(), tt.BookmarkAtRecNo(row + 1)) != keepSelected.end())
+      vstQuotes->selectionModel()->select(vstQuotes->Model()->index(row, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+std::vector<int32_t> TMainForm::SelectedRecords() const {
+  std::vector<int32_t> records;
+  if (!tt.Active()) return records;
+  for (int row : vstQuotes->SelectedRows()) records.push_back(int32_t(tt.BookmarkAtRecNo(row + 1)));
+  return records;
 }
 
 bool TMainForm::RefuseReadOnlyAuthor() {
@@ -396,7 +409,8 @@ void TMainForm::TBItem57Click() {
   std::string name = dialog.edQName->text().toStdString();
   if (name.empty()) name = "Unknown";
   Settings.LastUserSelectedAuthorName = name;
-  if (name != CurrentAuthorName) {
+  // The open author's file removed meanwhile by another program: the user has said to make it anew.
+  if (name != CurrentAuthorName || !AuthorFileExists(CurrentCategPath, name)) {
     if (!AuthorFileExists(CurrentCategPath, name)) {
       CloseAuthor(false);
       CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name));
@@ -409,7 +423,9 @@ void TMainForm::TBItem57Click() {
     SelectAuthor(name, false);
   }
   // The quotation goes only into the file of the name in the dialog, once that file is open.
+  std::vector<int32_t> selected;
   if (tt.Active() && QString::fromStdString(CurrentAuthorName).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0) {
+    selected = SelectedRecords();
     if (tt.ReadOnly()) {
       RefuseReadOnlyAuthor();
       QGuiApplication::clipboard()->setText(QString::fromStdString(dialog.QuoteText()));
@@ -428,7 +444,7 @@ void TMainForm::TBItem57Click() {
     }
   }
   QuoteCount = tt.Active() ? static_cast<int>(tt.RecordCount()) : 0;
-  ReloadGrid();
+  ReloadGrid(selected);
   UpdateCommandState();
 }
 
@@ -457,6 +473,7 @@ void TMainForm::TBItem58Click() {
   dialog.Edit1->setText(QString::fromStdString(CurrentCateg));
   dialog.Changed = false;
   if (dialog.exec() != mrYes || !tt.Active()) return;
+  const std::vector<int32_t> selected = SelectedRecords();
   if (!ChangeQuotes(
           [&] {
             if (!tt.Locate(kFieldID, kivo::Variant(id), 0))
@@ -469,8 +486,10 @@ void TMainForm::TBItem58Click() {
           },
           dialog.QuoteText()))
     return;
-  // A changed text or year can move the quotation in the current order.
-  ReloadGrid();
+  // A changed text or year can move the quotation in the current order; the file may have been
+  // replaced by a newer one, with more or fewer quotations.
+  QuoteCount = static_cast<int>(tt.RecordCount());
+  ReloadGrid(selected);
   UpdateCommandState();
 }
 
