@@ -1310,7 +1310,6 @@ void TMedium::Follow(std::shared_ptr<TStore> store) {
   if (readLocks_ > 0 && !heldForReads_) heldForReads_ = store_;
   store_ = std::move(store);
   ++followed_;
-  views_.assign(views_.size(), {});
 }
 
 bool TMedium::FollowName() {
