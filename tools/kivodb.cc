@@ -105,7 +105,8 @@ class UpdateRun {
     done_ = true;
     End();
   }
-  // After a failure the posts made so far stay, and are flushed too.
+  // After a failure the posts made so far stay, and are flushed too; after a failed write to the
+  // file (a full disk) the engine has undone the whole run, and says so only once.
   ~UpdateRun() {
     if (done_) return;
     try {
