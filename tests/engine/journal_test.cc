@@ -567,6 +567,36 @@ TEST_F(JournalTest, AChangeGoesToTheFileThatBearsTheName) {
   }
 }
 
+// Renamed over or removed while an update holds the lock: the commit is refused, and neither the
+// old file nor the one that now bears the name is written.
+TEST_F(JournalTest, AFileRenamedOverOrRemovedDuringAnUpdateRefusesItsCommit) {
+  const std::string copy = dir.File("copy.kdb"), kept = dir.File("kept.kdb");
+  const auto bytes = test::ReadBytes(file);
+  for (bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "renamed over");
+    std::filesystem::remove(kept);
+    test::WriteBytes(file, bytes);
+    std::filesystem::create_hard_link(file, kept);
+    auto t = test::OpenTable(file);
+    t->BeginUpdate();
+    for (int i = 0; i < 300; ++i) test::Add(*t, {{"N", i}, {"M", std::string(2000, 'u')}});
+    if (removed) {
+      std::filesystem::remove(file);
+    } else {
+      test::WriteBytes(copy, bytes);
+      ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
+    }
+    EXPECT_EQ(ErrorOf([&] { t->EndUpdate(); }),
+              "Database file '" + file + (removed ? "' was removed by another program"
+                                                  : "' was replaced by another program while it was being changed"));
+    EXPECT_EQ(test::ReadBytes(kept), bytes);
+    if (!removed) {
+      EXPECT_EQ(test::ReadBytes(file), bytes);
+    }
+    EXPECT_FALSE(std::filesystem::exists(JournalName(file)));
+  }
+}
+
 // A file made read-only after it was opened, or its folder, refuses the next change as one that
 // was read-only at the open does. Run as another user where the tests run as root, who may write
 // anything.
