@@ -94,11 +94,14 @@ void TMainForm::ReloadGrid(const std::vector<int32_t>& keepSelected) {
   vstQuotes->Model()->ResetRows();
   vstQuotes->SetSortIndicator(sortColumn_, sortAscending_);
   if (keepSelected.empty() || !tt.Active()) return;
+  std::vector<int32_t> records = keepSelected;
+  std::sort(records.begin(), records.end());
+  QItemSelection selection;
   const int rows = vstQuotes->Model()->rowCount();
   for (int row = 0; row < rows; ++row)
-    if (std::find(keepSelected.begin(), keepSelected.end(), tt.BookmarkAtRecNo(row + 1)) != keepSelected.end())
-      vstQuotes->selectionModel()->select(vstQuotes->Model()->index(row, 0),
-                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    if (std::binary_search(records.begin(), records.end(), int32_t(tt.BookmarkAtRecNo(row + 1))))
+      selection.select(vstQuotes->Model()->index(row, 0), vstQuotes->Model()->index(row, 0));
+  vstQuotes->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 std::vector<int32_t> TMainForm::SelectedRecords() const {
