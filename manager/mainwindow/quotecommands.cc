@@ -58,6 +58,20 @@ class TTableUpdate {
 
 const char* const kHyphenLine = "----------------------------------------------------------------------";
 
+// Moves to `record`, picked at `row`: by the row while the rows have not moved since, else by its
+// number, since an update reads the file again and another program may have added to it or renamed
+// a newer one over it. False when the record is gone.
+bool GotoRecord(kivo::TKivoTable& table, int row, int32_t record) {
+  if (record < 0) return false;
+  if (table.BookmarkAtRecNo(row + 1) == record) {
+    table.SetRecNo(row + 1);
+    return true;
+  }
+  if (!table.BookmarkValid(record)) return false;
+  table.GotoBookmark(record);
+  return true;
+}
+
 }  // namespace
 
 void TMainForm::CloseAuthor(bool clearGrid) {
@@ -251,6 +265,8 @@ void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, co
   progress.setWindowTitle("Kivo - Aphora");
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(ProgressDelay);
+  std::vector<int32_t> records;
+  for (int row : rows) records.push_back(int32_t(tt.BookmarkAtRecNo(row + 1)));
   ChangeQuotes([&] {
     TTableUpdate update(tt);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -258,7 +274,7 @@ void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, co
         progress.setValue(int(i));
         if (progress.wasCanceled()) break;
       }
-      if (!vstQuotes->Model()->GotoRow(rows[i])) continue;
+      if (!GotoRecord(tt, rows[i], records[i])) continue;
       tt.Edit();
       WriteGridFont(tt, stored);
       tt.Post();
@@ -280,18 +296,14 @@ void TMainForm::TBItem59Click() {
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the selected quote(s).", HelpFile,
                      "Application Dialog Messages\\Deleting quote.htm", this) != mrYes)
     return;
-  std::vector<int64_t> records;
-  const int64_t count = tt.RecordCount();
-  for (int row : rows)
-    if (row + 1 <= count) records.push_back(row + 1);
   // Highest first, so that deleting one record does not move the others.
+  std::vector<std::pair<int, int32_t>> records;
+  for (int row : rows) records.emplace_back(row, int32_t(tt.BookmarkAtRecNo(row + 1)));
   std::sort(records.rbegin(), records.rend());
   if (!ChangeQuotes([&] {
         TTableUpdate update(tt);
-        for (int64_t record : records) {
-          tt.SetRecNo(record);
-          tt.Delete();
-        }
+        for (const auto& [row, record] : records)
+          if (GotoRecord(tt, row, record)) tt.Delete();
       }))
     return;
   QuoteCount = static_cast<int>(tt.RecordCount());

@@ -390,6 +390,28 @@ TEST_F(EditingTest, AnAuthorFileRenamedOverTakesTheNextAddAndEdit) {
   EXPECT_EQ(Texts(file), (std::vector<std::string>{"A first, changed", "B second", "C third", "D fourth"}));
 }
 
+// The delete and the font command act on the quotations the user picked, also when a newer file
+// renamed over the open one moves the rows: here by a quotation that sorts before all others.
+TEST_F(EditingTest, DeleteAndFontActOnThePickedQuotationsOfAFileRenamedOver) {
+  const std::string file = ByronFile(), copy = Categories() + "Poets/.Byron.sync";
+  TMainForm& f = StartOnByron();
+  const auto renameOver = [&](const std::string& text) {
+    fs::copy_file(file, copy);
+    AppendQuotes(copy, {{text, 0, 0}});
+    ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
+  };
+  renameOver("0 zero");
+  f.vstQuotes->selectRow(1);
+  f.Actions.DeleteQuote->trigger();
+  EXPECT_EQ(Texts(file), (std::vector<std::string>{"0 zero", "A first"}));
+
+  renameOver("00 zeros");
+  f.vstQuotes->selectRow(0);
+  f.SetQuoteFont(f.vstQuotes->SelectedRows(), QFont("Courier", 12), QColor(Qt::red));
+  f.CloseAuthor(true);
+  for (const TStored& row : Stored(file)) EXPECT_EQ(row.Font == "Courier", row.QText == "0 zero") << row.QText;
+}
+
 // The open author file removed by another program: an edit is refused like any failed save, the
 // typed text kept on the clipboard, and nothing is written into the removed file; the editor asks
 // whether this is a new author, and for an add Yes makes the file anew for the quotation.
