@@ -57,6 +57,10 @@ inline constexpr std::string_view DatabaseFull = "Database file '%s' cannot grow
 inline constexpr std::string_view CannotOpenFileBecause = "Cannot open file %s: %s";
 inline constexpr std::string_view NotRegularFile = "Database file '%s' is not a regular file";
 inline constexpr std::string_view ReadOnlyDatabase = "Database file '%s' is read-only";
+inline constexpr std::string_view DatabaseRemoved = "Database file '%s' was removed by another program";
+inline constexpr std::string_view DatabaseReplaced =
+    "Database file '%s' was replaced by another program while it was being changed";
+inline constexpr std::string_view AutoIncExhausted = "Table '%s' has given out every AutoInc number up to 2147483647";
 inline constexpr std::string_view DatabaseLocked = "Database file '%s' is locked by another program";
 inline constexpr std::string_view FileAccessError = "Cannot access database file '%s': %s";
 inline constexpr std::string_view UnfinishedChange =

@@ -381,6 +381,9 @@ TMedium* TKivoTable::ReadLockMedium() {
 }
 
 void TKivoTable::BeginRead() {
+  // A scan reads the file the name names now: one renamed over the open file is read in its place.
+  if (table_ && readScopes_ == 0 && table_->Medium().FollowName()) table_->ReloadTable();
+  if (catalogueMedium_ && readScopes_ == 0) catalogueMedium_->FollowName();
   TMedium* medium = ReadLockMedium();
   if (!medium) return;
   medium->LockShared();

@@ -97,19 +97,27 @@ struct TJournal {
     return out;
   }
 
-  // False for anything but a whole journal.
-  bool Decode(const std::vector<uint8_t>& in) {
+  // The header alone: which file and its length before the change. A header that is whole is to be
+  // trusted even when the rest is not: the journal is written before the database is touched, so a
+  // journal cut short means only that the change's appends may lie past that length.
+  bool DecodeHeader(const std::vector<uint8_t>& in) {
     if (in.size() < kJournalHeaderSize || std::memcmp(in.data(), kJournalMagic.data(), kJournalMagic.size()) != 0)
       return false;
     if (uint32_t(GetInt32(in.data() + 60)) != Crc32(in.data(), 60)) return false;
-    const int64_t bodySize = GetInt64(in.data() + 48);
-    if (bodySize < 0 || uint64_t(bodySize) != in.size() - kJournalHeaderSize) return false;
-    if (uint32_t(GetInt32(in.data() + 56)) != Crc32(in.data() + kJournalHeaderSize, size_t(bodySize))) return false;
     device = uint64_t(GetInt64(in.data() + 16));
     inode = uint64_t(GetInt64(in.data() + 24));
     originalLength = GetInt64(in.data() + 32);
-    const int64_t count = GetInt64(in.data() + 40);
     entries.clear();
+    return originalLength >= 0;
+  }
+
+  // False for anything but a whole journal.
+  bool Decode(const std::vector<uint8_t>& in) {
+    if (!DecodeHeader(in)) return false;
+    const int64_t bodySize = GetInt64(in.data() + 48);
+    if (bodySize < 0 || uint64_t(bodySize) != in.size() - kJournalHeaderSize) return false;
+    if (uint32_t(GetInt32(in.data() + 56)) != Crc32(in.data() + kJournalHeaderSize, size_t(bodySize))) return false;
+    const int64_t count = GetInt64(in.data() + 40);
     size_t at = kJournalHeaderSize;
     for (int64_t i = 0; i < count; ++i) {
       if (at + 16 > in.size()) return false;
@@ -118,8 +126,15 @@ struct TJournal {
       entries.push_back({offset, {in.begin() + ptrdiff_t(at + 16), in.begin() + ptrdiff_t(at + 16 + size_t(length))}});
       at += 16 + size_t(length);
     }
-    return originalLength >= 0 && at == in.size();
+    return at == in.size();
   }
+};
+
+// What a journal beside a database asks of the next program.
+enum class TJournalKind {
+  None,      // no journal
+  CutBack,   // only the length before a change: its appends may lie past it, nothing else changed
+  PlayBack,  // the original bytes of a commit that may have been cut short, or a journal to be thrown away
 };
 
 }  // namespace
@@ -162,6 +177,9 @@ class TStore {
   virtual void UnlockReaders() {}
   virtual void WriteJournal(const std::string&, TJournal&) {}
   virtual void RemoveJournal(const std::string&) {}
+  virtual TJournalKind JournalKindOf(const std::string&) { return TJournalKind::None; }
+  // True while another program holds the writer's lock: it is alive, so its change is in progress.
+  virtual bool WriterBusy() { return false; }
   // Plays back a journal that a stopped writer left; the writer's lock is held.
   virtual void RecoverJournal(const std::string&) {}
   // Gives the file a modification time of its own after a commit (see TFileStore).
@@ -170,6 +188,11 @@ class TStore {
   virtual uint64_t FileStamp() { return 0; }
   // Whether `name` still names the file this store has open.
   virtual bool Names(const std::string&) { return true; }
+  // Whether `name` may still be written, and a journal beside it: a file or a folder made
+  // read-only after the open refuses changes as one that was read-only at the open does.
+  virtual bool NameWritable(const std::string&) { return true; }
+  // Whether this program holds any lock on the file (a change or a read).
+  bool Busy() const { return depth_ > 0 || readDepth_ > 0; }
   // The length and the stamp together, where one system call gives both.
   virtual void Stat(int64_t& size, uint64_t& stamp) {
     size = RawSize();
@@ -214,6 +237,7 @@ class TStore {
   }
 
   void Write(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
+    if (!broken_.empty()) throw EDatabaseError(broken_);
     const TSavepoint& step = steps_.back();
     const int64_t undoEnd = std::min(offset + count, step.size);
     if (steps_.size() > 1 && undoEnd > offset) {
@@ -235,12 +259,19 @@ class TStore {
     ++writes_;
   }
 
-  void Begin(const std::string& name) {
+  // False, holding nothing, when the name no longer names the file this store has open: the change
+  // belongs to the file that bears the name now.
+  bool Begin(const std::string& name) {
     if (depth_ == 0) {
       if (!Writable()) DatabaseError(msg::ReadOnlyDatabase, {name});
       LockWriter(name);
       try {
+        if (!Names(name)) {
+          UnlockWriter();
+          return false;
+        }
         if (JournalExists(name)) RecoverJournal(name);
+        if (!NameWritable(name)) DatabaseError(msg::ReadOnlyDatabase, {name});
         // Everything a writer decides from the file is read from here on, with the lock held.
         // No other program commits while this one holds the writer's lock, so the stamp taken
         // now serves every change check until the end of the change.
@@ -254,14 +285,22 @@ class TStore {
       tail_.clear();
       steps_.clear();
       undo_.clear();
+      broken_.clear();
+      journalled_ = TJournalState::None;
       UsePagesOf(changeStamp_);
+    } else if (!broken_.empty()) {
+      throw EDatabaseError(broken_);
     }
     ++depth_;
     steps_.push_back({size_, undo_.size()});
+    return true;
   }
 
-  void End(const std::string& name, bool rollback) {
-    if (depth_ == 0) return;
+  // False when the change was not kept: undone, or broken by a write that failed. A broken change
+  // is undone whole at its end without a second error: its write already raised it, and every step
+  // after it was refused with it.
+  bool End(const std::string& name, bool rollback) {
+    if (depth_ == 0) return false;
     const TSavepoint step = steps_.back();
     steps_.pop_back();
     --depth_;
@@ -278,21 +317,34 @@ class TStore {
           }
         }
       } restat{*this};
-      if (rollback) return Abandon(name);
-      return Commit(name);
+      if (rollback || !broken_.empty()) {
+        Abandon(name);
+        return false;
+      }
+      Commit(name);
+      return true;
     }
     if (rollback) {
-      std::vector<size_t> entries;
-      for (size_t at = step.undoMark; at < undo_.size(); at += UndoEntryLength(at)) entries.push_back(at);
-      for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-        Put(name, UndoOffset(*it), undo_.data() + *it + kUndoHeader, UndoCount(*it));
-      undo_.resize(step.undoMark);
-      ShrinkTo(step.size);
-      return;
+      // Runs while the step's error unwinds, so it raises nothing: the bytes go back into memory
+      // only (nothing is written to the file here), and should even that fail the change is broken.
+      try {
+        std::vector<size_t> entries;
+        for (size_t at = step.undoMark; at < undo_.size(); at += UndoEntryLength(at)) entries.push_back(at);
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+          Put(name, UndoOffset(*it), undo_.data() + *it + kUndoHeader, UndoCount(*it), false);
+        undo_.resize(step.undoMark);
+        ShrinkTo(step.size);
+      } catch (const std::exception& e) {
+        if (broken_.empty()) broken_ = e.what();
+      }
+      return false;
     }
     // The step's entries now belong to the step around it, which needs only those of bytes that
     // lay in the file when it began; the outermost step needs none (its failure cuts the change).
-    if (steps_.size() == 1) return undo_.resize(step.undoMark);
+    if (steps_.size() == 1) {
+      undo_.resize(step.undoMark);
+      return true;
+    }
     const int64_t outerSize = steps_.back().size;
     size_t kept = step.undoMark;
     for (size_t at = step.undoMark; at < undo_.size();) {
@@ -304,14 +356,20 @@ class TStore {
       at += length;
     }
     undo_.resize(kept);
+    return true;
   }
 
   void BeginRead(const std::string& name) {
     if (depth_ > 0 || readDepth_++ > 0) return;
     try {
       LockReaders(name);
-      if (!JournalExists(name)) return Snapshot();
-      // A journal seen under the read lock was left by a writer that stopped: undo its change.
+      // A journal that holds only a length belongs to a change whose appends lie past what any
+      // reader uses: a writer that is still at work, or one that stopped, whose bytes a reader
+      // that may not write leaves for the next writer to cut off.
+      const TJournalKind journal = JournalKindOf(name);
+      if (journal == TJournalKind::None || (journal == TJournalKind::CutBack && (!Writable() || WriterBusy())))
+        return Snapshot();
+      // Any other journal seen under the read lock was left by a writer that stopped: undo its change.
       UnlockReaders();
       if (!Writable()) DatabaseError(msg::UnfinishedChange, {name, "the file is read-only"});
       LockWriter(name);
@@ -540,16 +598,17 @@ class TStore {
 
   // Bytes the file already holds go into their held pages (those below the old length are
   // journalled at the commit, the appended ones simply written); new bytes go into the tail.
-  void Put(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
+  // `mayFlush` false keeps everything in memory (an undone step must not write).
+  void Put(const std::string& name, int64_t offset, const uint8_t* source, int64_t count, bool mayFlush = true) {
     const int64_t end = offset + count;
     if (offset < tailStart_) PutHeld(name, offset, source, std::min(end, tailStart_) - offset);
     if (end > tailStart_) {
       const int64_t from = std::max(offset, tailStart_);
       const uint8_t* bytes = source + (from - offset);
-      if (from == tailStart_ + int64_t(tail_.size()) && end - from >= kDirectWrite) {
+      if (mayFlush && from == tailStart_ + int64_t(tail_.size()) && end - from >= kDirectWrite) {
         FlushTail(name);
         ForgetPages(from, end - from);
-        RawWrite(name, from, bytes, end - from);
+        Append(name, from, bytes, end - from);
         FileGrew(from, bytes, end - from);
         tailStart_ = end;
       } else {
@@ -562,17 +621,35 @@ class TStore {
         // would copy it several times over, each time into memory never touched before.
         if (tail_.size() + (n - over) > tail_.capacity()) tail_.reserve(kTailLimit + size_t(kDirectWrite));
         tail_.insert(tail_.end(), bytes + over, bytes + n);
-        if (tail_.size() >= kTailLimit) FlushTail(name);
+        if (mayFlush && tail_.size() >= kTailLimit) FlushTail(name);
       }
     }
     size_ = std::max(size_, end);
+  }
+
+  // Appended bytes into the file before the commit. The journal first says how long the file was,
+  // so that a program stopped before its commit leaves nothing behind: the next one cuts the file
+  // back. A write that fails breaks the change (see End).
+  void Append(const std::string& name, int64_t offset, const uint8_t* bytes, int64_t count) {
+    try {
+      if (journalled_ == TJournalState::None && depth_ > 0) {
+        TJournal length;
+        length.originalLength = originalSize_;
+        WriteJournal(name, length);
+        journalled_ = TJournalState::Length;
+      }
+      RawWrite(name, offset, bytes, count);
+    } catch (const std::exception& e) {
+      if (broken_.empty()) broken_ = e.what();
+      throw;
+    }
   }
 
   // The tail into the file; from then on its bytes are changed through held pages.
   void FlushTail(const std::string& name) {
     if (tail_.empty()) return;
     ForgetPages(tailStart_, int64_t(tail_.size()));
-    RawWrite(name, tailStart_, tail_.data(), int64_t(tail_.size()));
+    Append(name, tailStart_, tail_.data(), int64_t(tail_.size()));
     FileGrew(tailStart_, tail_.data(), int64_t(tail_.size()));
     tailStart_ += int64_t(tail_.size());
     tail_.clear();
@@ -626,10 +703,14 @@ class TStore {
     tail_.clear();
     steps_.clear();
     undo_.clear();
+    broken_.clear();
     try {
       if (RawSize() > originalSize_) RawTruncate(name, originalSize_);
+      if (journalled_ == TJournalState::Length) RemoveJournal(name);
+      journalled_ = TJournalState::None;
     } catch (const std::exception&) {
-      // Bytes past the old end are referred to by nothing; the next change starts behind them.
+      // Bytes past the old end are referred to by nothing; the journal, where one was written,
+      // makes the next program cut them off.
     }
     size_ = originalSize_;
     UnlockWriter();
@@ -640,7 +721,7 @@ class TStore {
     const std::vector<TRange> changed = ChangedRanges();
     // A change that left nothing changed ends here, unless an undone step's appends reached the
     // file: then the commit cuts them off.
-    if (changed.empty() && size_ == originalSize_ && RawSize() == originalSize_) {
+    if (changed.empty() && size_ == originalSize_ && RawSize() == originalSize_ && journalled_ == TJournalState::None) {
       ClearDirty();  // pages taken only to be read from: the file is not this change's after it
       tail_.clear();
       endStamp_ = changeStamp_;
@@ -651,6 +732,8 @@ class TStore {
     try {
       LockCommit(name);
       try {
+        // Renamed over or removed while the change was made: its bytes would reach no file.
+        if (!Names(name)) DatabaseError(NameGone(name) ? msg::DatabaseRemoved : msg::DatabaseReplaced, {name});
         // Only what lay in the file before the change needs its original bytes kept.
         journal.originalLength = originalSize_;
         for (const TRange& range : changed) {
@@ -661,9 +744,12 @@ class TStore {
             DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
           journal.entries.push_back(std::move(original));
         }
-        if (!journal.entries.empty()) {
+        // A change that only appends needs its journal too: a program stopped in the middle of
+        // the commit leaves its appended bytes to be cut off.
+        if (!journal.entries.empty() || size_ > originalSize_ || journalled_ != TJournalState::None) {
           WriteJournal(name, journal);
           journalWritten = true;
+          journalled_ = TJournalState::Commit;
         }
         FlushTail(name);
         if (RawSize() > size_) RawTruncate(name, size_);  // bytes of a step that was undone
@@ -671,6 +757,7 @@ class TStore {
         RawSync(name);
         MarkCommitted();
         if (journalWritten) RemoveJournal(name);
+        journalled_ = TJournalState::None;
       } catch (...) {
         UnlockCommit();
         throw;
@@ -684,6 +771,7 @@ class TStore {
           RawTruncate(name, originalSize_);
           RawSync(name);
           RemoveJournal(name);
+          journalled_ = TJournalState::None;
         }
       } catch (const std::exception&) {
       }
@@ -787,6 +875,14 @@ class TStore {
   std::vector<int64_t> dirtyList_;                  // their numbers
   std::vector<TSavepoint> steps_;
   std::vector<uint8_t> undo_;  // what the open nested steps overwrote, oldest first
+  std::string broken_;         // the error of a write that failed in the change in progress
+  // The journal the change in progress has written: none, the length alone, or the commit's.
+  enum class TJournalState { None, Length, Commit } journalled_ = TJournalState::None;
+
+  static bool NameGone(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+  }
 };
 
 namespace {
@@ -915,21 +1011,46 @@ class TFileStore final : public TStore {
     if (::truncate(path.c_str(), 0) != 0) DatabaseError(msg::UnfinishedChange, {name, std::strerror(error)});
   }
 
+  // The journal's bytes; empty when there is none. `headerOnly` reads no more than its header.
+  static std::vector<uint8_t> ReadJournal(const std::string& name, bool headerOnly) {
+    std::vector<uint8_t> bytes;
+    const int fd = OpenFile(JournalName(name), O_RDONLY);
+    if (fd < 0) return bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+      bytes.resize(headerOnly ? std::min(size_t(st.st_size), kJournalHeaderSize) : size_t(st.st_size));
+      if (::pread(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) bytes.clear();
+    }
+    ::close(fd);
+    return bytes;
+  }
+
+  TJournalKind JournalKindOf(const std::string& name) override {
+    if (!JournalExists(name)) return TJournalKind::None;
+    TJournal journal;
+    const std::vector<uint8_t> header = ReadJournal(name, true);
+    const bool ours = journal.DecodeHeader(header) && journal.device == device_ && journal.inode == inode_;
+    return ours && GetInt64(header.data() + 40) == 0 ? TJournalKind::CutBack : TJournalKind::PlayBack;
+  }
+
+  bool WriterBusy() override {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK;
+    ::flock(fd_, LOCK_UN);
+    return false;
+  }
+
   void RecoverJournal(const std::string& name) override {
     TJournal journal;
-    std::vector<uint8_t> bytes;
-    {
-      const int fd = OpenFile(JournalName(name), O_RDONLY);
-      if (fd < 0) return;
-      struct stat st {};
-      if (::fstat(fd, &st) == 0 && st.st_size > 0) {
-        bytes.resize(size_t(st.st_size));
-        if (::pread(fd, bytes.data(), bytes.size(), 0) != ssize_t(bytes.size())) bytes.clear();
-      }
-      ::close(fd);
+    const std::vector<uint8_t> bytes = ReadJournal(name, false);
+    // A journal cut short was never acted on, but its header still tells the length before the
+    // change, which its appends may have passed; one of another file (this one was replaced) is
+    // not acted on at all.
+    const bool whole = journal.Decode(bytes);
+    const bool hot = (whole || journal.DecodeHeader(bytes)) && journal.device == device_ && journal.inode == inode_;
+    if (hot && !whole && RawSize() <= journal.originalLength) {
+      RemoveJournal(name);
+      return;
     }
-    // A journal cut short was never acted on; one of another file (this one was replaced) neither.
-    const bool hot = journal.Decode(bytes) && journal.device == device_ && journal.inode == inode_;
     if (hot) {
       if (!writable_) DatabaseError(msg::UnfinishedChange, {name, "the file is read-only"});
       LockCommit(name);
@@ -1026,6 +1147,12 @@ class TFileStore final : public TStore {
     return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == device_ && st.st_ino == inode_;
   }
 
+  bool NameWritable(const std::string& name) override {
+    const auto folder = std::filesystem::path(name).parent_path();
+    return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0 &&
+           ::faccessat(AT_FDCWD, folder.empty() ? "." : folder.c_str(), W_OK, AT_EACCESS) == 0;
+  }
+
   // Opens a writable descriptor in place of a read-only one, when no lock hangs on the old one.
   void Upgrade(int fd) {
     if (writable_ || ReadDepth() > 0) return void(::close(fd));
@@ -1099,6 +1226,8 @@ void CheckSignature(TMedium& medium) {
   }
 }
 
+std::shared_ptr<TStore> OpenFileStore(const std::string& name, std::string_view missing);
+
 }  // namespace
 
 // ---- TMedium ----
@@ -1149,12 +1278,51 @@ int64_t TMedium::Append(const void* source, int64_t count) {
   return at;
 }
 
-void TMedium::Lock() { store_->Begin(name_); }
-void TMedium::Unlock(bool rollback) { store_->End(name_, rollback); }
-void TMedium::LockShared() { store_->BeginRead(name_); }
-void TMedium::UnlockShared() { store_->EndRead(); }
-uint64_t TMedium::ChangeStamp() { return store_->ChangeStamp(); }
-uint64_t TMedium::StampAfterChange() { return store_->StampAfterChange(); }
+// A change goes to the file that bears the name when its lock is granted: one renamed over the open
+// file is opened in its place, and none refuses the change. (Renamed again and again meanwhile,
+// the change gives up after a few tries.)
+void TMedium::Lock() {
+  for (int reopened = 0; !store_->Begin(name_); ++reopened) {
+    if (reopened == 8) FileError(name_, ESTALE);
+    Follow(OpenFileStore(name_, msg::DatabaseRemoved));
+  }
+}
+
+bool TMedium::Unlock(bool rollback) { return store_->End(name_, rollback); }
+
+void TMedium::LockShared() {
+  (heldForReads_ ? *heldForReads_ : *store_).BeginRead(name_);
+  ++readLocks_;
+}
+
+void TMedium::UnlockShared() {
+  if (readLocks_ == 0) return;
+  (heldForReads_ ? *heldForReads_ : *store_).EndRead();
+  if (--readLocks_ == 0) heldForReads_.reset();
+}
+
+// Another file's stamps say nothing of this one's: every file followed changes the stamp.
+uint64_t TMedium::ChangeStamp() { return store_->ChangeStamp() ^ (followed_ * 0xD6E8FEB86659FD93ull); }
+uint64_t TMedium::StampAfterChange() { return store_->StampAfterChange() ^ (followed_ * 0xD6E8FEB86659FD93ull); }
+
+// The read locks this medium holds stay on the file they were taken on until they end.
+void TMedium::Follow(std::shared_ptr<TStore> store) {
+  if (readLocks_ > 0 && !heldForReads_) heldForReads_ = store_;
+  store_ = std::move(store);
+  ++followed_;
+}
+
+bool TMedium::FollowName() {
+  if (readLocks_ > 0 || store_->Busy() || store_->Names(name_)) return false;
+  std::shared_ptr<TStore> store;
+  try {
+    store = OpenFileStore(name_, msg::DatabaseRemoved);
+  } catch (const EDatabaseError&) {
+    return false;  // no file has the name: what is read comes from the file open, changes are refused
+  }
+  Follow(std::move(store));
+  return true;
+}
 
 void TMedium::Damaged(const std::string& what) const {
   DatabaseError(msg::DamagedDatabase, {name_, PrintableText(what)});
@@ -1177,10 +1345,25 @@ std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType t
     if (readAlso) readAlso(*medium);
     return medium;
   }
+  auto medium = std::make_unique<TMedium>(name, OpenFileStore(name, msg::CannotOpenFile));
+  {
+    // Undoes what a stopped writer left half-done before anything is read.
+    TReadLock reading(*medium);
+    CheckSignature(*medium);
+    if (readAlso) readAlso(*medium);
+  }
+  return medium;
+}
+
+namespace {
+
+// The store of the file the name names now, shared with every medium of this program on it;
+// `missing` is the error when no file has the name.
+std::shared_ptr<TStore> OpenFileStore(const std::string& name, std::string_view missing) {
   struct stat st {};
   if (name.empty() || ::stat(name.c_str(), &st) != 0) {
     if (!name.empty() && errno == EACCES) DatabaseError(msg::CannotOpenFileBecause, {name, std::strerror(errno)});
-    DatabaseError(msg::CannotOpenFile, {name});
+    DatabaseError(missing, {name});
   }
   if (S_ISDIR(st.st_mode)) DatabaseError(msg::InvalidDatabase, {name});
   if (!S_ISREG(st.st_mode)) DatabaseError(msg::NotRegularFile, {name});
@@ -1199,7 +1382,7 @@ std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType t
     ::close(fd);
     DatabaseError(msg::NotRegularFile, {name});
   }
-  auto store = SharedStore(
+  return SharedStore(
       {uint64_t(st.st_dev) + 1, uint64_t(st.st_ino)}, [&] { return std::make_shared<TFileStore>(fd, writable, st); },
       [&](TStore& found) {
         if (writable)
@@ -1207,15 +1390,9 @@ std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType t
         else
           ::close(fd);
       });
-  auto medium = std::make_unique<TMedium>(name, std::move(store));
-  {
-    // Undoes what a stopped writer left half-done before anything is read.
-    TReadLock reading(*medium);
-    CheckSignature(*medium);
-    if (readAlso) readAlso(*medium);
-  }
-  return medium;
 }
+
+}  // namespace
 
 bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t* prologue, int64_t size) {
   if (type == mtMemory) {

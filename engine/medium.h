@@ -76,13 +76,20 @@ class TMedium {
   // The writer's lock: other programs' writers wait (up to the wait limit). Locks nest; each level
   // is a step that is undone alone when it fails (Unlock(true)), and the end of the outermost one
   // commits every change made under it. Cursors of this program on the same file share the lock
-  // and the change in progress.
+  // and the change in progress. The outermost lock is taken on the file the name names then: when
+  // another program has renamed a file over the open one, that file is opened in its place; when
+  // no file has the name any more, or the file or its folder has been made read-only, the change
+  // is refused. Nothing is written into a file that has lost its name.
+  // A write to the file that fails breaks the change: every later step of it is refused with that
+  // error, and its end undoes it whole without raising the error again.
   void Lock();
-  void Unlock(bool rollback = false);
+  // False when the change, or the step, was not kept.
+  bool Unlock(bool rollback = false);
   // A read lock for the length of one read operation: it waits while another program commits.
   void LockShared();
   void UnlockShared();
-  // A number that changes whenever the file was changed, by this program or another.
+  // A number that changes whenever the file was changed, by this program or another, and when the
+  // medium followed its name to another file.
   uint64_t ChangeStamp();
   // ChangeStamp as it was when this program's last change ended, before its lock was let go.
   uint64_t StampAfterChange();
@@ -93,10 +100,20 @@ class TMedium {
   std::unique_ptr<TMedium> Another() const;
   // True while the name still names the file this medium has open: not replaced or removed since.
   bool StillNamed() const;
+  // Before a read of the whole table: when another file has been renamed over the open one, and
+  // this program holds no lock on the open one, that file is opened in its place (true). A file
+  // removed is read on until a change is refused.
+  bool FollowName();
 
  private:
+  void Follow(std::shared_ptr<TStore> store);
+
   std::string name_;
   std::shared_ptr<TStore> store_;
+  // The file this medium's read locks were taken on, when it has followed its name since.
+  std::shared_ptr<TStore> heldForReads_;
+  int readLocks_ = 0;
+  uint64_t followed_ = 0;
   std::vector<std::vector<uint8_t>> views_;
   size_t nextView_ = 0;
 };

@@ -156,7 +156,11 @@ void TKDOpenTable::BeginUpdate() {
 void TKDOpenTable::EndUpdate() {
   if (updateCount_ == 0 || --updateCount_ > 0) return;
   try {
-    medium_->Unlock();
+    if (!medium_->Unlock()) {
+      // A write of the update failed (and said so): nothing of it was kept.
+      ReloadTable();
+      return;
+    }
   } catch (...) {
     try {
       ReloadTable();
@@ -363,6 +367,7 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
 }
 
 void TKDOpenTable::ReloadTable() {
+  medium_->FollowName();
   TReadLock reading(*medium_);
   loadedStamp_ = medium_->ChangeStamp();
   LoadDescriptor();
@@ -660,6 +665,8 @@ bool TKDOpenTable::AssignAutoInc(TRecordBuffer& buffer) {
   uint8_t* value = buffer.Data.data() + fields_[size_t(autoIncField_)].BufferOffset;
   int32_t number = GetInt32(value);
   if (number == 0) {
+    if (descriptor_.AutoIncValue == std::numeric_limits<int32_t>::max())
+      DatabaseError(msg::AutoIncExhausted, {descriptor_.TableName});
     number = ++descriptor_.AutoIncValue;
     PutInt32(value, number);
   } else if (number > descriptor_.AutoIncValue) {

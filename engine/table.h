@@ -164,7 +164,8 @@ class TKDOpenTable {
   // Re-reads the directory, the descriptor, the record tab and the index tab of the order the rows
   // follow, and rebuilds the orders. The other indexes' orders are read when first needed (a scan
   // of the rows needs none of them). After the first load the table is found by its name, since
-  // another program may have removed a table before it and so changed its number.
+  // another program may have removed a table before it and so changed its number. Outside a change,
+  // a file renamed over the open one is read in its place (TMedium::FollowName).
   void ReloadTable();
   // Called at the end of every reload after the first (a post or a search that finds the file
   // changed, a failed change, a refresh): the rows were rebuilt by the order rule, so whoever

@@ -100,8 +100,9 @@ void OpenCursor(TKivoTable& table, const std::string& file, const std::string& t
 // Runs the posts under one update of the cursor: the file stays locked from its start to its end,
 // so no other writer comes between them; the update reads the table afresh when it starts and
 // makes the file durable once at its end. After a failure the posts made so far stay, and are
-// flushed too; the command then reports the failure once, and the flush's own failure only when
-// it says something else (a flush after a full disk fails for the same reason).
+// flushed too; after a failed write to the file (a full disk) the engine has undone the whole run
+// instead. The command reports the failure once, and the flush's own failure only when it says
+// something else.
 template <class Posts>
 void InOneUpdate(TKivoTable& table, Posts posts) {
   table.BeginUpdate();

@@ -270,7 +270,10 @@ class TMainForm : public QMainWindow {
   void ToggleSection(QWidget* section, QWidget* other, QAction* tick);
 
   // Quote grid internals.
-  void ReloadGrid();
+  // Reads the rows again; the rows of `keepSelected` (record numbers) that are still there are
+  // selected again: another program may have replaced the file, which moves the rows.
+  void ReloadGrid(const std::vector<int32_t>& keepSelected = {});
+  std::vector<int32_t> SelectedRecords() const;
   // Runs `change` (an Append or Edit, the fields, the Post) on the open author. When it fails the
   // table is left browsing again, so that painting, Edit, Copy and the next quotation work, the
   // grid is read again from the file and the user is told why; `typedText`, when not empty, is put

@@ -58,6 +58,20 @@ class TTableUpdate {
 
 const char* const kHyphenLine = "----------------------------------------------------------------------";
 
+// Moves to `record`, picked at `row`: by the row while the rows have not moved since, else by its
+// number, since an update reads the file again and another program may have added to it or renamed
+// a newer one over it. False when the record is gone.
+bool GotoRecord(kivo::TKivoTable& table, int row, int32_t record) {
+  if (record < 0) return false;
+  if (table.BookmarkAtRecNo(row + 1) == record) {
+    table.SetRecNo(row + 1);
+    return true;
+  }
+  if (!table.BookmarkValid(record)) return false;
+  table.GotoBookmark(record);
+  return true;
+}
+
 }  // namespace
 
 void TMainForm::CloseAuthor(bool clearGrid) {
@@ -90,9 +104,25 @@ void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fil
   ReloadGrid();
 }
 
-void TMainForm::ReloadGrid() {
+void TMainForm::ReloadGrid(const std::vector<int32_t>& keepSelected) {
   vstQuotes->Model()->ResetRows();
   vstQuotes->SetSortIndicator(sortColumn_, sortAscending_);
+  if (keepSelected.empty() || !tt.Active()) return;
+  std::vector<int32_t> records = keepSelected;
+  std::sort(records.begin(), records.end());
+  QItemSelection selection;
+  const int rows = vstQuotes->Model()->rowCount();
+  for (int row = 0; row < rows; ++row)
+    if (std::binary_search(records.begin(), records.end(), int32_t(tt.BookmarkAtRecNo(row + 1))))
+      selection.select(vstQuotes->Model()->index(row, 0), vstQuotes->Model()->index(row, 0));
+  vstQuotes->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+std::vector<int32_t> TMainForm::SelectedRecords() const {
+  std::vector<int32_t> records;
+  if (!tt.Active()) return records;
+  for (int row : vstQuotes->SelectedRows()) records.push_back(int32_t(tt.BookmarkAtRecNo(row + 1)));
+  return records;
 }
 
 bool TMainForm::RefuseReadOnlyAuthor() {
@@ -235,6 +265,8 @@ void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, co
   progress.setWindowTitle("Kivo - Aphora");
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(ProgressDelay);
+  std::vector<int32_t> records;
+  for (int row : rows) records.push_back(int32_t(tt.BookmarkAtRecNo(row + 1)));
   ChangeQuotes([&] {
     TTableUpdate update(tt);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -242,7 +274,7 @@ void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, co
         progress.setValue(int(i));
         if (progress.wasCanceled()) break;
       }
-      if (!vstQuotes->Model()->GotoRow(rows[i])) continue;
+      if (!GotoRecord(tt, rows[i], records[i])) continue;
       tt.Edit();
       WriteGridFont(tt, stored);
       tt.Post();
@@ -264,18 +296,14 @@ void TMainForm::TBItem59Click() {
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the selected quote(s).", HelpFile,
                      "Application Dialog Messages\\Deleting quote.htm", this) != mrYes)
     return;
-  std::vector<int64_t> records;
-  const int64_t count = tt.RecordCount();
-  for (int row : rows)
-    if (row + 1 <= count) records.push_back(row + 1);
   // Highest first, so that deleting one record does not move the others.
+  std::vector<std::pair<int, int32_t>> records;
+  for (int row : rows) records.emplace_back(row, int32_t(tt.BookmarkAtRecNo(row + 1)));
   std::sort(records.rbegin(), records.rend());
   if (!ChangeQuotes([&] {
         TTableUpdate update(tt);
-        for (int64_t record : records) {
-          tt.SetRecNo(record);
-          tt.Delete();
-        }
+        for (const auto& [row, record] : records)
+          if (GotoRecord(tt, row, record)) tt.Delete();
       }))
     return;
   QuoteCount = static_cast<int>(tt.RecordCount());
@@ -397,7 +425,8 @@ void TMainForm::TBItem57Click() {
   std::string name = dialog.edQName->text().toStdString();
   if (name.empty()) name = "Unknown";
   Settings.LastUserSelectedAuthorName = name;
-  if (name != CurrentAuthorName) {
+  // The open author's file removed meanwhile by another program: the user has said to make it anew.
+  if (name != CurrentAuthorName || !AuthorFileExists(CurrentCategPath, name)) {
     if (!AuthorFileExists(CurrentCategPath, name)) {
       CloseAuthor(false);
       CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name));
@@ -410,7 +439,9 @@ void TMainForm::TBItem57Click() {
     SelectAuthor(name, false);
   }
   // The quotation goes only into the file of the name in the dialog, once that file is open.
+  std::vector<int32_t> selected;
   if (tt.Active() && QString::fromStdString(CurrentAuthorName).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0) {
+    selected = SelectedRecords();
     if (tt.ReadOnly()) {
       RefuseReadOnlyAuthor();
       QGuiApplication::clipboard()->setText(QString::fromStdString(dialog.QuoteText()));
@@ -429,7 +460,7 @@ void TMainForm::TBItem57Click() {
     }
   }
   QuoteCount = tt.Active() ? static_cast<int>(tt.RecordCount()) : 0;
-  ReloadGrid();
+  ReloadGrid(selected);
   UpdateCommandState();
 }
 
@@ -458,6 +489,7 @@ void TMainForm::TBItem58Click() {
   dialog.Edit1->setText(QString::fromStdString(CurrentCateg));
   dialog.Changed = false;
   if (dialog.exec() != mrYes || !tt.Active()) return;
+  const std::vector<int32_t> selected = SelectedRecords();
   if (!ChangeQuotes(
           [&] {
             if (!tt.Locate(kFieldID, kivo::Variant(id), 0))
@@ -470,8 +502,10 @@ void TMainForm::TBItem58Click() {
           },
           dialog.QuoteText()))
     return;
-  // A changed text or year can move the quotation in the current order.
-  ReloadGrid();
+  // A changed text or year can move the quotation in the current order; the file may have been
+  // replaced by a newer one, with more or fewer quotations.
+  QuoteCount = static_cast<int>(tt.RecordCount());
+  ReloadGrid(selected);
   UpdateCommandState();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -501,6 +502,245 @@ TEST_F(JournalTest, AFileShrunkOrReplacedUnderAnOpenTableGivesAnError) {
     test::WriteBytes(file, test::ReadBytes(other));
     EXPECT_NE(ErrorOf([&] { t->FetchRecord(3, *b); }), "");
     EXPECT_NE(ErrorOf([&] { test::Add(*t, {{"N", 1}}); }), "");
+  }
+}
+
+// A sync tool or an editor replaces a file by renaming another over it; the open table still has
+// the old one open. A change goes to the file that bears the name (read again first, so what
+// another program added there stays), and a file removed refuses the change and is not written.
+TEST_F(JournalTest, AChangeGoesToTheFileThatBearsTheName) {
+  const std::string copy = dir.File("copy.kdb"), kept = dir.File("kept.kdb");
+  const auto bytes = test::ReadBytes(file);
+  const auto before = Contents(file);
+  struct Case {
+    const char* name;
+    std::function<void()> replace;
+    size_t rowsAfter;  // of T, in the file at the name, after one record is added; 0: refused
+  };
+  const Case cases[] = {
+      {"renamed over by a copy",
+       [&] {
+         std::filesystem::copy_file(file, copy);
+         ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
+       },
+       before.size() + 1},
+      {"renamed over by a copy that another program added to",
+       [&] {
+         std::filesystem::copy_file(file, copy);
+         ASSERT_TRUE(test::InAnotherProgram([&] { test::Add(*test::OpenTable(copy), {{"N", 5555}}); }));
+         ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
+       },
+       before.size() + 2},
+      {"removed", [&] { ASSERT_EQ(::unlink(file.c_str()), 0); }, 0},
+  };
+  for (const Case& c : cases) {
+    for (bool inUpdate : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (inUpdate ? ", in an update" : ", a post"));
+      std::filesystem::remove(kept);
+      test::WriteBytes(file, bytes);
+      auto t = test::OpenTable(file);
+      auto b = t->NewRecordBuffer();
+      t->FetchRecord(t->RowOfRecord(7), *b);
+      // The old file keeps a name of its own, so what is written into it can be seen.
+      std::filesystem::create_hard_link(file, kept);
+      c.replace();
+      const std::string error = ErrorOf([&] {
+        if (inUpdate) t->BeginUpdate();
+        test::Add(*t, {{"N", 4242}});
+        test::SetInt(*t, *b, "N", 777);
+        t->PostChangedRecord(*b);
+        if (inUpdate) t->EndUpdate();
+      });
+      EXPECT_EQ(test::ReadBytes(kept), bytes);
+      if (c.rowsAfter == 0) {
+        EXPECT_EQ(error, "Database file '" + file + "' was removed by another program");
+        EXPECT_FALSE(std::filesystem::exists(file));
+        continue;
+      }
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
+      const auto now = Contents(file);
+      EXPECT_EQ(now.size(), c.rowsAfter);
+      EXPECT_EQ(std::count(now.begin(), now.end(), "8|777|" + std::string(7, 'h')), 1);
+      EXPECT_EQ(test::Rows(*t).size(), c.rowsAfter - 2);  // the lines of T less the two index lines
+    }
+  }
+}
+
+// Renamed over or removed while an update holds the lock: the commit is refused, and neither the
+// old file nor the one that now bears the name is written.
+TEST_F(JournalTest, AFileRenamedOverOrRemovedDuringAnUpdateRefusesItsCommit) {
+  const std::string copy = dir.File("copy.kdb"), kept = dir.File("kept.kdb");
+  const auto bytes = test::ReadBytes(file);
+  for (bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "renamed over");
+    std::filesystem::remove(kept);
+    test::WriteBytes(file, bytes);
+    std::filesystem::create_hard_link(file, kept);
+    auto t = test::OpenTable(file);
+    t->BeginUpdate();
+    for (int i = 0; i < 300; ++i) test::Add(*t, {{"N", i}, {"M", std::string(2000, 'u')}});
+    if (removed) {
+      std::filesystem::remove(file);
+    } else {
+      test::WriteBytes(copy, bytes);
+      ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
+    }
+    EXPECT_EQ(ErrorOf([&] { t->EndUpdate(); }),
+              "Database file '" + file + (removed ? "' was removed by another program"
+                                                  : "' was replaced by another program while it was being changed"));
+    EXPECT_EQ(test::ReadBytes(kept), bytes);
+    if (!removed) {
+      EXPECT_EQ(test::ReadBytes(file), bytes);
+    }
+    EXPECT_FALSE(std::filesystem::exists(JournalName(file)));
+  }
+}
+
+// A file made read-only after it was opened, or its folder, refuses the next change as one that
+// was read-only at the open does. Run as another user where the tests run as root, who may write
+// anything.
+TEST_F(JournalTest, AFileOrFolderMadeReadOnlyRefusesTheNextChange) {
+  ASSERT_TRUE(test::InAnotherProgram([] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) throw std::runtime_error("setuid");
+    test::TempDir own;
+    const std::string f = own.File("r.kdb"), folder = std::filesystem::path(f).parent_path().string();
+    TKivoDB db;
+    if (!db.CreateDatabase(f)) throw std::runtime_error("create");
+    db.SetDatabaseName(f);
+    db.CreateTable("T", {FieldItem("ID", ftAutoInc), FieldItem("N", ftInteger)});
+    auto t = test::OpenTable(f);
+    test::Add(*t, {{"N", 1}});
+    const auto bytes = test::ReadBytes(f);
+    const std::string refused = "Database file '" + f + "' is read-only";
+    for (const std::string& path : {f, folder}) {
+      ::chmod(path.c_str(), 0555);
+      const std::string error = ErrorOf([&] { test::Add(*t, {{"N", 2}}); });
+      ::chmod(path.c_str(), path == f ? 0644 : 0755);
+      if (error != refused) throw std::runtime_error(path + ": " + error);
+      if (test::ReadBytes(f) != bytes) throw std::runtime_error(path + ": the file was written");
+    }
+    test::Add(*t, {{"N", 3}});
+    if (test::Column(*test::OpenTable(f), "N") != std::vector<std::string>{"1", "3"}) throw std::runtime_error("rows");
+  }));
+}
+
+// A bulk change appends most of its bytes before its commit. A full disk at any of its writes
+// reaches the caller once, and leaves the file as it was: cut back to its length, its journal gone.
+TEST_F(JournalTest, AFullDiskAtAnyWriteOfABulkChangeIsReportedOnceAndLeavesTheFileAsItWas) {
+  const auto bulk = [](const std::string& f, int* errors) {
+    auto t = test::OpenTable(f);
+    t->BeginUpdate();
+    try {
+      for (int i = 0; i < 400; ++i) test::Add(*t, {{"N", i}, {"M", std::string(size_t(1500 + i), char('a' + i % 26))}});
+      test::Add(*t, {{"N", -1}, {"M", std::string(size_t(1) << 20, 'L')}});  // written past the tail
+    } catch (const EDatabaseError& e) {
+      ++*errors;
+      if (std::string(e.what()).find(std::strerror(ENOSPC)) == std::string::npos) ADD_FAILURE() << e.what();
+    }
+    try {
+      t->EndUpdate();
+    } catch (const EDatabaseError& e) {
+      ++*errors;
+      if (std::string(e.what()).find(std::strerror(ENOSPC)) == std::string::npos) ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(test::Rows(*t).size(), size_t(*errors > 0 ? 120 : 521));
+  };
+  const auto pristine = test::ReadBytes(file);
+  const auto before = Contents(file);
+  for (bool shortWrite : {false, true}) {
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE((shortWrite ? "short write at call " : "full disk at call ") + std::to_string(n));
+      test::WriteBytes(file, pristine);
+      int calls = 0, errors = 0;
+      SetFaultHook([&](TFaultPoint point) {
+        const bool write = point == TFaultPoint::Write || point == TFaultPoint::JournalWrite;
+        return write && ++calls == n ? TFault{ENOSPC, shortWrite} : TFault{};
+      });
+      bulk(file, &errors);
+      SetFaultHook({});
+      if (calls < n) {
+        EXPECT_EQ(errors, 0);
+        EXPECT_EQ(Contents(file).size(), before.size() + 401);
+        break;
+      }
+      EXPECT_EQ(errors, 1);
+      EXPECT_EQ(test::ReadBytes(file), pristine);
+      EXPECT_FALSE(std::filesystem::exists(JournalName(file)));
+      ASSERT_LT(n, 100);
+    }
+  }
+}
+
+// The same on a real disk that fills up: a small tmpfs, where this program may mount one.
+TEST(FullDisk, ABulkChangeThatFillsTheDiskIsCutBackAndTheNextOneFits) {
+  test::TempDir dir;
+  const std::string folder = dir.File("disk"), file = folder + "/full.kdb";
+  std::filesystem::create_directory(folder);
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  struct TUnmount {
+    std::string folder;
+    ~TUnmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+  } unmount{folder};
+  SetSyncToDisk(false);
+  TKivoDB db;
+  ASSERT_TRUE(db.CreateDatabase(file));
+  db.SetDatabaseName(file);
+  ASSERT_TRUE(db.CreateTable("T", {FieldItem("ID", ftAutoInc), FieldItem("M", ftMemo)}));
+  const auto pristine = test::ReadBytes(file);
+  const auto bulk = [&](int records) {
+    std::vector<std::string> errors;
+    auto t = test::OpenTable(file);
+    t->BeginUpdate();
+    errors.push_back(ErrorOf([&] {
+      for (int i = 0; i < records; ++i) test::Add(*t, {{"M", std::string(2000, 'f')}});
+    }));
+    errors.push_back(ErrorOf([&] { t->EndUpdate(); }));
+    return errors;
+  };
+  EXPECT_EQ(bulk(3000), (std::vector<std::string>{"Cannot access database file '" + file + "': No space left on device", ""}));
+  EXPECT_EQ(test::ReadBytes(file), pristine);
+  EXPECT_FALSE(std::filesystem::exists(JournalName(file)));
+  EXPECT_EQ(bulk(1000), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(CheckDatabase(file, mtDisk), std::vector<std::string>{});
+  SetSyncToDisk(true);
+}
+
+// A bulk change killed before its commit, at any of its writes: the next program to open the file
+// cuts off what the change appended.
+TEST_F(JournalTest, ABulkChangeKilledBeforeItsCommitLeavesNoBytesBehind) {
+  const auto bulk = [](const std::string& f) {
+    auto t = test::OpenTable(f);
+    t->BeginUpdate();
+    for (int i = 0; i < 400; ++i) test::Add(*t, {{"N", i}, {"M", std::string(size_t(1500 + i), 'b')}});
+    t->EndUpdate();
+  };
+  const auto pristine = test::ReadBytes(file);
+  int total = 0;
+  SetFaultHook([&](TFaultPoint point) { return total += point == TFaultPoint::Write, TFault{}; });
+  bulk(file);
+  SetFaultHook({});
+  ASSERT_GT(total, 2);
+  // The last writes are the commit's own, whose journal puts the old bytes back as well.
+  for (int k = 1; k <= total; ++k) {
+    SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + std::to_string(total));
+    test::WriteBytes(file, pristine);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      int writes = 0;
+      SetFaultHook([&](TFaultPoint point) {
+        if (point == TFaultPoint::Write && ++writes == k) ::raise(SIGKILL);
+        return TFault{};
+      });
+      bulk(file);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Contents(file).size(), 122u);
+    EXPECT_EQ(test::ReadBytes(file), pristine);
+    EXPECT_FALSE(std::filesystem::exists(JournalName(file)));
   }
 }
 

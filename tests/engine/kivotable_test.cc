@@ -661,6 +661,41 @@ TEST_F(CursorTest, ASearchByAnIndexNotReadYetFollowsAnotherProgramsCommit) {
   EXPECT_EQ(Walk(table), (std::vector<std::string>{"Blake"}));
 }
 
+// A scan reads the file that bears the name: one renamed over the open file is read in its place,
+// the cursor still on its record; a removed one is read on as it was, and a change of it refused.
+TEST_F(CursorTest, AReadScopeReadsTheFileRenamedOverTheOpenOne) {
+  Fill({{"Wilde", 1890}, {"Austen", 1813}});
+  OpenCursor(table, "ByName");
+  ASSERT_TRUE(table.Locate("Name", Variant("Wilde"), {}));
+  const std::string copy = dir.File("copy.kdb");
+  std::filesystem::copy_file(file, copy);
+  ASSERT_TRUE(test::InAnotherProgram([&] {
+    TKivoTable other;
+    other.SetDatabaseName(copy);
+    other.SetTableName("Quote");
+    other.Open();
+    other.Append();
+    other.FieldByName("Name").SetAsString("Blake");
+    other.Post();
+  }));
+  ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
+  {
+    TKivoReadScope reading(table);
+    EXPECT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(table.FieldByName("Name").AsString(), "Wilde");
+  }
+  EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen", "Blake", "Wilde"}));
+  std::filesystem::remove(file);
+  {
+    TKivoReadScope reading(table);
+    EXPECT_EQ(Walk(table), (std::vector<std::string>{"Austen", "Blake", "Wilde"}));
+  }
+  table.First();
+  table.Edit();
+  table.FieldByName("Year").SetAsInteger(1);
+  EXPECT_EQ(ErrorOf([&] { table.Post(); }), "Database file '" + file + "' was removed by another program");
+}
+
 // A delete made after another program's commit works on the table as the file holds it now: the
 // post that follows keeps the other program's record in every index, and the file checks whole.
 TEST_F(CursorTest, ADeleteAfterAnotherProgramsCommitKeepsThatProgramsRecord) {

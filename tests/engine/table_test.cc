@@ -51,6 +51,20 @@ TEST_F(TableTest, AutoIncNumbersAreHandedOutOnceAndFollowExplicitOnes) {
   EXPECT_EQ(Int32At(test::ReadBytes(file), 3821 + 41), 102);
 }
 
+// The counter is a signed 32-bit number: at its highest a new record is refused before anything is
+// written, while records given their own number still go in.
+TEST_F(TableTest, AutoIncAtItsHighestRefusesTheNextNumber) {
+  Create({FieldItem("ID", ftAutoInc), FieldItem("N", ftInteger)});
+  Add(*table, {{"ID", 2147483647}});
+  const auto before = test::ReadBytes(file);
+  EXPECT_EQ(test::ErrorOf([&] { Add(*table, {{"N", 1}}); }), "Table 'T' has given out every AutoInc number up to 2147483647");
+  EXPECT_EQ(test::ReadBytes(file), before);
+  Add(*table, {{"ID", 5}});
+  Reopen();
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"5", "2147483647"}));
+  EXPECT_EQ(table->Descriptor().AutoIncValue, 2147483647);
+}
+
 TEST_F(TableTest, ChangedRecordWithZeroAutoIncKeepsItsNumberAndPlace) {
   Create({FieldItem("ID", ftAutoInc), FieldItem("N", ftInteger)});
   for (int i = 0; i < 4; ++i) Add(*table, {{"N", i}});

@@ -363,5 +363,87 @@ TEST_F(EditingTest, EditingCommandsSayTheAuthorFileIsReadOnly) {
   EXPECT_EQ(Stored(file).size(), 2u);
 }
 
+// A sync tool renames a newer copy of the open author file over it: the next add and edit go into
+// that file, and the grid and the counts show what it holds, the selection kept on its quotation.
+TEST_F(EditingTest, AnAuthorFileRenamedOverTakesTheNextAddAndEdit) {
+  const std::string file = ByronFile(), copy = Categories() + "Poets/.Byron.sync";
+  TMainForm& f = StartOnByron();
+  fs::copy_file(file, copy);
+  AppendQuotes(copy, {{"C third", 0, 0}});
+  ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
+  f.vstQuotes->selectRow(1);
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) { TypeQuote(d, "Byron", "D fourth", "", false, ""); });
+  f.Actions.AddQuote->trigger();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(f.QuoteCount, 4);
+  EXPECT_EQ(Status(2), " 4 quotes");
+  EXPECT_EQ(f.vstQuotes->Model()->rowCount(), 4);
+  EXPECT_EQ(f.vstQuotes->SelectedRows(), std::vector<int>{1});
+
+  fs::copy_file(file, copy);
+  ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
+  f.vstQuotes->selectRow(0);
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) { TypeQuote(d, "", "A first, changed", "", false, ""); });
+  f.Actions.EditQuote->trigger();
+  EXPECT_TRUE(messages.empty());
+  f.CloseAuthor(true);
+  EXPECT_EQ(Texts(file), (std::vector<std::string>{"A first, changed", "B second", "C third", "D fourth"}));
+}
+
+// The delete and the font command act on the quotations the user picked, also when a newer file
+// renamed over the open one moves the rows: here by a quotation that sorts before all others.
+TEST_F(EditingTest, DeleteAndFontActOnThePickedQuotationsOfAFileRenamedOver) {
+  const std::string file = ByronFile(), copy = Categories() + "Poets/.Byron.sync";
+  TMainForm& f = StartOnByron();
+  const auto renameOver = [&](const std::string& text) {
+    fs::copy_file(file, copy);
+    AppendQuotes(copy, {{text, 0, 0}});
+    ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
+  };
+  renameOver("0 zero");
+  f.vstQuotes->selectRow(1);
+  f.Actions.DeleteQuote->trigger();
+  EXPECT_EQ(Texts(file), (std::vector<std::string>{"0 zero", "A first"}));
+
+  renameOver("00 zeros");
+  f.vstQuotes->selectRow(0);
+  f.SetQuoteFont(f.vstQuotes->SelectedRows(), QFont("Courier", 12), QColor(Qt::red));
+  f.CloseAuthor(true);
+  for (const TStored& row : Stored(file)) EXPECT_EQ(row.Font == "Courier", row.QText == "0 zero") << row.QText;
+}
+
+// The open author file removed by another program: an edit is refused like any failed save, the
+// typed text kept on the clipboard, and nothing is written into the removed file; the editor asks
+// whether this is a new author, and for an add Yes makes the file anew for the quotation.
+TEST_F(EditingTest, AnAuthorFileRemovedRefusesTheEditAndMakesANewFileForTheAdd) {
+  const std::string file = ByronFile(), kept = folder.Path() + "kept.aphdb";
+  TMainForm& f = StartOnByron();
+  fs::create_hard_link(file, kept);
+  const auto bytes = fs::file_size(kept);
+  fs::remove(file);
+  f.vstQuotes->selectRow(0);
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) { TypeQuote(d, "", "A first, changed", "", false, ""); });
+  f.Actions.EditQuote->trigger();
+  // The editor finds no file of the author, and asks first.
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].Text, "The quote could not be saved.\rDatabase file '" + file +
+                                  "' was removed by another program\rThe text you typed has been put on the clipboard.");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "A first, changed");
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(f.tt.State(), kivo::dsBrowse);
+
+  messages.clear();
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) { TypeQuote(d, "Byron", "C third", "", false, ""); });
+  f.Actions.AddQuote->trigger();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Text, "The author, Byron, appears to be a new author.\r\rWould you like to create this new author?");
+  EXPECT_EQ(f.QuoteCount, 1);
+  EXPECT_EQ(f.vstQuotes->Model()->rowCount(), 1);
+  f.CloseAuthor(true);
+  EXPECT_EQ(Texts(file), std::vector<std::string>{"C third"});
+  EXPECT_EQ(fs::file_size(kept), bytes);
+  EXPECT_EQ(Texts(kept), (std::vector<std::string>{"A first", "B second"}));
+}
+
 }  // namespace
 }  // namespace aphora::test
