@@ -240,6 +240,7 @@ void TfAphoraScreenSaverManager::OpenStore() {
 }
 
 void TfAphoraScreenSaverManager::FormShow() {
+  KeepOnScreen(this);
   CentreOnScreen(this);
   vstCateg->ExpandFirstTopLevel();
 }
@@ -259,15 +260,21 @@ void TfAphoraScreenSaverManager::done(int result) {
 void TfAphoraScreenSaverManager::ReadSettings() {
   TOrganizerSettings s;
   LoadOrganizerSettings(s, *registry_);
-  // The window is centred when shown, so only the stored size counts.
-  setFixedSize(s.Width, s.Height);
-  Splitter1->setSizes({s.LeftPanelWidth, std::max(1, s.Width - s.LeftPanelWidth)});
-  Splitter2->setSizes({s.CategHeight, std::max(1, s.Height - s.CategHeight)});
-  Splitter3->setSizes({s.QuotesGridHeight, std::max(1, s.Height - s.QuotesGridHeight)});
-  vstQuotes->SetColumnWidths(s.vstColWidth);
+  // The window is centred when shown, so only the stored size counts, fitted to the screen so
+  // that Add, Remove and Close can be reached.
+  const QSize size = FitSize(this, s.Width, s.Height);
+  setFixedSize(size);
+  const int left = FitLength(s.LeftPanelWidth, size.width());
+  const int categories = FitLength(s.CategHeight, size.height());
+  const int quotes = FitLength(s.QuotesGridHeight, size.height());
+  Splitter1->setSizes({left, std::max(1, size.width() - left)});
+  Splitter2->setSizes({categories, std::max(1, size.height() - categories)});
+  Splitter3->setSizes({quotes, std::max(1, size.height() - quotes)});
+  vstQuotes->SetColumnWidths(FitLengths(s.vstColWidth, size.width()));
   vstQuotes->SetColumnPositions(s.vstColPosition);
   QHeaderView* header = vstSSQuotes->horizontalHeader();
-  for (int c = 0; c < kSaverColumns; ++c) header->resizeSection(c, s.vstSSColWidth[size_t(c)]);
+  const auto widths = FitLengths(s.vstSSColWidth, size.width());
+  for (int c = 0; c < kSaverColumns; ++c) header->resizeSection(c, widths[size_t(c)]);
   // Positions count only as a whole order of the four columns.
   const auto& positions = s.vstSSColPosition;
   if (std::is_permutation(positions.begin(), positions.end(), TOrganizerSettings().vstSSColPosition.begin()))

@@ -398,11 +398,11 @@ TEST_F(OrganizerTest, KeepsItsSizesAndColumnsUnderItsOwnKey) {
   EXPECT_EQ(reg.ReadInteger("vstSSCol3Width"), 140);
   EXPECT_EQ(reg.ReadInteger("vstSSCol3Position"), 0);
   EXPECT_EQ(reg.ReadInteger("vstCol3Width"), 77);
-  reg.WriteInteger("Width", 800);
+  reg.WriteInteger("Width", 780);
   reg.CloseKey();
 
   Open();
-  EXPECT_EQ(organizer->width(), 800);
+  EXPECT_EQ(organizer->width(), 780);
   EXPECT_EQ(organizer->vstSSQuotes->horizontalHeader()->sectionSize(scCategory), 140);
   EXPECT_EQ(organizer->vstSSQuotes->horizontalHeader()->visualIndex(scCategory), 0);
   EXPECT_EQ(organizer->vstQuotes->columnWidth(qcRating), 77);
