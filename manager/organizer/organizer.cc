@@ -242,6 +242,7 @@ void TfAphoraScreenSaverManager::OpenStore() {
 void TfAphoraScreenSaverManager::FormShow() {
   KeepOnScreen(this);
   CentreOnScreen(this);
+  RestorePaneSizes();
   vstCateg->ExpandFirstTopLevel();
 }
 
@@ -264,12 +265,7 @@ void TfAphoraScreenSaverManager::ReadSettings() {
   // that Add, Remove and Close can be reached.
   const QSize size = FitSize(this, s.Width, s.Height);
   setFixedSize(size);
-  const int left = FitLength(s.LeftPanelWidth, size.width());
-  const int categories = FitLength(s.CategHeight, size.height());
-  const int quotes = FitLength(s.QuotesGridHeight, size.height());
-  Splitter1->setSizes({left, std::max(1, size.width() - left)});
-  Splitter2->setSizes({categories, std::max(1, size.height() - categories)});
-  Splitter3->setSizes({quotes, std::max(1, size.height() - quotes)});
+  paneSizes_ = {s.LeftPanelWidth, s.CategHeight, s.QuotesGridHeight};
   vstQuotes->SetColumnWidths(FitLengths(s.vstColWidth, size.width()));
   vstQuotes->SetColumnPositions(s.vstColPosition);
   QHeaderView* header = vstSSQuotes->horizontalHeader();
@@ -282,6 +278,22 @@ void TfAphoraScreenSaverManager::ReadSettings() {
       const auto column = int(std::find(positions.begin(), positions.end(), position) - positions.begin());
       header->moveSection(header->visualIndex(column), position);
     }
+}
+
+// The splitters share out the room they are given in proportion to the sizes they had, so sizes set
+// before the window is laid out come back smaller at every open; they are set once the splitters
+// have their room, each first pane at its stored size and the second pane taking the rest.
+void TfAphoraScreenSaverManager::RestorePaneSizes() {
+  layout()->activate();
+  const auto split = [](QSplitter* splitter, int first) {
+    const int room =
+        (splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height()) - splitter->handleWidth();
+    const int kept = FitLength(first, room);
+    splitter->setSizes({kept, std::max(1, room - kept)});
+  };
+  split(Splitter1, paneSizes_[0]);
+  split(Splitter2, paneSizes_[1]);
+  split(Splitter3, paneSizes_[2]);
 }
 
 void TfAphoraScreenSaverManager::FormClose() {

@@ -94,6 +94,7 @@ class TfAphoraScreenSaverManager : public QDialog {
 
   void OpenStore();
   void ReadSettings();
+  void RestorePaneSizes();
   void UpdateUpperCount();
   void UpdateLowerCount();
   TFlagOutcome ClearFlag(const std::string& category, const std::string& authorName, int32_t origID);
@@ -102,6 +103,7 @@ class TfAphoraScreenSaverManager : public QDialog {
   TRegistry* registry_;
   std::unique_ptr<TRegistry> ownRegistry_;
   bool shownOnce_ = false;
+  std::array<int, 3> paneSizes_{};  // the left column's width, the tree's and the upper half's heights
   int upperSortColumn_;
   bool upperSortAscending_ = true;
 };

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -378,6 +379,27 @@ TEST_F(OrganizerTest, SingleLineAndBestFitSizeTheRowsOfEachGrid) {
   settle();
   EXPECT_GT(height(organizer->vstQuotes), 2 * line);
   EXPECT_GT(height(organizer->vstSSQuotes), 2 * line);
+}
+
+// The panes keep their heights however often the organizer opens: the first open shows the designed
+// heights, and twenty opens and closes later the stored heights are the same.
+TEST_F(OrganizerTest, TwentyOpensKeepThePaneHeights) {
+  const auto stored = [this](const char* name) {
+    TRegistry reg(RegistryFile());
+    EXPECT_TRUE(reg.OpenKey(kOrganizerKey, false));
+    return reg.ReadInteger(name).value_or(-1);
+  };
+  for (int open = 1; open <= 20; ++open) {
+    SCOPED_TRACE("open " + std::to_string(open));
+    Open();
+    EXPECT_EQ(organizer->vstCateg->height(), 228);
+    EXPECT_EQ(organizer->Splitter3->sizes().value(0), 229);
+    organizer->MMButton3->click();
+    organizer.reset();
+    EXPECT_EQ(stored("CategHeight"), 228);
+    EXPECT_EQ(stored("QuotesGridHeight"), 229);
+    EXPECT_EQ(stored("LeftPanelWidth"), 200);
+  }
 }
 
 TEST_F(OrganizerTest, KeepsItsSizesAndColumnsUnderItsOwnKey) {
