@@ -261,7 +261,7 @@ void TQuoteDelegate::PaintCell(QPainter* painter, const QStyleOptionViewItem& op
   const QPalette& palette = grid_->palette();
   const QColor fontColor = ownFont ? ToQColor(record.Font.Color) : palette.color(QPalette::Active, QPalette::Text);
   QColor back, fore = fontColor;
-  if ((option.state & QStyle::State_Selected) && grid_->hasFocus()) {
+  if ((option.state & QStyle::State_Selected) && (grid_->hasFocus() || grid_->SelectionAlwaysHighlighted())) {
     back = palette.color(QPalette::Active, QPalette::Highlight);
     fore = palette.color(QPalette::Active, QPalette::HighlightedText);
   } else if (option.state & QStyle::State_Selected) {

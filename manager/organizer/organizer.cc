@@ -112,6 +112,7 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   upperLayout->addWidget(NewGridBar(upper, QStringLiteral("Quotations available in the selected author"), MMButton8, MMButton7));
   vstQuotes = new TQuoteGrid(upper);
   vstQuotes->SetQuoteFontsShown(false);
+  vstQuotes->SetSelectionAlwaysHighlighted(true);
   vstQuotes->SetRowColors(lightRow, darkRow);
   vstQuotes->setSelectionMode(QAbstractItemView::SingleSelection);
   vstQuotes->SetColumnWidths(TOrganizerSettings().vstColWidth);

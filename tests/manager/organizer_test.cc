@@ -17,6 +17,7 @@
 #include "manager/organizer/saverquotegrid.h"
 #include "manager/panes/categpane.h"
 #include "tests/manager/manager_fixture.h"
+#include "ui/dialoglook.h"
 
 namespace aphora {
 namespace {
@@ -379,6 +380,36 @@ TEST_F(OrganizerTest, SingleLineAndBestFitSizeTheRowsOfEachGrid) {
   settle();
   EXPECT_GT(height(organizer->vstQuotes), 2 * line);
   EXPECT_GT(height(organizer->vstSSQuotes), 2 * line);
+}
+
+// The lower grid's date fits its column: whole when there is room, with a two-digit year or cut
+// with "…" when there is not, never wider than the room.
+TEST(SaverDateTextTest, FitsTheRoomItIsGiven) {
+  const QFontMetrics metrics(VerdanaFont(11));
+  const double day = 46386;  // 30 December 2026
+  const QString whole = SaverDateText(day);
+  EXPECT_EQ(SaverDateText(day, metrics, 500), whole);
+  for (const int width : {61, 40, 20, 5}) {
+    const QString fitted = SaverDateText(day, metrics, width);
+    EXPECT_LE(metrics.horizontalAdvance(fitted), width) << fitted.toStdString();
+    EXPECT_FALSE(fitted.isEmpty() && width >= 20) << width;
+  }
+}
+
+// A row picked in the upper grid stays in the highlight colours when the focus goes to Add.
+TEST_F(OrganizerTest, APickedRowStaysHighlightedWhenTheFocusMovesToAButton) {
+  MakeAuthor("Poets", "Byron", kByron);
+  Open();
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+  ClickRow(organizer->vstQuotes, 1);
+  organizer->MMButton11->setFocus();
+  QApplication::processEvents();
+  ASSERT_FALSE(organizer->vstQuotes->hasFocus());
+  const QRect row = organizer->vstQuotes->visualRect(organizer->vstQuotes->model()->index(1, qcYear));
+  const QImage shown = organizer->vstQuotes->viewport()->grab().toImage();
+  const QColor painted = shown.pixelColor(row.right() - 2, row.bottom() - 2);
+  EXPECT_EQ(painted, organizer->vstQuotes->palette().color(QPalette::Active, QPalette::Highlight)) << painted.name().toStdString();
 }
 
 // The panes keep their heights however often the organizer opens: the first open shows the designed
