@@ -10,8 +10,12 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 
 #include "library/windowsettings.h"
+#include "engine/medium.h"
 #include "library/saverstore.h"
 #include "manager/dialogs/cfg.h"
 #include "manager/organizer/saverquotegrid.h"
@@ -380,6 +384,112 @@ TEST_F(OrganizerTest, SingleLineAndBestFitSizeTheRowsOfEachGrid) {
   settle();
   EXPECT_GT(height(organizer->vstQuotes), 2 * line);
   EXPECT_GT(height(organizer->vstSSQuotes), 2 * line);
+}
+
+// The store changed under the open organizer by other programs: deleted (the pick makes it again),
+// cut short (the failure is said and the grid shows what the file holds), or a pick removed there
+// already (Remove says so and removes nothing else).
+TEST_F(OrganizerTest, TheStoreChangedByAnotherProgramWhileOpen) {
+  MakeAuthor("Poets", "Byron", kByron);
+  const std::string byron = Categories() + "Poets/Byron.aphdb";
+  Open();
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+
+  // Deleted: made again before the pick is written.
+  std::filesystem::remove(Store());
+  AddRow(0);
+  EXPECT_TRUE(messages.empty()) << messages.front().Text;
+  EXPECT_EQ(Lower(scText), std::vector<std::string>{"She walks in beauty"});
+  {
+    kivo::TKivoTable store;
+    OpenSaverStore(store, Store());
+    EXPECT_EQ(store.RecordCount(), 1);
+  }
+
+  // Two more picks; another program removes the first of them; the user removes it and the third.
+  AddRow(1);
+  AddRow(2);
+  ASSERT_EQ(Lower(scText).size(), 3u);
+  organizer->vstSSQuotes->selectAll();
+  ClickRow(organizer->vstSSQuotes, 0);
+  ClickRow(organizer->vstSSQuotes, 2, Qt::ControlModifier);
+  const std::vector<std::string> kept = {Lower(scText)[1]};
+  {
+    kivo::TKivoTable store;
+    OpenSaverStore(store, Store());
+    ASSERT_TRUE(store.Locate(kSaverFieldID, kivo::Variant(int64_t(1)), 0));
+    store.Delete();
+  }
+  organizer->MMButton2->click();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].Kind, mkInformation);
+  EXPECT_EQ(messages[1].Text, "1 of the selected quotes had already been removed from the screen saver by another program.");
+  EXPECT_EQ(Lower(scText), kept);
+  EXPECT_EQ(Lines(organizer->lSSCount), "There is 1 quote in your screen saver");
+
+  // Cut short: the pick fails with the engine's reason, and the grid no longer shows what is gone.
+  messages.clear();
+  std::filesystem::resize_file(Store(), std::filesystem::file_size(Store()) / 2);
+  AddRow(3);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, mkError);
+  EXPECT_EQ(messages[0].Text.rfind("The quote could not be added to the screen saver.\r", 0), 0u) << messages[0].Text;
+  EXPECT_GT(messages[0].Text.size(), std::string("The quote could not be added to the screen saver.\r").size());
+  EXPECT_TRUE(Lower(scText).empty());
+  EXPECT_FALSE(Marks(byron)["Man's love is of man's life"]);
+}
+
+// An author file whose mark cannot be written: the pick is stored, and the warning says that only
+// the mark failed.
+TEST_F(OrganizerTest, APickWhoseMarkCannotBeWrittenIsStoredAndSaidSo) {
+  MakeAuthor("Poets", "Byron", kByron);
+  const std::string byron = Categories() + "Poets/Byron.aphdb";
+  Open();
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+  // Every write while the author file's journal exists fails: the mark's change, not the store's.
+  kivo::SetFaultHook([byron](kivo::TFaultPoint) {
+    return std::filesystem::exists(kivo::JournalName(byron)) ? kivo::TFault{EROFS} : kivo::TFault{};
+  });
+  AddRow(0);
+  kivo::SetFaultHook({});
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, mkWarning);
+  EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Screen saver mark not set.htm");
+  EXPECT_EQ(messages[0].Text.rfind("The quote was added to the screen saver, but its screen saver mark could not be set in "
+                                   "the author file \"" + byron + "\".\r", 0),
+            0u)
+      << messages[0].Text;
+  EXPECT_EQ(Lower(scText), std::vector<std::string>{"She walks in beauty"});
+  EXPECT_EQ(Lines(organizer->lSSCount), "There is 1 quote in your screen saver");
+  EXPECT_FALSE(Marks(byron)["She walks in beauty"]);
+}
+
+// A mark whose pick is in no store (the store emptied by another program) is cleared when its
+// author is opened; a mark whose pick is there stays.
+TEST_F(OrganizerTest, OpeningAnAuthorClearsTheMarksOfPicksInNoStore) {
+  MakeAuthor("Poets", "Byron", kByron);
+  const std::string byron = Categories() + "Poets/Byron.aphdb";
+  Open();
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+  AddRow(0);
+  AddRow(1);
+  {
+    kivo::TKivoTable store;
+    OpenSaverStore(store, Store());
+    store.SetRecNo(1);
+    store.Delete();
+  }
+  EXPECT_TRUE(Marks(byron)["She walks in beauty"]);
+  ClickCategory("Aphora/Categories/");
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+  const auto marks = Marks(byron);
+  EXPECT_FALSE(marks.at("She walks in beauty"));
+  EXPECT_TRUE(marks.at("So we'll go no more a roving"));
+  EXPECT_EQ(std::count_if(marks.begin(), marks.end(), [](const auto& m) { return m.second; }), 1);
 }
 
 // The lower grid's date fits its column: whole when there is room, with a two-digit year or cut
