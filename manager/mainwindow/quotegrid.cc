@@ -14,6 +14,7 @@
 #include "engine/kivotable.h"
 #include "library/authordb.h"
 #include "ui/pictures.h"
+#include "ui/sortheader.h"
 
 namespace aphora {
 
@@ -337,6 +338,7 @@ TQuoteGrid::TQuoteGrid(QWidget* parent) : QTableView(parent), model_(new TQuoteM
   header->setStretchLastSection(false);
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setSortIndicatorShown(true);
+  KeepCaptionsClearOfSortArrow(header);
   SetColumnWidths(hiddenWidths_);
   setColumnHidden(qcAuthor, true);
   SetSortIndicator(sortColumn_, sortAscending_);

@@ -12,6 +12,7 @@
 #include "engine/kivotable.h"
 #include "library/saverstore.h"
 #include "manager/mainwindow/quotegrid.h"
+#include "ui/sortheader.h"
 
 namespace aphora {
 
@@ -183,6 +184,7 @@ TSaverQuoteGrid::TSaverQuoteGrid(QWidget* parent, std::string programFolder)
   header->setSectionsClickable(true);
   header->setStretchLastSection(false);
   header->setSortIndicatorShown(true);
+  KeepCaptionsClearOfSortArrow(header);
   const int widths[kSaverColumns] = {65, 325, 65, 65};
   for (int c = 0; c < kSaverColumns; ++c) header->resizeSection(c, widths[c]);
   SetSortIndicator(sortColumn_, sortAscending_);
