@@ -10,6 +10,7 @@
 #include "engine/database.h"
 #include "engine/format.h"
 #include "engine/kivotable.h"
+#include "engine/medium.h"
 #include "library/authordb.h"
 #include "library/layout.h"
 #include "library/quotecounts.h"
@@ -240,6 +241,60 @@ void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quot
   }
   table.EndUpdate();
   table.Close();
+}
+
+void RemoveMadeAuthorFile(const std::string& authorFile) {
+  std::error_code ec;
+  fs::remove(authorFile, ec);
+  fs::remove(kivo::JournalName(authorFile), ec);
+}
+
+namespace {
+
+// The folders on the way to each of `folders` that do not exist yet, outermost first, each once.
+std::vector<fs::path> MissingFolders(const std::vector<std::string>& folders) {
+  std::vector<fs::path> missing;
+  for (const std::string& folder : folders) {
+    std::vector<fs::path> chain;
+    for (fs::path at = fs::path(folder).lexically_normal(); !at.empty() && at.has_relative_path(); at = at.parent_path()) {
+      if (at.filename().empty()) continue;  // the trailing separator
+      std::error_code ec;
+      if (fs::exists(at, ec)) break;
+      chain.push_back(at);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+      if (std::find(missing.begin(), missing.end(), *it) == missing.end()) missing.push_back(*it);
+  }
+  return missing;
+}
+
+}  // namespace
+
+TAddedQuote AddQuote(const std::string& programFolder, const std::string& folder, const std::string& name,
+                     const TQuote& quote) {
+  const std::vector<fs::path> missing =
+      MissingFolders({DataFolder(programFolder), CategoriesFolder(programFolder), BinFolder(programFolder), folder});
+  TAddedQuote added;
+  try {
+    std::string failedFolder, reason;
+    if (!CreateLibraryFolders(programFolder, &failedFolder, &reason))
+      throw TLibraryError("The library folder \"" + failedFolder + "\" could not be made: " + reason);
+    std::error_code ec;
+    added.NewCategory = fs::create_directories(folder, ec);
+    if (!FolderExists(folder))
+      throw TLibraryError("The category folder \"" + folder + "\" could not be made" + (ec ? ": " + ec.message() : "") + ".");
+    added.File = OpenOrCreateAuthor(folder, name, &added.NewAuthor);
+    AppendQuotes(added.File, {quote});
+  } catch (...) {
+    if (added.NewAuthor) RemoveMadeAuthorFile(added.File);
+    // Only empty folders go: another program may have put something in one meanwhile.
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+      std::error_code ec;
+      if (fs::is_directory(*it, ec) && fs::is_empty(*it, ec)) fs::remove(*it, ec);
+    }
+    throw;
+  }
+  return added;
 }
 
 int64_t QuoteCount(const std::string& authorFile) {

@@ -72,6 +72,23 @@ std::string ExistingAuthorName(const std::string& folder, const std::string& nam
 // messages), or the file cannot be made.
 std::string OpenOrCreateAuthor(const std::string& folder, const std::string& name, bool* created = nullptr);
 
+// Removes an author file that a failed command made, with the journal the engine may have left
+// beside it, so that the failure leaves no empty author behind.
+void RemoveMadeAuthorFile(const std::string& authorFile);
+
+struct TAddedQuote {
+  std::string File;          // the author file the quotation went into
+  bool NewCategory = false;  // the category folder was made by this call
+  bool NewAuthor = false;    // the author file was made by this call
+};
+// Adds `quote` to the author `name` in the category folder `folder` of the library in
+// `programFolder`, making the library's folders, the category's folders and the author file when
+// missing. When a step fails (a full disk, a folder that may not be written) what this call made
+// is removed again, the author file first, then the folders it made, innermost first, so the
+// library is left as it was; then the error is raised (TLibraryError, or the engine's error).
+TAddedQuote AddQuote(const std::string& programFolder, const std::string& folder, const std::string& name,
+                     const TQuote& quote);
+
 // Every quotation of an author file in its stored order. Throws the engine's error.
 std::vector<TQuote> ReadQuotes(const std::string& authorFile);
 // Adds the quotations in one update, each as the quote editor adds one: not on the screen saver,

@@ -68,6 +68,12 @@ bool LoadSaverSettings(TSaverSettings& s, TRegistry& reg, std::vector<std::strin
   return true;
 }
 
+std::vector<TStoredValue> SaverSettingValues() {
+  std::vector<TStoredValue> values;
+  ListValues(kMainKey, Settings(true), values);
+  return values;
+}
+
 bool SaveSaverSettings(const TSaverSettings& s, TRegistry& reg, bool withDataLocation) {
   if (!reg.OpenKey(kMainKey, true)) return false;
   WriteValues(reg, s, Settings(withDataLocation));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/colors.h"
+#include "library/settings.h"
 
 namespace aphora {
 
@@ -45,5 +46,7 @@ bool LoadSaverSettings(TSaverSettings& settings, TRegistry& registry, std::vecto
 // Writes "DataLocation" (when `withDataLocation`) and then the nine values in their order, creating
 // the key when missing. False when they could not be written.
 bool SaveSaverSettings(const TSaverSettings& settings, TRegistry& registry, bool withDataLocation);
+// The screen saver's values of the main window's key.
+std::vector<TStoredValue> SaverSettingValues();
 
 }  // namespace aphora

@@ -108,6 +108,12 @@ bool SaveSettings(const TMainSettings& s, const std::string& programFolder, cons
   return reg.CloseKey() && entry;
 }
 
+std::vector<TStoredValue> MainSettingValues() {
+  std::vector<TStoredValue> values = {{kMainKey, "Maximized", false}};
+  for (const auto* table : {&kBounds, &kOptions, &kSelection, &kPositions}) ListValues(kMainKey, *table, values);
+  return values;
+}
+
 bool LoadSettings(TMainSettings& settings) {
   TRegistry registry;
   return LoadSettings(settings, ProgramFolder(), registry);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "library/colors.h"
 
@@ -22,6 +23,13 @@ inline constexpr const char* kRegistryBase = "Software\\Aphora v1.0\\";
 // Each window keeps its values under its own key below the base.
 inline const std::string kMainKey = std::string(kRegistryBase) + "Main";
 inline constexpr const char* kRunValueName = "Aphora";
+
+// A value a window keeps in the registry, as its table lists it.
+struct TStoredValue {
+  std::string Key;
+  std::string Name;
+  bool Integer = false;  // else a boolean or a string
+};
 
 struct TMainSettings {
   bool Maximized = false;
@@ -64,6 +72,9 @@ bool LoadSettings(TMainSettings& settings, const std::string& programFolder, TRe
 // at login finds by itself.
 bool SaveSettings(const TMainSettings& settings, const std::string& programFolder, const std::string& programFile,
                   TRegistry& registry, TAutostart& autostart);
+
+// The values of the main window's table, "Maximized" first.
+std::vector<TStoredValue> MainSettingValues();
 
 // The same, on the user's own registry file and autostart folder and the running program.
 bool LoadSettings(TMainSettings& settings);

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "library/settings.h"
 #include "platform/registry.h"
 
 namespace aphora {
@@ -67,6 +68,13 @@ void ReadValues(const TRegistry& reg, S& s, const std::vector<TSetting<S>>& tabl
         v.Field);
     if (!ofItsType && wrongType) wrongType->push_back(v.Name);
   }
+}
+
+// Adds the values of `table` under `key` to `values`.
+template <class S>
+void ListValues(const std::string& key, const std::vector<TSetting<S>>& table, std::vector<TStoredValue>& values) {
+  for (const TSetting<S>& v : table)
+    values.push_back({key, v.Name, std::holds_alternative<int32_t& (*)(S&)>(v.Field)});
 }
 
 // Writes every listed value, in the list's order. The key must be open.

@@ -134,6 +134,18 @@ bool SaveSearchSettings(const TSearchSettings& s, TRegistry& reg) {
   return reg.CloseKey();
 }
 
+std::vector<TStoredValue> WindowSettingValues() {
+  std::vector<TStoredValue> values;
+  ListValues(kFirstStartKey, kFirstStart, values);
+  ListValues(kQuoteFormKey, kQuoteForm, values);
+  ListValues(kPreviewKey, kPreview, values);
+  values.push_back({kSearchKey, "Maximized", false});
+  ListValues(kSearchKey, kSearchBounds, values);
+  ListValues(kSearchKey, kSearchValues, values);
+  ListValues(kOrganizerKey, kOrganizer, values);
+  return values;
+}
+
 bool LoadOrganizerSettings(TOrganizerSettings& s, TRegistry& reg) { return Load(kOrganizerKey, s, reg, kOrganizer); }
 
 bool SaveOrganizerSettings(const TOrganizerSettings& s, TRegistry& reg) {

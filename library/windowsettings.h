@@ -85,4 +85,7 @@ bool SaveSearchSettings(const TSearchSettings& settings, TRegistry& registry);
 bool LoadOrganizerSettings(TOrganizerSettings& settings, TRegistry& registry);
 bool SaveOrganizerSettings(const TOrganizerSettings& settings, TRegistry& registry);
 
+// The values of these windows' tables, each under its key ("Maximized" of the search window too).
+std::vector<TStoredValue> WindowSettingValues();
+
 }  // namespace aphora

@@ -290,17 +290,17 @@ int Add(const TArguments& args) {
   if (latin1) std::cerr << "aphora: standard input is not UTF-8; it was read as Latin-1.\n";
   quote.Text = StoredLineBreaks(text);
 
-  bool newCategory = false, newAuthor = false;
-  const std::string folder = WritableScope(args, &newCategory);
-  const std::string file = OpenOrCreateAuthor(folder, name, &newAuthor);
-  AppendQuotes(file, {quote});
-  const std::string author = AuthorNameOf(fs::path(file).filename().string());
+  const std::string folder = CategoryFolderOf(Library(), args.Value("--category"));
+  const TAddedQuote added = AddQuote(Library(), folder, name, quote);
+  const std::string author = AuthorNameOf(fs::path(added.File).filename().string());
   const std::string category = CategoryPathOf(Library(), folder);
   if (args.Json) {
-    std::cout << Json{{"author", author}, {"category", category}, {"new_author", newAuthor}, {"new_category", newCategory}}.dump(2)
+    std::cout << Json{{"author", author}, {"category", category}, {"new_author", added.NewAuthor},
+                      {"new_category", added.NewCategory}}
+                     .dump(2)
               << '\n';
   } else {
-    std::cout << "Added a quotation by " << author << " to " << category << (newAuthor ? " (a new author)" : "") << ".\n";
+    std::cout << "Added a quotation by " << author << " to " << category << (added.NewAuthor ? " (a new author)" : "") << ".\n";
   }
   return 0;
 }

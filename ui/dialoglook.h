@@ -13,6 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "library/colors.h"
 #include "ui/pictures.h"
@@ -140,12 +143,73 @@ inline TFooterButtons LayOutWithFooter(QWidget* dialog, QLayout* content, const 
   return buttons;
 }
 
-inline void CentreOnScreen(QWidget* window) {
+// The part of the desktop a window may take: its screen less the panels and task bars.
+inline QRect AvailableArea(const QWidget* window) {
   const QScreen* screen = window->screen() ? window->screen() : QApplication::primaryScreen();
-  if (!screen) return;
+  return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+inline void CentreOnScreen(QWidget* window) {
   QRect frame = window->frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
+  frame.moveCenter(AvailableArea(window).center());
   window->move(frame.topLeft());
+}
+
+// A stored length (a pane, a column width) fitted to what can show: from 0 to `limit`. The
+// registry is a text file anyone can edit; a wild value must not make a window of gigapixels.
+inline int FitLength(int value, int limit) { return std::clamp(value, 0, std::max(0, limit)); }
+
+template <size_t N>
+std::array<int32_t, N> FitLengths(std::array<int32_t, N> values, int limit) {
+  for (int32_t& value : values) value = FitLength(value, limit);
+  return values;
+}
+
+// A stored size fitted to the available area, frame included, and at least one pixel.
+inline QSize FitSize(const QWidget* window, int width, int height) {
+  const QRect area = AvailableArea(window);
+  const QSize frame = window->frameGeometry().size() - window->size();
+  return {std::clamp(width, 1, std::max(1, area.width() - frame.width())),
+          std::clamp(height, 1, std::max(1, area.height() - frame.height()))};
+}
+
+// Moves the window's frame of `frame` pixels to a place, shifted so that the whole frame lies on
+// the available area.
+inline void PlaceFrame(QWidget* window, int left, int top, QSize frame) {
+  const QRect area = AvailableArea(window);
+  const auto fit = [](int value, int low, int length, int room) {
+    return int(std::clamp<int64_t>(value, low, std::max<int64_t>(low, int64_t(low) + room - length)));
+  };
+  window->move(fit(left, area.left(), frame.width(), area.width()), fit(top, area.top(), frame.height(), area.height()));
+}
+
+// Moves the window's frame to a stored place, shifted so that the whole window lies on the
+// available area: a place stored on a larger or a second screen leaves no button out of reach.
+inline void RestorePlace(QWidget* window, int left, int top) {
+  PlaceFrame(window, left, top, window->frameGeometry().size());
+}
+
+// The frame the window manager draws is known only once a window shows: then a window whose frame
+// does not fit the available area is made smaller and moved onto it. A maximised window is the
+// window manager's to place.
+inline void KeepOnScreen(QWidget* window) {
+  if (window->isMaximized() || window->isFullScreen()) return;
+  const QRect area = AvailableArea(window);
+  const QRect frame = window->frameGeometry();
+  const QSize margins = frame.size() - window->size();
+  const QSize fitted(std::max(1, std::min(window->width(), area.width() - margins.width())),
+                     std::max(1, std::min(window->height(), area.height() - margins.height())));
+  if (fitted != window->size()) {
+    if (window->minimumSize() == window->maximumSize()) window->setFixedSize(fitted);
+    else window->resize(fitted);
+  }
+  PlaceFrame(window, frame.x(), frame.y(), fitted + margins);
+}
+
+// Stored bounds, fitted to the available area as FitSize and RestorePlace do.
+inline void RestoreBounds(QWidget* window, int left, int top, int width, int height) {
+  window->resize(FitSize(window, width, height));
+  RestorePlace(window, left, top);
 }
 
 }  // namespace aphora

@@ -11,7 +11,7 @@
 namespace aphora {
 
 TFontColorDialog::TFontColorDialog(QWidget* parent, const QFont& font, const QColor& color)
-    : QDialog(parent), color_(color) {
+    : QDialog(parent), given_(font), color_(color) {
   setWindowTitle("Font style and colour");
   fonts_ = new QFontDialog(font, this);
   fonts_->setWindowFlags(Qt::Widget);
@@ -29,9 +29,13 @@ TFontColorDialog::TFontColorDialog(QWidget* parent, const QFont& font, const QCo
   layout->addWidget(fonts_);
   layout->addWidget(buttons);
   SetColor(color_);
+  shownAtOpen_ = fonts_->currentFont();
 }
 
-QFont TFontColorDialog::SelectedFont() const { return fonts_->currentFont(); }
+QFont TFontColorDialog::SelectedFont() const {
+  const QFont current = fonts_->currentFont();
+  return current == shownAtOpen_ ? given_ : current;
+}
 
 void TFontColorDialog::SetSelectedFont(const QFont& font) { fonts_->setCurrentFont(font); }
 

@@ -15,6 +15,8 @@ class TFontColorDialog : public QDialog {
  public:
   TFontColorDialog(QWidget* parent, const QFont& font, const QColor& color);
 
+  // The font chosen; the font the dialog was given while the user changed nothing in it, since the
+  // dialog shows a stand-in for a face the desktop lacks, and that one must not replace the face.
   QFont SelectedFont() const;
   QColor SelectedColor() const { return color_; }
   // What the user's choices in the dialog do, for callers that fill it in themselves.
@@ -22,6 +24,8 @@ class TFontColorDialog : public QDialog {
   void SetColor(const QColor& color);
 
  private:
+  QFont given_;
+  QFont shownAtOpen_;
   QFontDialog* fonts_;
   QPushButton* colorButton_;
   QColor color_;

@@ -288,8 +288,7 @@ void TfPreview::FormCreate() {
   TRegistry registry;
   TPreviewSettings s{y(), x(), width(), height()};
   if (LoadPreviewSettings(s, registry)) {
-    move(s.Left, s.Top);
-    resize(s.Width, s.Height);
+    RestoreBounds(this, s.Left, s.Top, s.Width, s.Height);
   }
   printerInstalled_ = !QPrinterInfo::availablePrinterNames().isEmpty();
   if (!printerInstalled_) {
@@ -395,6 +394,7 @@ void TfPreview::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!shown_) {
     shown_ = true;
+    KeepOnScreen(this);
     CentreOnScreen(this);
   }
 }

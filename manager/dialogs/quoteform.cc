@@ -197,7 +197,7 @@ void TQuoteForm::SetQuoteText(const std::string& text) { mQuote->setPlainText(QS
 void TQuoteForm::FormCreate() {
   TRegistry registry;
   TQuoteFormSettings s{y(), x()};
-  if (LoadQuoteFormSettings(s, registry)) move(s.Left, s.Top);
+  if (LoadQuoteFormSettings(s, registry)) RestorePlace(this, s.Left, s.Top);
 }
 
 void TQuoteForm::FormShow() {

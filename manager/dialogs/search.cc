@@ -301,14 +301,14 @@ void TfSearch::FormCreate() {
   const TSearchSettings shown = s;
   if (!LoadSearchSettings(s, registry)) return;
   if (!s.Maximized) {
-    move(s.Left, s.Top);
-    resize(s.Width, s.Height);
+    RestoreBounds(this, s.Left, s.Top, s.Width, s.Height);
   }
   chbCase->setChecked(s.chbCase);
   chbMatch->setChecked(s.chbMatch);
   Edit2->setText(QString::fromStdString(s.LastSearchPath));
   for (int c = 0; c < TSearchResults::kColumns; ++c)
-    if (s.vstColWidth[size_t(c)] != shown.vstColWidth[size_t(c)]) header->resizeSection(c, s.vstColWidth[size_t(c)]);
+    if (s.vstColWidth[size_t(c)] != shown.vstColWidth[size_t(c)])
+      header->resizeSection(c, FitLength(s.vstColWidth[size_t(c)], AvailableArea(this).width()));
   if (s.vstColPosition != shown.vstColPosition) {
     for (int place = 0; place < TSearchResults::kColumns; ++place) {
       const auto& positions = s.vstColPosition;
@@ -534,6 +534,11 @@ QMenu* TfSearch::vstQuotesGetPopupMenu() {
   items[0]->setEnabled(MMButton1->isEnabled());
   items[1]->setEnabled(MMButton2->isEnabled());
   return PopupMenu;
+}
+
+void TfSearch::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  KeepOnScreen(this);
 }
 
 void TfSearch::done(int result) {

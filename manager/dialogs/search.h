@@ -123,6 +123,9 @@ class TfSearch : public QDialog {
 
   void done(int result) override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void SetSearchControls(bool searching);
   void EndSearch();

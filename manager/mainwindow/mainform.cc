@@ -578,14 +578,16 @@ void TMainForm::ApplySettings() {
   if (s.Maximized) {
     setWindowState(windowState() | Qt::WindowMaximized);
   } else {
-    resize(s.Width, s.Height);
-    move(s.Left, s.Top);
+    RestoreBounds(this, s.Left, s.Top, s.Width, s.Height);
   }
   SetApplicationShowHint(s.ShowHint);
-  Splitter1->setSizes({s.treewidth, std::max(1, s.Width - s.treewidth)});
-  Splitter2->setSizes({s.treeheight, std::max(1, s.Height - s.treeheight)});
+  const QSize room = FitSize(this, s.Width, s.Height);
+  const int tree = FitLength(s.treewidth, room.width());
+  const int categories = FitLength(s.treeheight, room.height());
+  Splitter1->setSizes({tree, std::max(1, room.width() - tree)});
+  Splitter2->setSizes({categories, std::max(1, room.height() - categories)});
   vstQuotes->SetRowColors(s.SGBkgColor, s.SGBkgColor1);
-  vstQuotes->SetColumnWidths(s.vstColWidth);
+  vstQuotes->SetColumnWidths(FitLengths(s.vstColWidth, AvailableArea(this).width()));
   vstQuotes->SetColumnPositions(s.vstColPosition);
   N11Click(s.VisibleQuoteLines);
 }
@@ -615,6 +617,7 @@ void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!shownOnce_) {
     shownOnce_ = true;
+    KeepOnScreen(this);
     FormShow();
   }
 }

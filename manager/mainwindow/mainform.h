@@ -277,8 +277,10 @@ class TMainForm : public QMainWindow {
   // Runs `change` (an Append or Edit, the fields, the Post) on the open author. When it fails the
   // table is left browsing again, so that painting, Edit, Copy and the next quotation work, the
   // grid is read again from the file and the user is told why; `typedText`, when not empty, is put
-  // on the clipboard so that what the user typed is not lost. False when the change failed.
-  bool ChangeQuotes(const std::function<void()>& change, const std::string& typedText = {});
+  // on the clipboard so that what the user typed is not lost. The message opens with `failure`.
+  // False when the change failed.
+  bool ChangeQuotes(const std::function<void()>& change, const std::string& typedText = {},
+                    const std::string& failure = "The quote could not be saved.");
   // The open author's file is read-only: says so, and true. Editing commands ask first, so that
   // no one types a quotation that cannot be stored.
   bool RefuseReadOnlyAuthor();

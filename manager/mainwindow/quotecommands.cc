@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "library/authordb.h"
+#include "library/quotes.h"
 #include "engine/errors.h"
 #include "manager/mainwindow/mainform.h"
 #include "ui/messages.h"
@@ -38,15 +39,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Holds the table's update counter raised, so that a run of changes re-reads the table once.
+// Holds the table's update counter raised, so that a run of changes re-reads the table once. The
+// end of the update writes the changes, so the success path ends it with Finish, where a failure
+// reaches the command; after a failed change the update is ended quietly, as that change's error
+// is the one to report.
 class TTableUpdate {
  public:
   explicit TTableUpdate(kivo::TKivoTable& table) : table_(table) { table_.BeginUpdate(); }
+  void Finish() {
+    finished_ = true;
+    table_.EndUpdate();
+  }
   ~TTableUpdate() {
+    if (finished_) return;
     try {
       table_.EndUpdate();
     } catch (const std::exception&) {
-      // The change that failed already says why; the table is read again afterwards.
+      // The table is read again afterwards.
     }
   }
   TTableUpdate(const TTableUpdate&) = delete;
@@ -54,6 +63,7 @@ class TTableUpdate {
 
  private:
   kivo::TKivoTable& table_;
+  bool finished_ = false;
 };
 
 const char* const kHyphenLine = "----------------------------------------------------------------------";
@@ -132,7 +142,8 @@ bool TMainForm::RefuseReadOnlyAuthor() {
   return true;
 }
 
-bool TMainForm::ChangeQuotes(const std::function<void()>& change, const std::string& typedText) {
+bool TMainForm::ChangeQuotes(const std::function<void()>& change, const std::string& typedText,
+                             const std::string& failure) {
   std::string reason;
   try {
     change();
@@ -151,13 +162,16 @@ bool TMainForm::ChangeQuotes(const std::function<void()>& change, const std::str
   // Another program may have changed the file: show what it holds now.
   QuoteCount = 0;
   try {
-    if (tt.Active()) QuoteCount = static_cast<int>(tt.RecordCount());
+    if (tt.Active()) {
+      tt.Refresh();
+      QuoteCount = static_cast<int>(tt.RecordCount());
+    }
   } catch (const std::exception&) {
     tt.Close();
   }
   ReloadGrid();
   UpdateCommandState();
-  std::string text = "The quote could not be saved.\r" + reason;
+  std::string text = failure + "\r" + reason;
   if (!typedText.empty()) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(typedText));
     text += "\rThe text you typed has been put on the clipboard.";
@@ -279,7 +293,8 @@ void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, co
       WriteGridFont(tt, stored);
       tt.Post();
     }
-  });
+    update.Finish();
+  }, {}, "The font of the selected quote(s) could not be changed.");
   progress.reset();
   vstQuotes->viewport()->update();
 }
@@ -304,7 +319,8 @@ void TMainForm::TBItem59Click() {
         TTableUpdate update(tt);
         for (const auto& [row, record] : records)
           if (GotoRecord(tt, row, record)) tt.Delete();
-      }))
+        update.Finish();
+      }, {}, "The selected quote(s) could not be deleted."))
     return;
   QuoteCount = static_cast<int>(tt.RecordCount());
   ReloadGrid();
@@ -425,11 +441,12 @@ void TMainForm::TBItem57Click() {
   std::string name = dialog.edQName->text().toStdString();
   if (name.empty()) name = "Unknown";
   Settings.LastUserSelectedAuthorName = name;
+  bool madeAuthor = false;
   // The open author's file removed meanwhile by another program: the user has said to make it anew.
   if (name != CurrentAuthorName || !AuthorFileExists(CurrentCategPath, name)) {
     if (!AuthorFileExists(CurrentCategPath, name)) {
       CloseAuthor(false);
-      CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name));
+      madeAuthor = CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name));
     }
     // Listed again also when the author's file was there: another program may have made it since
     // the list was built, and an author missing from the list could not be selected to take the
@@ -456,6 +473,15 @@ void TMainForm::TBItem57Click() {
                      tt.Post();
                    },
                    dialog.QuoteText())) {
+      // A new author whose first quotation could not be written would stay behind empty.
+      if (madeAuthor && tt.Active() && tt.RecordCount() == 0) {
+        const std::string file = tt.DatabaseName();
+        CloseAuthor(true);
+        RemoveMadeAuthorFile(file);
+        ListAuthors(CurrentCategPath);
+        QuoteCount = 0;
+        UpdateCommandState();
+      }
       return;
     }
   }

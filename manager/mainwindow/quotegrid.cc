@@ -14,6 +14,7 @@
 #include "engine/kivotable.h"
 #include "library/authordb.h"
 #include "ui/pictures.h"
+#include "ui/sortheader.h"
 
 namespace aphora {
 
@@ -261,7 +262,7 @@ void TQuoteDelegate::PaintCell(QPainter* painter, const QStyleOptionViewItem& op
   const QPalette& palette = grid_->palette();
   const QColor fontColor = ownFont ? ToQColor(record.Font.Color) : palette.color(QPalette::Active, QPalette::Text);
   QColor back, fore = fontColor;
-  if ((option.state & QStyle::State_Selected) && grid_->hasFocus()) {
+  if ((option.state & QStyle::State_Selected) && (grid_->hasFocus() || grid_->SelectionAlwaysHighlighted())) {
     back = palette.color(QPalette::Active, QPalette::Highlight);
     fore = palette.color(QPalette::Active, QPalette::HighlightedText);
   } else if (option.state & QStyle::State_Selected) {
@@ -337,6 +338,7 @@ TQuoteGrid::TQuoteGrid(QWidget* parent) : QTableView(parent), model_(new TQuoteM
   header->setStretchLastSection(false);
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setSortIndicatorShown(true);
+  KeepCaptionsClearOfSortArrow(header);
   SetColumnWidths(hiddenWidths_);
   setColumnHidden(qcAuthor, true);
   SetSortIndicator(sortColumn_, sortAscending_);

@@ -148,6 +148,11 @@ class TQuoteGrid : public QTableView {
   // window text colour (the screen saver organizer).
   void SetQuoteFontsShown(bool shown);
   bool QuoteFontsShown() const { return quoteFontsShown_; }
+  // Whether a selected row keeps the highlight colours while the grid has not the focus (the
+  // organizer's grids, where the user picks a row and then presses a button); else it takes the
+  // button face, as in the main window.
+  void SetSelectionAlwaysHighlighted(bool always) { selectionAlwaysHighlighted_ = always; }
+  bool SelectionAlwaysHighlighted() const { return selectionAlwaysHighlighted_; }
 
   // Shows or hides the "Year" or "Rating" column (other columns are left alone). A column shown
   // again keeps its width: it can no longer be resized by dragging its edge.
@@ -199,6 +204,7 @@ class TQuoteGrid : public QTableView {
   TColor darkColor_ = TMainSettings().SGBkgColor1;
   bool showScrSaverMark_ = true;
   bool quoteFontsShown_ = true;
+  bool selectionAlwaysHighlighted_ = false;
   int sortColumn_ = qcText;
   bool sortAscending_ = true;
   std::array<int32_t, kQuoteColumns> hiddenWidths_ = TMainSettings().vstColWidth;

@@ -37,6 +37,7 @@ const char* const kTopic = "Using Aphora Screen Saver\\Aphora Screen saver organ
 const char* const kRemoveTopic = "Application Dialog Messages\\Removing quote from screen saver.htm";
 const char* const kStoreTopic = "Application Dialog Messages\\Screen saver quote file.htm";
 const char* const kMarkTopic = "Application Dialog Messages\\Screen saver mark not cleared.htm";
+const char* const kMarkSetTopic = "Application Dialog Messages\\Screen saver mark not set.htm";
 
 
 // A bar over a grid: its title at the left, the "Best fit" and "Single line" pair at the right.
@@ -112,6 +113,7 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   upperLayout->addWidget(NewGridBar(upper, QStringLiteral("Quotations available in the selected author"), MMButton8, MMButton7));
   vstQuotes = new TQuoteGrid(upper);
   vstQuotes->SetQuoteFontsShown(false);
+  vstQuotes->SetSelectionAlwaysHighlighted(true);
   vstQuotes->SetRowColors(lightRow, darkRow);
   vstQuotes->setSelectionMode(QAbstractItemView::SingleSelection);
   vstQuotes->SetColumnWidths(TOrganizerSettings().vstColWidth);
@@ -186,6 +188,8 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   connect(MMButton9, &QToolButton::clicked, this, [this] { MMButton9Click(); });
   connect(MMButton3, &QPushButton::clicked, this, [this] { MMButton3Click(); });
   connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
+  connect(vstSSQuotes->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { RememberSelectedPicks(); });
+  connect(vstSSQuotes->Model(), &QAbstractItemModel::modelReset, this, [this] { selectedPicks_.clear(); });
   connect(vstQuotes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { vstQuotesHeaderClick(c); });
   connect(vstSSQuotes->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { vstSSQuotesHeaderClick(c); });
 
@@ -240,7 +244,9 @@ void TfAphoraScreenSaverManager::OpenStore() {
 }
 
 void TfAphoraScreenSaverManager::FormShow() {
+  KeepOnScreen(this);
   CentreOnScreen(this);
+  RestorePaneSizes();
   vstCateg->ExpandFirstTopLevel();
 }
 
@@ -259,15 +265,16 @@ void TfAphoraScreenSaverManager::done(int result) {
 void TfAphoraScreenSaverManager::ReadSettings() {
   TOrganizerSettings s;
   LoadOrganizerSettings(s, *registry_);
-  // The window is centred when shown, so only the stored size counts.
-  setFixedSize(s.Width, s.Height);
-  Splitter1->setSizes({s.LeftPanelWidth, std::max(1, s.Width - s.LeftPanelWidth)});
-  Splitter2->setSizes({s.CategHeight, std::max(1, s.Height - s.CategHeight)});
-  Splitter3->setSizes({s.QuotesGridHeight, std::max(1, s.Height - s.QuotesGridHeight)});
-  vstQuotes->SetColumnWidths(s.vstColWidth);
+  // The window is centred when shown, so only the stored size counts, fitted to the screen so
+  // that Add, Remove and Close can be reached.
+  const QSize size = FitSize(this, s.Width, s.Height);
+  setFixedSize(size);
+  paneSizes_ = {s.LeftPanelWidth, s.CategHeight, s.QuotesGridHeight};
+  vstQuotes->SetColumnWidths(FitLengths(s.vstColWidth, size.width()));
   vstQuotes->SetColumnPositions(s.vstColPosition);
   QHeaderView* header = vstSSQuotes->horizontalHeader();
-  for (int c = 0; c < kSaverColumns; ++c) header->resizeSection(c, s.vstSSColWidth[size_t(c)]);
+  const auto widths = FitLengths(s.vstSSColWidth, size.width());
+  for (int c = 0; c < kSaverColumns; ++c) header->resizeSection(c, widths[size_t(c)]);
   // Positions count only as a whole order of the four columns.
   const auto& positions = s.vstSSColPosition;
   if (std::is_permutation(positions.begin(), positions.end(), TOrganizerSettings().vstSSColPosition.begin()))
@@ -275,6 +282,22 @@ void TfAphoraScreenSaverManager::ReadSettings() {
       const auto column = int(std::find(positions.begin(), positions.end(), position) - positions.begin());
       header->moveSection(header->visualIndex(column), position);
     }
+}
+
+// The splitters share out the room they are given in proportion to the sizes they had, so sizes set
+// before the window is laid out come back smaller at every open; they are set once the splitters
+// have their room, each first pane at its stored size and the second pane taking the rest.
+void TfAphoraScreenSaverManager::RestorePaneSizes() {
+  layout()->activate();
+  const auto split = [](QSplitter* splitter, int first) {
+    const int room =
+        (splitter->orientation() == Qt::Horizontal ? splitter->width() : splitter->height()) - splitter->handleWidth();
+    const int kept = FitLength(first, room);
+    splitter->setSizes({kept, std::max(1, room - kept)});
+  };
+  split(Splitter1, paneSizes_[0]);
+  split(Splitter2, paneSizes_[1]);
+  split(Splitter3, paneSizes_[2]);
 }
 
 void TfAphoraScreenSaverManager::FormClose() {
@@ -336,6 +359,7 @@ void TfAphoraScreenSaverManager::vstAuthorsChange() {
       ttss.SetDatabaseName(path);
       ttss.SetTableName(kQuoteTable);
       ttss.Open();
+      ReconcileMarks();
       ttss.SetIndexName(IndexForSort(upperSortColumn_, upperSortAscending_));
     } catch (const kivo::EDatabaseError&) {
       // A file that is no author file shows no quotations, as in the main window.
@@ -344,6 +368,50 @@ void TfAphoraScreenSaverManager::vstAuthorsChange() {
   }
   vstQuotes->Model()->ResetRows();
   UpdateUpperCount();
+}
+
+// A mark whose pick is in no store (the store deleted, emptied or replaced by another program, or a
+// removal that could not clear it) would stay for good, since only a removal clears a mark: the
+// marks of the author just opened are cleared where the store holds no pick of them. Without a
+// readable store nothing is known, and the marks are left as they are.
+void TfAphoraScreenSaverManager::ReconcileMarks() {
+  if (!ss.Active() || !ttss.Active() || ttss.ReadOnly()) return;
+  std::vector<int64_t> picked;
+  try {
+    ss.Refresh();
+    for (int64_t record = 1; record <= ss.RecordCount(); ++record) {
+      ss.SetRecNo(record);
+      const TSaverPick pick = ReadSaverPick(ss);
+      if (pick.Category == CurrentCategPath &&
+          QString::fromStdString(pick.AuthorName).compare(QString::fromStdString(CurrentAuthorName), Qt::CaseInsensitive) == 0)
+        picked.push_back(pick.OrigID);
+    }
+  } catch (const kivo::EDatabaseError&) {
+    return;
+  }
+  bool updating = false;
+  try {
+    for (ttss.First(); !ttss.Eof(); ttss.Next()) {
+      if (!ttss.FieldByName(kFieldOnScrSaver).AsBoolean()) continue;
+      if (std::find(picked.begin(), picked.end(), ttss.FieldByName(kFieldID).AsInteger()) != picked.end()) continue;
+      if (!updating) ttss.BeginUpdate(), updating = true;
+      ttss.Edit();
+      ttss.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
+      ttss.Post();
+    }
+    if (updating) {
+      updating = false;
+      ttss.EndUpdate();
+    }
+  } catch (const kivo::EDatabaseError&) {
+    // A mark that cannot be cleared (a file the user may not write) stays; the quotations show.
+    if (ttss.State() != kivo::dsBrowse) ttss.Cancel();
+    try {
+      if (updating) ttss.EndUpdate();
+      ttss.Refresh();
+    } catch (const kivo::EDatabaseError&) {
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -400,27 +468,75 @@ void TfAphoraScreenSaverManager::MMButton11Click() {
   const int row = vstQuotes->FocusedRow();
   if (!ttss.Active() || !ss.Active() || row < 0 || CurrentAuthorName.empty() || CurrentCategPath.empty()) return;
   if (!vstQuotes->Model()->GotoRow(row)) return;
+  TSaverPick pick;
+  pick.DateAdded = SaverToday();
+  pick.AuthorName = CurrentAuthorName;
+  pick.Category = CurrentCategPath;
+  pick.QTextName = ttss.FieldByName(kFieldQTextName).AsString();
+  pick.QText = ttss.FieldByName(kFieldQText).AsString();
+  pick.OrigID = int32_t(ttss.FieldByName(kFieldID).AsInteger());
+  // The store deleted by another program since the window opened is made again, so that the pick
+  // goes into a file the screen saver reads, not into one that no longer has a name.
+  if (!FileExists(ss.DatabaseName())) {
+    ss.Close();
+    OpenStore();
+  }
   try {
-    TSaverPick pick;
-    pick.DateAdded = SaverToday();
-    pick.AuthorName = CurrentAuthorName;
-    pick.Category = CurrentCategPath;
-    pick.QTextName = ttss.FieldByName(kFieldQTextName).AsString();
-    pick.QText = ttss.FieldByName(kFieldQText).AsString();
-    pick.OrigID = int32_t(ttss.FieldByName(kFieldID).AsInteger());
+    if (!ss.Active()) throw kivo::EDatabaseError("The screen saver's quote file cannot be used.");
     AppendSaverPick(ss, pick);
-    vstSSQuotes->Model()->ResetRows();
+  } catch (const kivo::EDatabaseError& error) {
+    try {
+      if (ss.Active() && ss.State() != kivo::dsBrowse) ss.Cancel();
+    } catch (const kivo::EDatabaseError&) {
+      ss.Close();  // a store that cannot even be read back
+    }
+    ShowLowerGridAsStored();
+    ShowAppMessage(mkError, std::string("The quote could not be added to the screen saver.\r") + error.what(), helpFile_,
+                   kStoreTopic, this);
+    return;
+  }
+  vstSSQuotes->Model()->ResetRows();
+  UpdateLowerCount();
+  // The pick is stored; a mark that cannot be written is said as such, so that the same quotation
+  // is not added again.
+  try {
+    if (!vstQuotes->Model()->GotoRow(row) || ttss.FieldByName(kFieldID).AsInteger() != pick.OrigID)
+      throw kivo::EDatabaseError("The quote is no longer in the author file.");
     ttss.Edit();
     ttss.FieldByName(kFieldOnScrSaver).SetAsBoolean(true);
     ttss.Post();
   } catch (const kivo::EDatabaseError& error) {
     if (ttss.Active() && ttss.State() != kivo::dsBrowse) ttss.Cancel();
-    if (ss.Active() && ss.State() != kivo::dsBrowse) ss.Cancel();
-    vstSSQuotes->Model()->ResetRows();
-    ShowAppMessage(mkError, std::string("The quote could not be added to the screen saver.\r") + error.what(), helpFile_,
-                   kStoreTopic, this);
+    ShowAppMessage(mkWarning,
+                   "The quote was added to the screen saver, but its screen saver mark could not be set in the author "
+                   "file \"" + ttss.DatabaseName() + "\".\r" + error.what(),
+                   helpFile_, kMarkSetTopic, this);
   }
   vstQuotes->viewport()->update();
+}
+
+void TfAphoraScreenSaverManager::RememberSelectedPicks() {
+  selectedPicks_.clear();
+  try {
+    for (const int row : vstSSQuotes->SelectedRows())
+      if (vstSSQuotes->Model()->GotoRow(row)) selectedPicks_.push_back(ss.FieldByName(kSaverFieldID).AsInteger());
+  } catch (const kivo::EDatabaseError&) {
+    // A row that cannot be read cannot be removed either.
+  }
+}
+
+// After a failed change the lower grid shows what the store holds now; a store that cannot be
+// read any more is closed, and the grid is empty.
+void TfAphoraScreenSaverManager::ShowLowerGridAsStored() {
+  if (ss.Active()) {
+    try {
+      ss.Refresh();
+    } catch (const kivo::EDatabaseError&) {
+      ss.Close();
+    }
+  }
+  vstSSQuotes->clearSelection();
+  vstSSQuotes->Model()->ResetRows();
   UpdateLowerCount();
 }
 
@@ -458,23 +574,21 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
     return;
   std::vector<std::string> damaged;
   std::string failure;
-  // Every pick is found by its own ID before anything is deleted: a deletion shifts the record
-  // numbers of the rows behind it.
-  std::vector<int64_t> ids;
-  try {
-    for (const int row : vstSSQuotes->SelectedRows())
-      if (vstSSQuotes->Model()->GotoRow(row)) ids.push_back(ss.FieldByName(kSaverFieldID).AsInteger());
-  } catch (const kivo::EDatabaseError& error) {
-    failure = error.what();
-    ids.clear();
-  }
+  int alreadyGone = 0;
+  // The picks are the ones the user selected, by their IDs as the grid showed them: a deletion
+  // shifts the record numbers of the rows behind it, and another program may have changed the
+  // store since.
+  const std::vector<int64_t> ids = selectedPicks_;
   if (!ids.empty()) {
     bool updating = false;
     try {
       ss.BeginUpdate();
       updating = true;
       for (const int64_t id : ids) {
-        if (!ss.Locate(kSaverFieldID, kivo::Variant(id), 0)) continue;
+        if (!ss.Locate(kSaverFieldID, kivo::Variant(id), 0)) {
+          ++alreadyGone;
+          continue;
+        }
         const TSaverPick pick = ReadSaverPick(ss);
         if (ClearFlag(pick.Category, pick.AuthorName, pick.OrigID) == TFlagOutcome::Damaged)
           damaged.push_back(pick.Category + AuthorFileName(pick.AuthorName));
@@ -489,8 +603,7 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
       if (failure.empty()) failure = error.what();
     }
   }
-  vstSSQuotes->clearSelection();
-  vstSSQuotes->Model()->ResetRows();
+  ShowLowerGridAsStored();
   // The upper grid's marks may have changed under its cursor.
   if (ttss.Active()) {
     try {
@@ -499,7 +612,12 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
     }
   }
   vstQuotes->viewport()->update();
-  UpdateLowerCount();
+  if (alreadyGone > 0)
+    ShowAppMessage(mkInformation,
+                   alreadyGone == 1 ? std::string("1 of the selected quotes had already been removed from the screen saver by another program.")
+                                    : std::to_string(alreadyGone) +
+                                          " of the selected quotes had already been removed from the screen saver by another program.",
+                   helpFile_, kRemoveTopic, this);
   if (!failure.empty())
     ShowAppMessage(mkError, "The selected quote(s) could not all be removed from the screen saver.\r" + failure, helpFile_,
                    kStoreTopic, this);

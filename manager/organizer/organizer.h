@@ -94,14 +94,20 @@ class TfAphoraScreenSaverManager : public QDialog {
 
   void OpenStore();
   void ReadSettings();
+  void RestorePaneSizes();
   void UpdateUpperCount();
   void UpdateLowerCount();
+  void ShowLowerGridAsStored();
+  void RememberSelectedPicks();
+  void ReconcileMarks();
   TFlagOutcome ClearFlag(const std::string& category, const std::string& authorName, int32_t origID);
 
   std::string helpFile_;
   TRegistry* registry_;
   std::unique_ptr<TRegistry> ownRegistry_;
   bool shownOnce_ = false;
+  std::array<int, 3> paneSizes_{};
+  std::vector<int64_t> selectedPicks_;  // the IDs of the lower grid's selected rows, as shown  // the left column's width, the tree's and the upper half's heights
   int upperSortColumn_;
   bool upperSortAscending_ = true;
 };

@@ -1,6 +1,7 @@
 #include "manager/organizer/saverquotegrid.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include "engine/kivotable.h"
 #include "library/saverstore.h"
 #include "manager/mainwindow/quotegrid.h"
+#include "ui/sortheader.h"
 
 namespace aphora {
 
@@ -79,13 +81,20 @@ class TSaverQuoteDelegate : public QStyledItemDelegate {
       painter->drawText(layout.TextRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
       return;
     }
+    // A value wider than its column is cut with "…", never clipped mid-letter; a category keeps
+    // both ends of its path.
+    const QRect room = cell.adjusted(kValueInset, kValueInset, -kValueInset, 0);
+    const QFontMetrics metrics(font);
     QString text;
     switch (column) {
-      case scDate: text = SaverDateText(pick.DateAdded); break;
-      case scAuthor: text = QString::fromStdString(pick.AuthorName); break;
-      default: text = QString::fromStdString(SaverCategoryText(pick.Category, programFolder_)); break;
+      case scDate: text = SaverDateText(pick.DateAdded, metrics, room.width()); break;
+      case scAuthor: text = metrics.elidedText(QString::fromStdString(pick.AuthorName), Qt::ElideRight, room.width()); break;
+      default:
+        text = metrics.elidedText(QString::fromStdString(SaverCategoryText(pick.Category, programFolder_)), Qt::ElideMiddle,
+                                  room.width());
+        break;
     }
-    painter->drawText(cell.adjusted(kValueInset, kValueInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter->drawText(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
   }
 
   TSaverQuoteGrid* grid_;
@@ -103,8 +112,20 @@ std::string SaverIndexForSort(int column, bool ascending) {
   }
 }
 
-QString SaverDateText(double days) {
-  return QLocale::system().toString(QDate(1899, 12, 30).addDays(qint64(days)), QLocale::ShortFormat);
+namespace {
+
+QDate SaverDate(double days) { return QDate(1899, 12, 30).addDays(qint64(days)); }
+
+}  // namespace
+
+QString SaverDateText(double days) { return QLocale::system().toString(SaverDate(days), QLocale::ShortFormat); }
+
+QString SaverDateText(double days, const QFontMetrics& metrics, int width) {
+  const QString whole = SaverDateText(days);
+  if (metrics.horizontalAdvance(whole) <= width) return whole;
+  QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+  format.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+  return metrics.elidedText(QLocale::system().toString(SaverDate(days), format), Qt::ElideRight, width);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -163,6 +184,7 @@ TSaverQuoteGrid::TSaverQuoteGrid(QWidget* parent, std::string programFolder)
   header->setSectionsClickable(true);
   header->setStretchLastSection(false);
   header->setSortIndicatorShown(true);
+  KeepCaptionsClearOfSortArrow(header);
   const int widths[kSaverColumns] = {65, 325, 65, 65};
   for (int c = 0; c < kSaverColumns; ++c) header->resizeSection(c, widths[c]);
   SetSortIndicator(sortColumn_, sortAscending_);

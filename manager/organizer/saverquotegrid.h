@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <string>
@@ -26,6 +27,9 @@ inline constexpr int kSaverColumns = 4;
 std::string SaverIndexForSort(int column, bool ascending);
 // A stored date in the desktop's short date format.
 QString SaverDateText(double days);
+// The same, fitted to `width` pixels of `metrics`: with a two-digit year when the whole year does
+// not fit, cut with "…" when that does not fit either.
+QString SaverDateText(double days, const QFontMetrics& metrics, int width);
 
 // The store's table, one row per pick.
 class TSaverQuoteModel : public TTableRowModel {

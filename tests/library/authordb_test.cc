@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -267,6 +268,48 @@ TEST(NewAuthorRaceTest, ClearsOnlyTheBuildsNoProgramIsWorkingOn) {
   ASSERT_TRUE(CreateAuthorFile(db, f / "Poets/", "Byron.aphdb"));
   for (const auto& c : cases) EXPECT_EQ(f.Exists(builds + c.name), !c.cleared) << c.name;
   EXPECT_EQ(ListAuthorFiles(f / "Poets/"), std::vector<std::string>{"Byron"});
+}
+
+// An add that fails at any write or flush (a full disk) removes what it made: the author file
+// and every folder on the way to its category, so a library it made is gone too; the run that
+// meets no fault adds the quotation.
+TEST(AddQuoteTest, AFailedAddRemovesWhatItMade) {
+  test::TTestFolder f;
+  const std::string home = f.Path() + "home/";
+  const std::string folder = home + "Aphora/Categories/Poets/Romantic/";
+  f.MakeFolder("home");
+  for (int failAt = 1;; ++failAt) {
+    int calls = 0;
+    kivo::SetFaultHook([&](kivo::TFaultPoint) { return ++calls == failAt ? kivo::TFault{ENOSPC, true} : kivo::TFault{}; });
+    bool failed = false;
+    try {
+      AddQuote(home, folder, "Byron", TQuote{"She walks in beauty", 1814, 90});
+    } catch (const std::exception&) {
+      failed = true;
+    }
+    kivo::SetFaultHook({});
+    if (!failed) {
+      EXPECT_GT(failAt, 2);
+      EXPECT_EQ(ReadQuotes(folder + "Byron.aphdb").size(), 1u);
+      break;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(home)) << "failed at write " << failAt;
+    ASSERT_LT(failAt, 1000);
+  }
+  // Into an author that is there, a failed add leaves the author, its category and its quotation.
+  const TAddedQuote second = [&] {
+    kivo::SetFaultHook([](kivo::TFaultPoint) { return kivo::TFault{ENOSPC}; });
+    try {
+      AddQuote(home, folder, "Byron", TQuote{"So we'll go no more a-roving"});
+    } catch (const std::exception&) {
+    }
+    kivo::SetFaultHook({});
+    return AddQuote(home, folder, "byron", TQuote{"So we'll go no more a-roving"});
+  }();
+  EXPECT_FALSE(second.NewAuthor);
+  EXPECT_FALSE(second.NewCategory);
+  EXPECT_EQ(second.File, folder + "Byron.aphdb");
+  EXPECT_EQ(ReadQuotes(second.File).size(), 2u);
 }
 
 }  // namespace

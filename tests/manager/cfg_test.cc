@@ -120,6 +120,34 @@ TEST_F(CfgTest, ReadsTheStoredValuesAndTheFontButtonChangesOnlyTheFont) {
   EXPECT_EQ(written.SsMovement, 85);
 }
 
+// OK in the font window without a change keeps the font the user had, also one this desktop lacks
+// (the window shows a stand-in for it), with a colour changed beside it.
+TEST_F(CfgTest, TheFontWindowUnchangedKeepsAFontThisDesktopLacks) {
+  {
+    TRegistry reg(RegistryFile());
+    ASSERT_TRUE(reg.OpenKey(kMainKey, true));
+    reg.WriteString("SsFontName", "Nowhere Installed Sans");
+    reg.WriteInteger("SsFontSize", -30);
+    reg.WriteBool("SsFontBold", true);
+  }
+  auto cfg = Open();
+  QTimer::singleShot(0, [] {
+    auto* dialog = dynamic_cast<TFontColorDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetColor(QColor(10, 20, 30));
+    dialog->accept();
+  });
+  cfg->BitBtn4->click();
+  cfg->BitBtn1->click();
+  TSaverSettings written;
+  TRegistry reg(RegistryFile());
+  ASSERT_TRUE(LoadSaverSettings(written, reg));
+  EXPECT_EQ(written.SsFontName, "Nowhere Installed Sans");
+  EXPECT_EQ(written.SsFontSize, -30);
+  EXPECT_TRUE(written.SsFontBold);
+  EXPECT_EQ(written.SsFontColor, 0x1E140A);
+}
+
 TEST_F(CfgTest, CancelAfterAFontChangeWritesNothing) {
   {
     TRegistry reg(RegistryFile());

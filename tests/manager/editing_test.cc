@@ -8,9 +8,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
+#include "engine/medium.h"
 #include "manager/dialogs/editauthors.h"
 #include "tests/manager/manager_fixture.h"
 #include "manager/dialogs/quoteform.h"
@@ -316,6 +318,27 @@ TEST_F(EditingTest, AFailedSaveLeavesTheGridWorkingAndTheTypedTextOnTheClipboard
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].QText, "B second");
   EXPECT_EQ(rows[1].QText, "C third");
+}
+
+// The first quotation of a new author cannot be written (a full disk): the author file the
+// command made goes again, with the message of a failed save, so no empty author stays behind.
+TEST_F(EditingTest, AFailedFirstQuotationOfANewAuthorRemovesItsFile) {
+  TMainForm& f = StartOnByron();
+  const std::string keats = Categories() + "Poets/Keats.aphdb";
+  WhenShown<TQuoteForm>([this, keats](TQuoteForm& d) {
+    // The new file is built whole under another name; the writes into it under its own name fail.
+    kivo::SetFaultHook([keats](kivo::TFaultPoint) { return fs::exists(keats) ? kivo::TFault{ENOSPC} : kivo::TFault{}; });
+    TypeQuote(d, "Keats", "A thing of beauty is a joy for ever", "", false, "");
+  });
+  f.Actions.AddQuote->trigger();
+  kivo::SetFaultHook({});
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back().Text.rfind("The quote could not be saved.\r", 0), 0u) << messages.back().Text;
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "A thing of beauty is a joy for ever");
+  EXPECT_FALSE(fs::exists(keats));
+  EXPECT_EQ(AuthorRows(), std::vector<std::string>{"Byron"});
+  EXPECT_EQ(Status(1), " 1 author");
+  EXPECT_EQ(Stored(ByronFile()).size(), 2u);
 }
 
 // An edited quotation is saved into itself even when another program's changes moved the rows.

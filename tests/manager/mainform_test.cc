@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "tests/manager/manager_fixture.h"
+#include "ui/dialoglook.h"
 #include "manager/mainwindow/quotegrid.h"
 
 namespace aphora::test {
@@ -23,7 +24,8 @@ TEST_F(MainFormTest, FirstStartMakesTheLibraryAndOpensAtTheDesignedPlace) {
   TMainForm& f = Start();
   for (const std::string& dir : {Home() + "Aphora", Categories(), Bin()}) EXPECT_TRUE(fs::is_directory(dir)) << dir;
   EXPECT_EQ(f.windowTitle(), "Kivo - Aphora");
-  EXPECT_EQ(f.pos(), QPoint(198, 105));
+  // The designed place, moved in only as far as the test's 800-pixel-wide screen needs.
+  EXPECT_EQ(f.pos(), QPoint(std::min(198, AvailableArea(&f).right() + 1 - f.frameGeometry().width()), 105));
   EXPECT_EQ(f.size(), QSize(742, 523));
   EXPECT_EQ(Status(0), " no categories");
   EXPECT_EQ(Status(1), " no authors");
@@ -389,9 +391,9 @@ TEST_F(MainFormTest, ClosingAndStartingAgainRestoresTheWindow) {
   MakeAuthor("Poets", "Keats");
   {
     TMainForm& f = Start();
-    f.resize(900, 640);
-    f.move(40, 30);
-    f.Splitter1->setSizes({260, 640});
+    f.resize(760, 640);
+    f.move(30, 30);
+    f.Splitter1->setSizes({260, 500});
     f.Splitter2->setSizes({200, 380});
     f.vstQuotes->horizontalHeader()->resizeSection(qcText, 420);
     f.N11Click(3);
@@ -401,8 +403,8 @@ TEST_F(MainFormTest, ClosingAndStartingAgainRestoresTheWindow) {
     Close();
   }
   TMainForm& f = Start();
-  EXPECT_EQ(f.pos(), QPoint(40, 30));
-  EXPECT_EQ(f.size(), QSize(900, 640));
+  EXPECT_EQ(f.pos(), QPoint(30, 30));
+  EXPECT_EQ(f.size(), QSize(760, 640));
   EXPECT_EQ(f.Panel2->width(), 260);
   EXPECT_EQ(f.Panel4->height(), 200);
   EXPECT_EQ(f.vstQuotes->horizontalHeader()->sectionSize(qcText), 420);

@@ -6,16 +6,22 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 
 #include "library/windowsettings.h"
+#include "engine/medium.h"
 #include "library/saverstore.h"
 #include "manager/dialogs/cfg.h"
 #include "manager/organizer/saverquotegrid.h"
 #include "manager/panes/categpane.h"
 #include "tests/manager/manager_fixture.h"
+#include "ui/dialoglook.h"
 
 namespace aphora {
 namespace {
@@ -380,6 +386,163 @@ TEST_F(OrganizerTest, SingleLineAndBestFitSizeTheRowsOfEachGrid) {
   EXPECT_GT(height(organizer->vstSSQuotes), 2 * line);
 }
 
+// The store changed under the open organizer by other programs: deleted (the pick makes it again),
+// cut short (the failure is said and the grid shows what the file holds), or a pick removed there
+// already (Remove says so and removes nothing else).
+TEST_F(OrganizerTest, TheStoreChangedByAnotherProgramWhileOpen) {
+  MakeAuthor("Poets", "Byron", kByron);
+  const std::string byron = Categories() + "Poets/Byron.aphdb";
+  Open();
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+
+  // Deleted: made again before the pick is written.
+  std::filesystem::remove(Store());
+  AddRow(0);
+  EXPECT_TRUE(messages.empty()) << messages.front().Text;
+  EXPECT_EQ(Lower(scText), std::vector<std::string>{"She walks in beauty"});
+  {
+    kivo::TKivoTable store;
+    OpenSaverStore(store, Store());
+    EXPECT_EQ(store.RecordCount(), 1);
+  }
+
+  // Two more picks; another program removes the first of them; the user removes it and the third.
+  AddRow(1);
+  AddRow(2);
+  ASSERT_EQ(Lower(scText).size(), 3u);
+  organizer->vstSSQuotes->selectAll();
+  ClickRow(organizer->vstSSQuotes, 0);
+  ClickRow(organizer->vstSSQuotes, 2, Qt::ControlModifier);
+  const std::vector<std::string> kept = {Lower(scText)[1]};
+  {
+    kivo::TKivoTable store;
+    OpenSaverStore(store, Store());
+    ASSERT_TRUE(store.Locate(kSaverFieldID, kivo::Variant(int64_t(1)), 0));
+    store.Delete();
+  }
+  organizer->MMButton2->click();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].Kind, mkInformation);
+  EXPECT_EQ(messages[1].Text, "1 of the selected quotes had already been removed from the screen saver by another program.");
+  EXPECT_EQ(Lower(scText), kept);
+  EXPECT_EQ(Lines(organizer->lSSCount), "There is 1 quote in your screen saver");
+
+  // Cut short: the pick fails with the engine's reason, and the grid no longer shows what is gone.
+  messages.clear();
+  std::filesystem::resize_file(Store(), std::filesystem::file_size(Store()) / 2);
+  AddRow(3);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, mkError);
+  EXPECT_EQ(messages[0].Text.rfind("The quote could not be added to the screen saver.\r", 0), 0u) << messages[0].Text;
+  EXPECT_GT(messages[0].Text.size(), std::string("The quote could not be added to the screen saver.\r").size());
+  EXPECT_TRUE(Lower(scText).empty());
+  EXPECT_FALSE(Marks(byron)["Man's love is of man's life"]);
+}
+
+// An author file whose mark cannot be written: the pick is stored, and the warning says that only
+// the mark failed.
+TEST_F(OrganizerTest, APickWhoseMarkCannotBeWrittenIsStoredAndSaidSo) {
+  MakeAuthor("Poets", "Byron", kByron);
+  const std::string byron = Categories() + "Poets/Byron.aphdb";
+  Open();
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+  // Every write while the author file's journal exists fails: the mark's change, not the store's.
+  kivo::SetFaultHook([byron](kivo::TFaultPoint) {
+    return std::filesystem::exists(kivo::JournalName(byron)) ? kivo::TFault{EROFS} : kivo::TFault{};
+  });
+  AddRow(0);
+  kivo::SetFaultHook({});
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, mkWarning);
+  EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Screen saver mark not set.htm");
+  EXPECT_EQ(messages[0].Text.rfind("The quote was added to the screen saver, but its screen saver mark could not be set in "
+                                   "the author file \"" + byron + "\".\r", 0),
+            0u)
+      << messages[0].Text;
+  EXPECT_EQ(Lower(scText), std::vector<std::string>{"She walks in beauty"});
+  EXPECT_EQ(Lines(organizer->lSSCount), "There is 1 quote in your screen saver");
+  EXPECT_FALSE(Marks(byron)["She walks in beauty"]);
+}
+
+// A mark whose pick is in no store (the store emptied by another program) is cleared when its
+// author is opened; a mark whose pick is there stays.
+TEST_F(OrganizerTest, OpeningAnAuthorClearsTheMarksOfPicksInNoStore) {
+  MakeAuthor("Poets", "Byron", kByron);
+  const std::string byron = Categories() + "Poets/Byron.aphdb";
+  Open();
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+  AddRow(0);
+  AddRow(1);
+  {
+    kivo::TKivoTable store;
+    OpenSaverStore(store, Store());
+    store.SetRecNo(1);
+    store.Delete();
+  }
+  EXPECT_TRUE(Marks(byron)["She walks in beauty"]);
+  ClickCategory("Aphora/Categories/");
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+  const auto marks = Marks(byron);
+  EXPECT_FALSE(marks.at("She walks in beauty"));
+  EXPECT_TRUE(marks.at("So we'll go no more a roving"));
+  EXPECT_EQ(std::count_if(marks.begin(), marks.end(), [](const auto& m) { return m.second; }), 1);
+}
+
+// The lower grid's date fits its column: whole when there is room, with a two-digit year or cut
+// with "…" when there is not, never wider than the room.
+TEST(SaverDateTextTest, FitsTheRoomItIsGiven) {
+  const QFontMetrics metrics(VerdanaFont(11));
+  const double day = 46386;  // 30 December 2026
+  const QString whole = SaverDateText(day);
+  EXPECT_EQ(SaverDateText(day, metrics, 500), whole);
+  for (const int width : {61, 40, 20, 5}) {
+    const QString fitted = SaverDateText(day, metrics, width);
+    EXPECT_LE(metrics.horizontalAdvance(fitted), width) << fitted.toStdString();
+    EXPECT_FALSE(fitted.isEmpty() && width >= 20) << width;
+  }
+}
+
+// A row picked in the upper grid stays in the highlight colours when the focus goes to Add.
+TEST_F(OrganizerTest, APickedRowStaysHighlightedWhenTheFocusMovesToAButton) {
+  MakeAuthor("Poets", "Byron", kByron);
+  Open();
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+  ClickRow(organizer->vstQuotes, 1);
+  organizer->MMButton11->setFocus();
+  QApplication::processEvents();
+  ASSERT_FALSE(organizer->vstQuotes->hasFocus());
+  const QRect row = organizer->vstQuotes->visualRect(organizer->vstQuotes->model()->index(1, qcYear));
+  const QImage shown = organizer->vstQuotes->viewport()->grab().toImage();
+  const QColor painted = shown.pixelColor(row.right() - 2, row.bottom() - 2);
+  EXPECT_EQ(painted, organizer->vstQuotes->palette().color(QPalette::Active, QPalette::Highlight)) << painted.name().toStdString();
+}
+
+// The panes keep their heights however often the organizer opens: the first open shows the designed
+// heights, and twenty opens and closes later the stored heights are the same.
+TEST_F(OrganizerTest, TwentyOpensKeepThePaneHeights) {
+  const auto stored = [this](const char* name) {
+    TRegistry reg(RegistryFile());
+    EXPECT_TRUE(reg.OpenKey(kOrganizerKey, false));
+    return reg.ReadInteger(name).value_or(-1);
+  };
+  for (int open = 1; open <= 20; ++open) {
+    SCOPED_TRACE("open " + std::to_string(open));
+    Open();
+    EXPECT_EQ(organizer->vstCateg->height(), 228);
+    EXPECT_EQ(organizer->Splitter3->sizes().value(0), 229);
+    organizer->MMButton3->click();
+    organizer.reset();
+    EXPECT_EQ(stored("CategHeight"), 228);
+    EXPECT_EQ(stored("QuotesGridHeight"), 229);
+    EXPECT_EQ(stored("LeftPanelWidth"), 200);
+  }
+}
+
 TEST_F(OrganizerTest, KeepsItsSizesAndColumnsUnderItsOwnKey) {
   Open();
   EXPECT_EQ(organizer->size(), QSize(742, 523));
@@ -398,11 +561,11 @@ TEST_F(OrganizerTest, KeepsItsSizesAndColumnsUnderItsOwnKey) {
   EXPECT_EQ(reg.ReadInteger("vstSSCol3Width"), 140);
   EXPECT_EQ(reg.ReadInteger("vstSSCol3Position"), 0);
   EXPECT_EQ(reg.ReadInteger("vstCol3Width"), 77);
-  reg.WriteInteger("Width", 800);
+  reg.WriteInteger("Width", 780);
   reg.CloseKey();
 
   Open();
-  EXPECT_EQ(organizer->width(), 800);
+  EXPECT_EQ(organizer->width(), 780);
   EXPECT_EQ(organizer->vstSSQuotes->horizontalHeader()->sectionSize(scCategory), 140);
   EXPECT_EQ(organizer->vstSSQuotes->horizontalHeader()->visualIndex(scCategory), 0);
   EXPECT_EQ(organizer->vstQuotes->columnWidth(qcRating), 77);

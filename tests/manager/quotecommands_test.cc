@@ -5,9 +5,11 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressDialog>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/medium.h"
 #include "tests/manager/manager_fixture.h"
 
 namespace aphora::test {
@@ -102,6 +104,58 @@ TEST_F(QuoteCommandsTest, DeleteRemovesExactlyTheSelectedRowsAfterYes) {
   EXPECT_EQ(Status(2), " 3 quotes");
   f.CloseAuthor(true);
   EXPECT_EQ(Texts(File()), (std::vector<std::string>{"Bb second", "Dd fourth", "Ee fifth"}));
+}
+
+// A disk that fails a write of one kind: the delete and the font commands, whose changes are
+// written when their update ends, say that they failed, as add and edit do, and the grid and the
+// file keep every quotation as it was.
+TEST_F(QuoteCommandsTest, DeleteAndFontSayWhenTheirWriteFails) {
+  struct Command {
+    const char* failure;
+    std::function<void(TMainForm&)> run;
+  };
+  const std::vector<Command> commands = {
+      {"The selected quote(s) could not be deleted.", [](TMainForm& f) { f.Actions.DeleteQuote->trigger(); }},
+      {"The font of the selected quote(s) could not be changed.",
+       [](TMainForm& f) {
+         QFont font("DejaVu Serif");
+         font.setPixelSize(15);
+         f.SetQuoteFont(f.vstQuotes->SelectedRows(), font, QColor(0x11, 0x22, 0x33));
+       }},
+  };
+  for (const Command& command : commands)
+    for (const kivo::TFaultPoint point : {kivo::TFaultPoint::Write, kivo::TFaultPoint::Sync, kivo::TFaultPoint::JournalWrite,
+                                          kivo::TFaultPoint::JournalSync}) {
+      SCOPED_TRACE(std::string(command.failure) + " at fault point " + std::to_string(int(point)));
+      fs::remove_all(Categories());
+      messages.clear();
+      TMainForm& f = StartWithFive();
+      SelectRows({1, 2});
+      // The first write of that kind fails; the undo that follows writes in place, as on a full disk.
+      bool failed = false;
+      kivo::SetFaultHook([point, &failed](kivo::TFaultPoint at) {
+        if (at != point || failed) return kivo::TFault{};
+        failed = true;
+        return kivo::TFault{ENOSPC};
+      });
+      command.run(f);
+      kivo::SetFaultHook({});
+      ASSERT_FALSE(messages.empty());
+      const TAppMessage& said = messages.back();
+      EXPECT_EQ(said.Kind, mkError);
+      EXPECT_EQ(said.Topic, "Application Dialog Messages\\Quote not saved.htm");
+      EXPECT_EQ(said.Text.rfind(std::string(command.failure) + "\r", 0), 0u) << said.Text;
+      EXPECT_EQ(f.tt.State(), kivo::dsBrowse);
+      EXPECT_EQ(f.QuoteCount, 5);
+      EXPECT_EQ(f.vstQuotes->model()->rowCount(), 5);
+      f.CloseAuthor(true);
+      EXPECT_EQ(Texts(File()).size(), 5u);
+      kivo::TKivoTable t;
+      t.SetDatabaseName(File());
+      t.SetTableName(kQuoteTable);
+      t.Open();
+      for (t.First(); !t.Eof(); t.Next()) EXPECT_EQ(ReadGridFont(t).Name, "Verdana");
+    }
 }
 
 TEST_F(QuoteCommandsTest, ExportWritesEveryRowInGridOrderWithCrLf) {
