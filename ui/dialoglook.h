@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "library/colors.h"
+#include "ui/colors.h"
 #include "ui/pictures.h"
 
 namespace aphora {
