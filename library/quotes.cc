@@ -62,6 +62,14 @@ void OpenQuoteTable(kivo::TKivoTable& table, const std::string& authorFile) {
   table.Open();
 }
 
+// Opens the quotations of the author file that a read scope named, to read them: the table list,
+// the open and the records read after them see one state of the file under the scope's one lock.
+void OpenQuotesToRead(kivo::TKivoTable& table) {
+  table.SetReadOnly(true);
+  table.SetTableName(kQuoteTable);
+  table.Open();
+}
+
 TQuote CurrentQuote(kivo::TKivoTable& table) {
   TQuote quote;
   quote.Text = table.FieldByName(kFieldQText).AsString();
@@ -200,8 +208,8 @@ std::string OpenOrCreateAuthor(const std::string& folder, const std::string& nam
 
 std::vector<TQuote> ReadQuotes(const std::string& authorFile) {
   kivo::TKivoTable table;
-  table.SetReadOnly(true);
-  OpenQuoteTable(table, authorFile);
+  const kivo::TKivoReadScope reading(table, authorFile);
+  OpenQuotesToRead(table);
   std::vector<TQuote> quotes;
   const int64_t count = table.RecordCount();
   quotes.reserve(size_t(count));
@@ -245,8 +253,8 @@ void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quot
 int64_t QuoteCount(const std::string& authorFile) {
   try {
     kivo::TKivoTable table;
-    table.SetReadOnly(true);
-    OpenQuoteTable(table, authorFile);
+    const kivo::TKivoReadScope reading(table, authorFile);
+    OpenQuotesToRead(table);
     return table.RecordCount();
   } catch (const std::exception&) {
     return 0;
@@ -271,8 +279,8 @@ std::optional<TRandomQuote> DrawRandomQuote(const std::vector<TAuthorRef>& autho
     int64_t present = 0;
     try {
       kivo::TKivoTable table;
-      table.SetReadOnly(true);
-      OpenQuoteTable(table, authors[i].Path);
+      const kivo::TKivoReadScope reading(table, authors[i].Path);
+      OpenQuotesToRead(table);
       present = table.RecordCount();
       if (drawn < present) {
         table.SetRecNo(drawn + 1);

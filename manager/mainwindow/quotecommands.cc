@@ -305,6 +305,7 @@ void TMainForm::Export1Click() {
 bool TMainForm::ExportQuotes(const std::string& path) {
   if (!tt.Active()) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const kivo::TKivoReadScope reading(tt);
   const int rows = vstQuotes->Model()->rowCount();
   for (int row = 0; out && row < rows; ++row) {
     if (!vstQuotes->Model()->GotoRow(row)) continue;

@@ -462,6 +462,7 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
   // numbers of the rows behind it.
   std::vector<int64_t> ids;
   try {
+    const kivo::TKivoReadScope reading(ss);
     for (const int row : vstSSQuotes->SelectedRows())
       if (vstSSQuotes->Model()->GotoRow(row)) ids.push_back(ss.FieldByName(kSaverFieldID).AsInteger());
   } catch (const kivo::EDatabaseError& error) {

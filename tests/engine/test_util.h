@@ -2,6 +2,7 @@
 // to the fields of a record buffer.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,24 @@ inline bool InAnotherProgram(const std::function<void()>& work) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return status == 0;
+}
+
+// Whether another program would have to wait to commit to the file now (take the commit byte for
+// writing): true while a read lock of this program lies on it.
+inline bool CommitsWait(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(path.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(1) << 31;
+    lock.l_len = 1;
+    ::_exit(::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WEXITSTATUS(status) == 1;
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
