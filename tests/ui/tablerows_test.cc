@@ -1,7 +1,6 @@
 // The grids' row model: one read lock for a whole paint.
 #include "ui/tablerows.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,13 +48,7 @@ TEST(PaintReadScope, HoldsTheLockForThePaintOrLeavesTheRowsToReadAlone) {
   ASSERT_EQ(::pipe(held), 0);
   const pid_t child = ::fork();
   if (child == 0) {
-    const int fd = ::open(file.c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = off_t(1) << 31;
-    lock.l_len = 1;
-    const char result = ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'H' : 'N';
+    const char result = kivo::test::TakeCommitByte(file) ? 'H' : 'N';
     (void)!::write(held[1], &result, 1);
     char c;
     (void)!::read(hold[0], &c, 1);
