@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "ui/colors.h"
 #include "library/settings.h"
+#include "ui/colors.h"
 #include "ui/storedfont.h"
 #include "ui/tablerows.h"
 
