@@ -72,7 +72,7 @@ void OpenQuotesToRead(kivo::TKivoTable& table) {
 
 TQuote CurrentQuote(kivo::TKivoTable& table) {
   TQuote quote;
-  quote.Text = table.FieldByName(kFieldQText).AsString();
+  quote.Text = table.BlobView(table.FieldByName(kFieldQText));  // one copy, not one through a blob stream
   quote.Year = int32_t(table.FieldByName(kFieldYear).AsInteger());
   quote.Rating = int32_t(table.FieldByName(kFieldRating).AsInteger());
   return quote;
@@ -90,15 +90,14 @@ std::string QTextNameOf(const std::string& text) {
 std::string PlainLineBreaks(std::string_view text) {
   std::string plain;
   plain.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      plain += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      plain += text[i];
-    }
+  // Line by line, not byte by byte: an export passes every quotation of the library through here.
+  for (size_t at = 0;;) {
+    const size_t cr = text.find('\r', at);
+    plain.append(text.substr(at, cr == std::string_view::npos ? std::string_view::npos : cr - at));
+    if (cr == std::string_view::npos) return plain;
+    plain += '\n';
+    at = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
   }
-  return plain;
 }
 
 std::string StoredLineBreaks(std::string_view text) {
