@@ -10,6 +10,7 @@
 #include "engine/database.h"
 #include "engine/errors.h"
 #include "engine/format.h"
+#include "engine/medium.h"
 #include "engine/table.h"
 
 namespace kivo {
@@ -181,15 +182,18 @@ class TTableCheck {
 std::vector<std::string> CheckDatabase(const std::string& name, TKivoDBMediumType type, const std::string& password) {
   std::vector<std::string> problems;
   TKivoDB db;
+  std::unique_ptr<TMedium> file;
   try {
     // An empty name would only close the database object, and so look like a database without tables.
     if (name.empty()) DatabaseError(msg::CannotOpenFile, {name});
     db.SetMediumType(type);
-    db.SetDatabaseName(name);
+    file = db.OpenCatalogue(name, true);
   } catch (const std::exception& e) {
     problems.emplace_back(e.what());
     return problems;
   }
+  // The whole check reads one state of the file, under the lock its table list was read under.
+  const TReadLock reading(*file, std::adopt_lock);
   // Two tables of one name: a cursor would only ever find the first.
   for (int i = 0; i < db.TableDefs().Count(); ++i)
     for (int j = 0; j < i; ++j)
@@ -200,7 +204,7 @@ std::vector<std::string> CheckDatabase(const std::string& name, TKivoDBMediumTyp
   for (int i = 0; i < db.TableDefs().Count(); ++i) {
     const TKDTableDef& def = db.TableDefs().Items(i);
     try {
-      TKDOpenTable table(OpenMedium(name, type), def.TableNumber);
+      TKDOpenTable table(file->Another(), def.TableNumber);
       if (!table.CheckPassword(password)) {
         problems.emplace_back(msg::AccessDenied);
         return problems;

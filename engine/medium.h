@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,8 @@ class TMediumLock {
 class TReadLock {
  public:
   explicit TReadLock(TMedium& medium) : medium_(medium) { medium_.LockShared(); }
+  // Takes over a read lock already held, such as the one OpenCatalogue hands back.
+  TReadLock(TMedium& medium, std::adopt_lock_t) : medium_(medium) {}
   ~TReadLock() { medium_.UnlockShared(); }
   TReadLock(const TReadLock&) = delete;
   TReadLock& operator=(const TReadLock&) = delete;

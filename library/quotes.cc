@@ -63,9 +63,17 @@ void OpenQuoteTable(kivo::TKivoTable& table, const std::string& authorFile) {
   table.Open();
 }
 
+// Opens the quotations of the author file that a read scope named, to read them: the table list,
+// the open and the records read after them see one state of the file under the scope's one lock.
+void OpenQuotesToRead(kivo::TKivoTable& table) {
+  table.SetReadOnly(true);
+  table.SetTableName(kQuoteTable);
+  table.Open();
+}
+
 TQuote CurrentQuote(kivo::TKivoTable& table) {
   TQuote quote;
-  quote.Text = table.FieldByName(kFieldQText).AsString();
+  quote.Text = table.BlobView(table.FieldByName(kFieldQText));  // one copy, not one through a blob stream
   quote.Year = int32_t(table.FieldByName(kFieldYear).AsInteger());
   quote.Rating = int32_t(table.FieldByName(kFieldRating).AsInteger());
   return quote;
@@ -83,15 +91,14 @@ std::string QTextNameOf(const std::string& text) {
 std::string PlainLineBreaks(std::string_view text) {
   std::string plain;
   plain.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      plain += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      plain += text[i];
-    }
+  // Line by line, not byte by byte: an export passes every quotation of the library through here.
+  for (size_t at = 0;;) {
+    const size_t cr = text.find('\r', at);
+    plain.append(text.substr(at, cr == std::string_view::npos ? std::string_view::npos : cr - at));
+    if (cr == std::string_view::npos) return plain;
+    plain += '\n';
+    at = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
   }
-  return plain;
 }
 
 std::string StoredLineBreaks(std::string_view text) {
@@ -201,8 +208,8 @@ std::string OpenOrCreateAuthor(const std::string& folder, const std::string& nam
 
 std::vector<TQuote> ReadQuotes(const std::string& authorFile) {
   kivo::TKivoTable table;
-  table.SetReadOnly(true);
-  OpenQuoteTable(table, authorFile);
+  const kivo::TKivoReadScope reading(table, authorFile);
+  OpenQuotesToRead(table);
   std::vector<TQuote> quotes;
   const int64_t count = table.RecordCount();
   quotes.reserve(size_t(count));
@@ -300,8 +307,8 @@ TAddedQuote AddQuote(const std::string& programFolder, const std::string& folder
 int64_t QuoteCount(const std::string& authorFile) {
   try {
     kivo::TKivoTable table;
-    table.SetReadOnly(true);
-    OpenQuoteTable(table, authorFile);
+    const kivo::TKivoReadScope reading(table, authorFile);
+    OpenQuotesToRead(table);
     return table.RecordCount();
   } catch (const std::exception&) {
     return 0;
@@ -326,8 +333,8 @@ std::optional<TRandomQuote> DrawRandomQuote(const std::vector<TAuthorRef>& autho
     int64_t present = 0;
     try {
       kivo::TKivoTable table;
-      table.SetReadOnly(true);
-      OpenQuoteTable(table, authors[i].Path);
+      const kivo::TKivoReadScope reading(table, authors[i].Path);
+      OpenQuotesToRead(table);
       present = table.RecordCount();
       if (drawn < present) {
         table.SetRecNo(drawn + 1);

@@ -1,11 +1,9 @@
 #include "platform/program.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QProcess>
 #include <QStringList>
-#include <QUrl>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -110,12 +108,6 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
   QStringList list;
   for (const std::string& a : arguments) list << QString::fromStdString(a);
   return QProcess::startDetached(QString::fromStdString(program), list);
-}
-
-bool OpenDocument(const std::string& pathOrUrl) {
-  const QString text = QString::fromStdString(pathOrUrl);
-  const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);
-  return QDesktopServices::openUrl(url);
 }
 
 void SetApplicationShowHint(bool on) {

@@ -1,7 +1,7 @@
-// Where the program and the user's library live, and how the program starts other programs and
-// documents. The library is the user's data, so it lives in the user's data folder (or wherever
-// APHORA_HOME points; tests always set it), while the help pages and the screen saver stay beside
-// the program file.
+// Where the program and the user's library live, and how the program starts other programs. The
+// library is the user's data, so it lives in the user's data folder (or wherever APHORA_HOME
+// points; tests always set it), while the help pages and the screen saver stay beside the program
+// file.
 #pragma once
 
 #include <functional>
@@ -39,8 +39,6 @@ bool StartProgram(const std::string& program, const std::vector<std::string>& ar
 // program a command starts without starting it. Returns the one before.
 using TProgramStarter = std::function<bool(const std::string& program, const std::vector<std::string>& arguments)>;
 TProgramStarter SetProgramStarter(TProgramStarter starter);
-// Opens a file, a folder or a web address with the desktop's handler for it.
-bool OpenDocument(const std::string& pathOrUrl);
 
 // The application's tool-tip switch: while it is off, no window of the program shows tool tips.
 void SetApplicationShowHint(bool on);

@@ -20,6 +20,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -87,15 +88,32 @@ bool AnswerPassword(const std::string&, std::string& password) {
 
 // ---- opening ----
 
-// The cursor over a table, open in the order given (empty: the primary index, if any).
-void OpenCursor(TKivoTable& table, const std::string& file, const std::string& tableName,
-                const std::string& index = "") {
+// Opens the table of the cursor's database in the order given (empty: the primary index, if any).
+void OpenNamedCursor(TKivoTable& table, const std::string& tableName, const std::string& index) {
   table.OnPassword = AnswerPassword;
-  table.SetDatabaseName(file);
   table.SetTableName(tableName);
   table.SetIndexName(index);
   table.Open();
 }
+
+// The cursor over a table, open in the order given (empty: the primary index, if any).
+void OpenCursor(TKivoTable& table, const std::string& file, const std::string& tableName,
+                const std::string& index = "") {
+  table.SetDatabaseName(file);
+  OpenNamedCursor(table, tableName, index);
+}
+
+// A cursor for one read of many records: the table list, the open and every record read after
+// them see one state of the file under one read lock, instead of a lock, a journal check and a
+// look at the file's stamp for each record. Other programs' commits wait until it is gone.
+struct ReadingCursor {
+  ReadingCursor(const std::string& file, const std::string& tableName, const std::string& index = "")
+      : reading(table, file) {
+    OpenNamedCursor(table, tableName, index);
+  }
+  TKivoTable table;
+  kivo::TKivoReadScope reading;
+};
 
 // Runs the posts under one update of the cursor: the file stays locked from its start to its end,
 // so no other writer comes between them; the update reads the table afresh when it starts and
@@ -219,14 +237,16 @@ int CmdDeleteTable(const Args& args, const Command& self) {
 int CmdSchema(const Args& args, const Command& self) {
   if (args.size() != 1) Usage(self);
   kivo::TKivoDB db;
-  db.SetDatabaseName(args[0]);
+  // Every table is read from the file whose table list was read, under that one read lock.
+  const std::unique_ptr<kivo::TMedium> file = db.OpenCatalogue(args[0], true);
+  const kivo::TReadLock reading(*file, std::adopt_lock);
   OrderedJson schema;
   schema["version"] = db.Version();
   schema["compressed"] = db.Options().Compressed;
   schema["encrypted"] = db.Options().Encrypted;
   schema["tables"] = OrderedJson::array();
   for (int t = 0; t < db.TableDefs().Count(); ++t) {
-    TKDOpenTable table(kivo::OpenMedium(args[0], kivo::mtDisk), db.TableDefs().Items(t).TableNumber);
+    TKDOpenTable table(file->Another(), db.TableDefs().Items(t).TableNumber);
     OrderedJson fields = OrderedJson::array();
     for (const TFieldLayout& f : table.Fields())
       fields.push_back({{"name", f.Name}, {"type", f.Type}, {"size", f.Size}, {"dpmode", f.DPMode}});
@@ -363,8 +383,8 @@ int CmdDump(const Args& args, const Command& self) {
   if (filterOptions && !filter) Usage(self, "--filter-options is given without --filter");
   const kivo::TFilterOptions filterBits = filterOptions ? ParseFilterOptions(**filterOptions, self) : 0;
 
-  TKivoTable table;
-  OpenCursor(table, options.positional[0], options.positional[1], index ? **index : "");
+  ReadingCursor cursor(options.positional[0], options.positional[1], index ? **index : "");
+  TKivoTable& table = cursor.table;
   if (filter) {
     table.SetFilterOptionsProperty(filterBits);
     table.SetFilter(**filter);
@@ -405,8 +425,8 @@ int CmdLocate(const Args& args, const Command& self) {
   if (options.Find("--case-insensitive")) locate |= kivo::loCaseInsensitive;
   if (options.Find("--partial")) locate |= kivo::loPartialKey;
 
-  TKivoTable table;
-  OpenCursor(table, options.positional[0], options.positional[1]);
+  ReadingCursor cursor(options.positional[0], options.positional[1]);
+  TKivoTable& table = cursor.table;
   if (!table.Locate(options.positional[2], *keyValues, locate)) return 1;
   PrintJson(RecordJson(table));
   return 0;

@@ -17,7 +17,7 @@
 #include <array>
 #include <cstdint>
 
-#include "library/colors.h"
+#include "ui/colors.h"
 #include "ui/pictures.h"
 
 namespace aphora {

@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "library/colors.h"
+#include "ui/colors.h"
 #include "ui/dialoglook.h"
 #include "ui/helpwindow.h"
 

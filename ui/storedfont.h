@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "library/colors.h"
+#include "ui/colors.h"
 
 namespace aphora {
 

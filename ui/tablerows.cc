@@ -36,6 +36,21 @@ int TTableRowModel::rowCount(const QModelIndex& parent) const { return parent.is
 
 int TTableRowModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
 
+TPaintReadScope::TPaintReadScope(const TTableRowModel& model) {
+  kivo::TKivoTable* table = model.Table();
+  if (table == nullptr || !table->Active()) return;
+  try {
+    table->BeginRead();
+    table_ = table;
+  } catch (const kivo::EDatabaseError&) {
+    // The rows read alone.
+  }
+}
+
+TPaintReadScope::~TPaintReadScope() {
+  if (table_ != nullptr) table_->EndRead();
+}
+
 std::vector<int> SelectedRowsOf(const QTableView& grid) {
   std::vector<int> rows;
   for (const QItemSelectionRange& range : grid.selectionModel()->selection())

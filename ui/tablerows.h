@@ -39,6 +39,20 @@ class TTableRowModel : public QAbstractTableModel {
   int rows_ = 0;
 };
 
+// Holds the read lock of a grid's table for one paint: the rows painted cost one lock between them
+// and show one state of the file. When the lock cannot be had (another program's commit outlasted
+// the wait), each row tries on its own, as without it, and a row that cannot be read stays blank.
+class TPaintReadScope {
+ public:
+  explicit TPaintReadScope(const TTableRowModel& model);
+  ~TPaintReadScope();
+  TPaintReadScope(const TPaintReadScope&) = delete;
+  TPaintReadScope& operator=(const TPaintReadScope&) = delete;
+
+ private:
+  kivo::TKivoTable* table_ = nullptr;
+};
+
 // The rows of `grid` that are selected, each once, in ascending order.
 std::vector<int> SelectedRowsOf(const QTableView& grid);
 

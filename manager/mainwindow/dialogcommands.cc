@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QRandomGenerator>
 
+#include "engine/kivotable.h"
 #include "manager/dialogs/about.h"
 #include "library/authordb.h"
 #include "manager/dialogs/preview.h"
@@ -21,6 +22,7 @@ void TMainForm::TBItem45Click() {
 
 bool TMainForm::PickRandomQuote(std::string& text) {
   if (!tt.Active()) return false;
+  const kivo::TKivoReadScope reading(tt);  // the count and the record drawn from one state of the file
   const int64_t count = tt.RecordCount();
   if (count <= 1) return false;
   // The system's generator, seeded once from the system's entropy when the program first draws:
@@ -59,6 +61,7 @@ void TMainForm::FillPrintList() {
   if (!tt.Active() || !PreviewForm) return;
   std::vector<std::string>& list = PreviewForm->Report().PrintList;
   list.clear();
+  const kivo::TKivoReadScope reading(tt);
   const int rows = vstQuotes->Model()->rowCount();
   for (int row = 0; row < rows; ++row)
     if (vstQuotes->Model()->GotoRow(row)) list.push_back(tt.FieldByName(kFieldQText).AsString());

@@ -349,6 +349,7 @@ void TMainForm::Export1Click() {
 bool TMainForm::ExportQuotes(const std::string& path) {
   if (!tt.Active()) return false;
   std::string text;
+  const kivo::TKivoReadScope reading(tt);
   const int rows = vstQuotes->Model()->rowCount();
   for (int row = 0; row < rows; ++row) {
     if (!vstQuotes->Model()->GotoRow(row)) continue;

@@ -468,4 +468,9 @@ void TQuoteGrid::focusOutEvent(QFocusEvent* event) {
   viewport()->update();
 }
 
+void TQuoteGrid::paintEvent(QPaintEvent* event) {
+  const TPaintReadScope reading(*model_);
+  QTableView::paintEvent(event);
+}
+
 }  // namespace aphora

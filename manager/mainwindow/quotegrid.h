@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "library/colors.h"
 #include "library/settings.h"
+#include "ui/colors.h"
 #include "ui/storedfont.h"
 #include "ui/tablerows.h"
 
@@ -193,6 +193,8 @@ class TQuoteGrid : public QTableView {
   // Selected rows change colour with the grid's focus.
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // One read lock for the whole paint, not one for each row.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void ApplyRowHeights();

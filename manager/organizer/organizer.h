@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/kivotable.h"
-#include "library/colors.h"
+#include "ui/colors.h"
 
 class QLabel;
 class QPushButton;

@@ -216,6 +216,11 @@ void TSaverQuoteGrid::RequestRowHeight(int row, int height) {
   pendingHeights_.Request(this, row, height, [this] { ApplyRowHeights(); });
 }
 
+void TSaverQuoteGrid::paintEvent(QPaintEvent* event) {
+  const TPaintReadScope reading(*model_);
+  QTableView::paintEvent(event);
+}
+
 void TSaverQuoteGrid::ApplyRowHeights() {
   if (!pendingHeights_.Apply(verticalHeader(), model_->rowCount())) return;
   updateGeometries();

@@ -59,6 +59,10 @@ class TSaverQuoteGrid : public QTableView {
   // Called while a row is painted with the height its text wants; applied after the paint.
   void RequestRowHeight(int row, int height);
 
+ protected:
+  // One read lock for the whole paint, not one for each row.
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void ApplyRowHeights();
 

@@ -16,25 +16,8 @@
 namespace kivo {
 namespace {
 
+using test::CommitsWait;
 using test::ErrorOf;
-
-// Whether another program would have to wait to commit to the file now (take the commit byte for
-// writing): true while a read lock of this program lies on it.
-bool CommitsWait(const std::string& path) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int fd = ::open(path.c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = off_t(1) << 31;
-    lock.l_len = 1;
-    ::_exit(::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WEXITSTATUS(status) == 1;
-}
 
 class CursorTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 // to the fields of a record buffer.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,28 @@ inline bool InAnotherProgram(const std::function<void()>& work) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return status == 0;
+}
+
+// Takes the commit byte of the file for writing, as a commit does, without waiting: false when a
+// read lock (or another commit) lies on it. The lock lasts as long as the descriptor.
+inline bool TakeCommitByte(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = off_t(1) << 31;
+  lock.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Whether another program would have to wait to commit to the file now: true while a read lock of
+// this program lies on it.
+inline bool CommitsWait(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(TakeCommitByte(path) ? 0 : 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WEXITSTATUS(status) == 1;
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {

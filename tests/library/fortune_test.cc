@@ -18,6 +18,26 @@ namespace {
 using test::TTestFolder;
 using Entries = std::vector<TFortuneEntry>;
 
+// Stored texts break lines with CR LF; texts for files and terminals with LF. A lone CR is a break
+// too, and a text's key leaves out the blanks around it.
+TEST(Fortune, LineBreaksBetweenStoredAndPlainText) {
+  const struct {
+    std::string stored, plain, key;
+  } cases[] = {
+      {"", "", ""},
+      {"one line", "one line", "one line"},
+      {"a\r\nb\r\n", "a\nb\n", "a\nb"},
+      {"a\rb\r\r\nc", "a\nb\n\nc", "a\nb\n\nc"},
+      {"\r\n  a \t\r\n", "\n  a \t\n", "a"},
+      {"a\r", "a\n", "a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlainLineBreaks(c.stored), c.plain) << c.stored;
+    EXPECT_EQ(QuoteTextKey(c.stored), c.key) << c.stored;
+  }
+  EXPECT_EQ(StoredLineBreaks("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd");
+}
+
 TEST(Fortune, FilesGiveTheirQuotations) {
   const struct {
     const char* name;

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "library/colors.h"
+#include "ui/colors.h"
 #include "ui/helpwindow.h"
 #include "tests/platform/test_folder.h"
 

@@ -1,4 +1,5 @@
-#include "library/colors.h"
+// Stored colours to screen colours and back, through the desktop palette.
+#include "ui/colors.h"
 
 #include <QGuiApplication>
 #include <QPalette>
