@@ -146,8 +146,11 @@ TRegFile ParseRegistryText(const std::string& text) {
     }
     header = true;
     // A value of another type may go on over several lines, each but the last ending with "\".
+    // Where the file ends before the line it promised, the "\" goes: kept, it would swallow the
+    // line written after it the next time the file is written, and with it a value of the program.
     const auto continued = [&] {
       while (!line.empty() && line.back() == '\\' && i + 1 < lines.size()) line += "\n" + lines[++i];
+      while (!line.empty() && line.back() == '\\') line.pop_back();
     };
     if (line[0] == '[') {
       const std::string root = kRoot;

@@ -146,6 +146,33 @@ TEST_F(RegistryTest, KeepsLinesItDoesNotUnderstandAndReadsEverythingElse) {
   }
 }
 
+TEST_F(RegistryTest, AFileEndingInAContinuedLineDoesNotSwallowWhatIsWrittenAfterIt) {
+  // The file ends where a value or a line said it went on ("\" last): the lines the program
+  // writes behind it must stay lines of their own, not become its continuation.
+  const std::string endings[] = {
+      "\"A\"=hex:01,02,\\",
+      "\"A\"=\"x\"d\\",
+      "\"A\"=dword:\\\\",
+      "; a comment\\",
+      "\"A\"=\\",
+  };
+  for (const std::string& ending : endings) {
+    SCOPED_TRACE(ending);
+    folder.MakeFile("registry.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\" + kMain + "]\n" + ending);
+    {
+      TRegistry reg(File());
+      ASSERT_TRUE(reg.OpenKey(kMain, false));
+      reg.WriteString("CurrentCateg", "Poets");
+      reg.WriteInteger("Top", 105);
+      ASSERT_TRUE(reg.CloseKey());
+    }
+    TRegistry reg(File());
+    ASSERT_TRUE(reg.OpenKey(kMain, false));
+    EXPECT_EQ(reg.ReadString("CurrentCateg"), "Poets") << folder.Read("registry.reg");
+    EXPECT_EQ(reg.ReadInteger("Top"), 105);
+  }
+}
+
 TEST_F(RegistryTest, KeepsAFileWithoutTheHeaderAndAFileItCannotRead) {
   folder.MakeFile("registry.reg", std::string("\0\1\2\3", 4) + "\n[HKEY_CURRENT_USER\\K]\n\"B\"=dword:00000002\n");
   {
