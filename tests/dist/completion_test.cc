@@ -3,7 +3,9 @@
 // COMPREPLY. The library is a small one made with the built aphora in a folder of the test's own.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/dist/shell.h"
@@ -46,6 +48,15 @@ class Completion : public ::testing::Test {
     return folder.Read("offers");
   }
 
+  template <size_t N>
+  void ExpectOffers(const std::string& script, const TCompletionCase (&cases)[N]) {
+    for (const TCompletionCase& c : cases) {
+      std::string line;
+      for (const std::string& word : c.Words) line += "[" + word + "]";
+      EXPECT_EQ(Offers(script, c.Words), c.Offers) << line;
+    }
+  }
+
   TTestFolder folder;
 };
 
@@ -72,11 +83,7 @@ TEST_F(Completion, AphoraOffersCommandsOptionsFilesCategoriesAndAuthors) {
       {{"aphora", "export-fortune", "--output", "s"}, "sub\n"},
       {{"aphora", "add", "--year", ""}, "\n"},
   };
-  for (const TCompletionCase& c : cases) {
-    std::string line;
-    for (const std::string& word : c.Words) line += "[" + word + "]";
-    EXPECT_EQ(Offers("aphora", c.Words), c.Offers) << line;
-  }
+  ExpectOffers("aphora", cases);
 }
 
 TEST_F(Completion, KivodbOffersCommandsOptionsTheirValuesAndTheDatabaseFile) {
@@ -94,11 +101,7 @@ TEST_F(Completion, KivodbOffersCommandsOptionsTheirValuesAndTheDatabaseFile) {
       {{"kivodb", "insert", "library.kdb", "Quote", "--"}, "--bulk\n--password\n"},
       {{"kivodb", "locate", "library.kdb", "Quote", "--password", ""}, "\n"},
   };
-  for (const TCompletionCase& c : cases) {
-    std::string line;
-    for (const std::string& word : c.Words) line += "[" + word + "]";
-    EXPECT_EQ(Offers("kivodb", c.Words), c.Offers) << line;
-  }
+  ExpectOffers("kivodb", cases);
 }
 
 }  // namespace
