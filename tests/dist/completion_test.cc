@@ -32,7 +32,13 @@ class Completion : public ::testing::Test {
     }
     folder.MakeFile("files/quotes.txt");
     folder.MakeFile("files/quotes 2.txt");
-    folder.MakeFile("files/library.kdb");
+    const std::string kivodb = "'" BUILD_DIR "/bin/kivodb' ";
+    const std::string database = ShellWord(folder / "files/library.kdb");
+    ASSERT_EQ(Shell(kivodb + "create " + database + " && " + kivodb + "create-table " + database + " Quote ID:AutoInc && " +
+                        kivodb + "create-table " + database + " 'Two Words' ID:AutoInc",
+                    folder / "log"),
+              0)
+        << folder.Read("log");
     folder.MakeFolder("files/sub");
   }
 
@@ -86,7 +92,7 @@ TEST_F(Completion, AphoraOffersCommandsOptionsFilesCategoriesAndAuthors) {
   ExpectOffers("aphora", cases);
 }
 
-TEST_F(Completion, KivodbOffersCommandsOptionsTheirValuesAndTheDatabaseFile) {
+TEST_F(Completion, KivodbOffersCommandsOptionsTheirValuesTheDatabaseFileAndItsTables) {
   const TCompletionCase cases[] = {
       {{"kivodb", "create-"}, "create-index\ncreate-table\n"},
       {{"kivodb", "d"}, "delete\ndelete-table\ndump\n"},
@@ -100,6 +106,11 @@ TEST_F(Completion, KivodbOffersCommandsOptionsTheirValuesAndTheDatabaseFile) {
       {{"kivodb", "create-index", "library.kdb", "Quote", "ByName", "--p"}, "--password\n--primary\n"},
       {{"kivodb", "insert", "library.kdb", "Quote", "--"}, "--bulk\n--password\n"},
       {{"kivodb", "locate", "library.kdb", "Quote", "--password", ""}, "\n"},
+      // The tables of the file named before.
+      {{"kivodb", "dump", "library.kdb", ""}, "Quote\nTwo Words\n"},
+      {{"kivodb", "insert", "--bulk", "library.kdb", "T"}, "Two Words\n"},
+      {{"kivodb", "delete", "missing.kdb", ""}, "\n"},
+      {{"kivodb", "create-table", "library.kdb", "--"}, "--password\n"},
   };
   ExpectOffers("kivodb", cases);
 }
