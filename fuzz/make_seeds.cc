@@ -1,6 +1,7 @@
 // Writes a few valid databases into a folder, as the starting corpus of the fuzz target: an empty
-// database, and author-like quotation tables with ascending and descending indexes holding 0, 1,
-// 3 and 1100 records, some deleted and some changed after they were added.
+// database, author-like quotation tables with ascending and descending indexes holding 0, 1, 3 and
+// 1100 records, and author files as the library makes them with 120 and 700 quotations, some
+// deleted and some changed after they were added.
 //
 // Usage: make_seeds FOLDER
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "engine/medium.h"
 #include "engine/streams.h"
 #include "engine/table.h"
+#include "library/authordb.h"
 
 namespace {
 
@@ -182,6 +184,14 @@ void Write(const std::filesystem::path& folder) {
     for (int64_t row = 1099; row >= 0; row -= 9) t->MarkRecordDeleted(row);
     t->EndUpdate();
     d.Save(folder / "years-1100.kdb");
+  }
+  // Author files of the sizes a real library holds (some 60 to 300 KB), in the author file's own
+  // layout, so that the fuzzer starts from what users' files look like.
+  for (const int count : {120, 700}) {
+    Database d;
+    aphora::CreateTableWithIndexes(d.Db(), aphora::kQuoteTable, aphora::QuoteTableFields(), aphora::QuoteTableIndexes());
+    Fill(*d.Open(aphora::kQuoteTable), count, 11, 13);
+    d.Save(folder / ("author-" + std::to_string(count) + ".aphdb"));
   }
 }
 

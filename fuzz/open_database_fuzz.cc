@@ -34,11 +34,7 @@ void WalkRows(TKDOpenTable& table, TRecordBuffer& buffer) {
 }
 
 // The order a cursor without an index shows: the live records by record number.
-void UseRecordNumberOrder(TKDOpenTable& table) {
-  TRowOrder& rows = table.RowOrder();
-  rows.clear();
-  table.LiveRecords().for_each([&rows](const TRowEntry& e) { rows.push_back(e); });
-}
+void UseRecordNumberOrder(TKDOpenTable& table) { table.KeepRows(table.LiveRecords()); }
 
 void WalkTable(const std::string& name, int tableNumber) {
   TKDOpenTable table(OpenMedium(name, mtMemory), tableNumber);

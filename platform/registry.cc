@@ -131,7 +131,9 @@ TRegFile ParseRegistryText(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Every carriage return at the end goes, not only the one of a Windows line end: the writer
+    // ends lines with "\n" alone, and a line must read the same in the file it writes.
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
   }
   TRegFile file;
@@ -146,8 +148,11 @@ TRegFile ParseRegistryText(const std::string& text) {
     }
     header = true;
     // A value of another type may go on over several lines, each but the last ending with "\".
+    // Where the file ends before the line it promised, the "\" goes: kept, it would swallow the
+    // line written after it the next time the file is written, and with it a value of the program.
     const auto continued = [&] {
       while (!line.empty() && line.back() == '\\' && i + 1 < lines.size()) line += "\n" + lines[++i];
+      while (!line.empty() && (line.back() == '\\' || line.back() == '\r')) line.pop_back();
     };
     if (line[0] == '[') {
       const std::string root = kRoot;

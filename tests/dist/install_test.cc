@@ -4,24 +4,19 @@
 // finds the installed starter collection.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/dist/shell.h"
 #include "tests/platform/test_folder.h"
 
 namespace {
 
+using aphora::test::Shell;
 using aphora::test::TTestFolder;
 namespace fs = std::filesystem;
 
 constexpr const char* kAppId = "com.kivo_software.Aphora";
-
-// Runs a shell command with its output in `log`; the exit code.
-int Shell(const std::string& command, const std::string& log) {
-  const int status = std::system((command + " >'" + log + "' 2>&1").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class InstalledTree : public ::testing::Test {
  protected:
@@ -72,8 +67,12 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators) {
   EXPECT_EQ(Shell("desktop-file-validate '" + At(std::string("share/applications/") + kAppId + ".desktop") + "'", log), 0)
       << scratch.Read("log");
   EXPECT_EQ(scratch.Read("log"), "");  // not even a hint
-  EXPECT_EQ(Shell("appstreamcli validate --no-net '" + At(std::string("share/metainfo/") + kAppId + ".metainfo.xml") + "'", log), 0)
-      << scratch.Read("log");
+  const std::string metainfo = At(std::string("share/metainfo/") + kAppId + ".metainfo.xml");
+  EXPECT_EQ(Shell("appstreamcli validate --pedantic --no-net '" + metainfo + "'", log), 0) << scratch.Read("log");
+  // The newest release named is this version, so that a new version cannot ship without its entry.
+  const std::string text = prefix_->Read(metainfo.substr(prefix_->Path().size()));
+  EXPECT_NE(text.find("<project_license>GPL-3.0-or-later</project_license>"), std::string::npos);
+  EXPECT_NE(text.find("<releases>\n    <release version=\"" APHORA_VERSION "\""), std::string::npos) << text;
 }
 
 TEST_F(InstalledTree, InstalledCommandRunsFromThePrefix) {

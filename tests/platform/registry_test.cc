@@ -146,6 +146,63 @@ TEST_F(RegistryTest, KeepsLinesItDoesNotUnderstandAndReadsEverythingElse) {
   }
 }
 
+TEST_F(RegistryTest, AFileEndingInAContinuedLineDoesNotSwallowWhatIsWrittenAfterIt) {
+  // The file ends where a value or a line said it went on ("\" last): the lines the program
+  // writes behind it must stay lines of their own, not become its continuation.
+  const std::string endings[] = {
+      "\"A\"=hex:01,02,\\",
+      "\"A\"=\"x\"d\\",
+      "\"A\"=dword:\\\\",
+      "; a comment\\",
+      "\"A\"=\\",
+      "\"A\"=x\\\r\\",  // what is left once the "\\" goes ends with a carriage return
+  };
+  for (const std::string& ending : endings) {
+    SCOPED_TRACE(ending);
+    folder.MakeFile("registry.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\" + kMain + "]\n" + ending);
+    {
+      TRegistry reg(File());
+      ASSERT_TRUE(reg.OpenKey(kMain, false));
+      reg.WriteString("CurrentCateg", "Poets");
+      reg.WriteInteger("Top", 105);
+      ASSERT_TRUE(reg.CloseKey());
+    }
+    TRegistry reg(File());
+    ASSERT_TRUE(reg.OpenKey(kMain, false));
+    EXPECT_EQ(reg.ReadString("CurrentCateg"), "Poets") << folder.Read("registry.reg");
+    EXPECT_EQ(reg.ReadInteger("Top"), 105);
+  }
+}
+
+TEST_F(RegistryTest, ReadsTheSameValuesAfterAWriteAsBefore) {
+  // Lines ending in more than one carriage return (an editor's or a copy's doing): what the file
+  // holds must not change meaning when the program writes it back.
+  const std::string files[] = {
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + kMain + "]\r\r\n\"Top\"=dword:00000001\r\n",
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + kMain + "]\r\n; note \\\r\r\n\"Top\"=dword:00000001\r\n",
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\" + kMain + "]\n\"Top\"=dword:00000001\n\n[HKEY_CURRENT_USER\\" + kMain +
+          "]\r\r\n\"Top\"=dword:00000003\r\r\n",
+  };
+  const auto values = [this] {
+    TRegistry reg(File());
+    if (!reg.OpenKey(kMain, false)) return std::string("(no key)");
+    const auto top = reg.ReadInteger("Top");
+    return top ? std::to_string(*top) : std::string("(no Top)");
+  };
+  for (const std::string& text : files) {
+    SCOPED_TRACE(text);
+    folder.MakeFile("registry.reg", text);
+    const std::string before = values();
+    {
+      TRegistry reg(File());
+      ASSERT_TRUE(reg.OpenKey("Software\\Aphora v1.0\\Other", true));
+      reg.WriteInteger("Left", 5);
+      ASSERT_TRUE(reg.CloseKey());
+    }
+    EXPECT_EQ(values(), before) << folder.Read("registry.reg");
+  }
+}
+
 TEST_F(RegistryTest, KeepsAFileWithoutTheHeaderAndAFileItCannotRead) {
   folder.MakeFile("registry.reg", std::string("\0\1\2\3", 4) + "\n[HKEY_CURRENT_USER\\K]\n\"B\"=dword:00000002\n");
   {
