@@ -40,6 +40,10 @@ struct TQuote {
   std::string Text;  // lines separated by CR LF, as stored
   int32_t Year = 0;  // negative for BC, 0 for none
   int32_t Rating = 0;
+  int32_t ID = 0;    // given by the engine when the quotation is added; 0 before
+  // Where the quotation came from (the author file's "QuoteSource", lines separated by LF); none
+  // for a quotation typed in. "" marks a fortune entry that named no author.
+  std::optional<std::string> Source = std::nullopt;
 };
 
 struct TAuthorRef {
@@ -75,7 +79,8 @@ std::string OpenOrCreateAuthor(const std::string& folder, const std::string& nam
 // Every quotation of an author file in its stored order. Throws the engine's error.
 std::vector<TQuote> ReadQuotes(const std::string& authorFile);
 // Adds the quotations in one update, each as the quote editor adds one: not on the screen saver,
-// the grid's default font (Verdana, 11-pixel characters, black). Throws the engine's error.
+// the grid's default font (Verdana, 11-pixel characters, black); their sources follow in one
+// update of "QuoteSource". Throws the engine's error.
 void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quotes);
 
 // The number of quotations in an author file; 0 when it cannot be read.

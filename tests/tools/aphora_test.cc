@@ -289,9 +289,9 @@ TEST_F(AphoraCommand, ImportsTwiceAddingNothingAndSaysSo) {
 
   scratch.MakeFile("bands.txt", "Rock on\n-- AC/DC\n%\nRoll on\n-- Unknown\n%\n");
   r = Aphora({"import-fortune", scratch / "bands.txt", "--category", "Philosophers/Greek", "--json"});
-  EXPECT_EQ(r.exit, 1);  // part of the file could not be filed
-  EXPECT_EQ(Json::parse(r.out), (Json{{"added", 1}, {"skipped", 0}, {"refused", 1}, {"new_authors", Json::array()}}));
-  EXPECT_NE(r.err.find("not imported: The author \"AC/DC\" of \"Rock on\""), std::string::npos) << r.err;
+  EXPECT_EQ(r.exit, 0) << r.err;  // a "/" in a name is filed as U+2215, never refused
+  EXPECT_EQ(Json::parse(r.out), (Json{{"added", 2}, {"skipped", 0}, {"refused", 0}, {"new_authors", Json::array({"AC\u2215DC"})}}));
+  EXPECT_TRUE(home.Exists("Aphora/Categories/Philosophers/Greek/AC\u2215DC.aphdb"));
 }
 
 TEST_F(AphoraCommand, ExportIsReadByStrfileAndFortune) {
@@ -307,10 +307,11 @@ TEST_F(AphoraCommand, ExportIsReadByStrfileAndFortune) {
   r = RunProgram(scratch, home.Path(), strfile, {file});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.out.find("There were 4 strings"), std::string::npos) << r.out;
+  // The attributions as the file wrote them; the entry that named nobody still names nobody.
   const std::set<std::string> entries = {"Know thyself.\n\t-- Socrates\n",
-                                         "The unexamined life\nis not worth living.\n\t-- Socrates\n",
-                                         "Luck is what happens when preparation meets opportunity.\n\t-- Seneca\n",
-                                         "Nobody signed this.\n\t-- Unknown\n"};
+                                         "The unexamined life\nis not worth living.\n\t-- Socrates, Apology\n",
+                                         "Luck is what happens when preparation meets opportunity.\n-- Seneca\n",
+                                         "Nobody signed this.\n"};
   r = RunProgram(scratch, home.Path(), fortune, {file});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_TRUE(entries.count(r.out)) << r.out;
