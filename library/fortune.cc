@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include "engine/fnv.h"
 #include "library/layout.h"
+#include "platform/inputstream.h"
 
 namespace aphora {
 
@@ -16,6 +18,8 @@ namespace {
 constexpr std::string_view kEmDash = "\xE2\x80\x94";
 // How many indented lines an attribution may go on over.
 constexpr size_t kMaxContinuationLines = 3;
+// How much of the entries read an import holds before it files them.
+constexpr size_t kImportPartBytes = size_t(32) << 20;
 
 bool IsLineBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 bool IsIndented(std::string_view line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t') && !IsLineBlank(line); }
@@ -241,55 +245,129 @@ std::string WriteFortune(const std::vector<TFortuneEntry>& entries) {
   return out;
 }
 
-TImportResult ImportFortune(const std::string& categoryFolder, std::vector<TFortuneEntry> entries,
-                            const std::string& defaultAuthor) {
-  TImportResult result;
-  // Authors in the order they first appear, each with the entries that name it.
-  std::vector<std::pair<std::string, std::vector<size_t>>> authors;
-  std::map<QString, size_t> byKey;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const TFortuneEntry& entry = entries[i];
-    std::string name = FileableAuthorName(entry.Author);
-    if (name.empty()) name = defaultAuthor;
-    // The default author is the caller's name, checked as the name dialogs check one.
-    if (const auto problem = AuthorNameProblem(name)) {
-      const std::string firstLine = entry.Text.substr(0, entry.Text.find('\n'));
-      result.Refused.push_back("The author \"" + name + "\" of \"" + firstLine + "\": " + problem->Text);
-      continue;
-    }
-    const QString key = QString::fromStdString(name).toCaseFolded();
-    const auto [it, isNew] = byKey.emplace(key, authors.size());
-    if (isNew) authors.emplace_back(name, std::vector<size_t>());
-    authors[it->second].second.push_back(i);
-  }
-  for (auto& [name, indexes] : authors) {
-    bool created = false;
-    const std::string path = OpenOrCreateAuthor(categoryFolder, name, &created);
-    if (created) result.CreatedAuthors.push_back(name);
-    std::vector<std::string> present;
-    for (const TQuote& quote : ReadQuotes(path)) present.push_back(StoredLineBreaks(QuoteTextKey(quote.Text)));
-    std::unordered_set<std::string_view> seen(present.begin(), present.end());
-    // Reserved whole, so that the texts the seen set points into never move.
-    std::vector<TQuote> added;
-    added.reserve(indexes.size());
-    for (const size_t i : indexes) {
-      TFortuneEntry& entry = entries[i];
-      TQuote quote;
-      quote.Text = StoredLineBreaks(QuoteTextKey(entry.Text));
-      entry.Text = std::string();
-      if (seen.count(quote.Text)) {
-        ++result.Skipped;
+namespace {
+
+// Two independent 64-bit fingerprints of a text as it is compared (StoredLineBreaks of its
+// QuoteTextKey): what an import remembers of each text of an author, so that it holds 16 bytes per
+// quotation and not the text, and finds a text again without reading the author file once more.
+struct TTextPrint {
+  uint64_t A, B;
+  bool operator==(const TTextPrint&) const = default;
+};
+struct TTextPrintHash {
+  size_t operator()(const TTextPrint& print) const { return size_t(print.A); }
+};
+TTextPrint PrintOf(std::string_view text) { return {kivo::FnvHash(text), std::hash<std::string_view>()(text)}; }
+
+// Files parts of an import one after another, remembering each author it met.
+class TFortuneFiler {
+ public:
+  TFortuneFiler(std::string folder, std::string defaultAuthor)
+      : folder_(std::move(folder)), defaultAuthor_(std::move(defaultAuthor)) {}
+
+  void File(std::vector<TFortuneEntry> entries) {
+    // Authors in the order they first appear in this part, each with the entries that name it.
+    std::vector<std::pair<TAuthor*, std::vector<size_t>>> part;
+    std::map<TAuthor*, size_t> inPart;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const TFortuneEntry& entry = entries[i];
+      std::string name = FileableAuthorName(entry.Author);
+      if (name.empty()) name = defaultAuthor_;
+      // The default author is the caller's name, checked as the name dialogs check one.
+      if (const auto problem = AuthorNameProblem(name)) {
+        const std::string firstLine = entry.Text.substr(0, entry.Text.find('\n'));
+        result_.Refused.push_back("The author \"" + name + "\" of \"" + firstLine + "\": " + problem->Text);
         continue;
       }
-      quote.Year = entry.Year;
-      quote.Source = entry.Author.empty() ? std::string() : std::move(entry.Attribution);
-      added.push_back(std::move(quote));
-      seen.insert(added.back().Text);
+      TAuthor& author = Author(name);
+      const auto [it, isNew] = inPart.emplace(&author, part.size());
+      if (isNew) part.emplace_back(&author, std::vector<size_t>());
+      part[it->second].second.push_back(i);
     }
-    AppendQuotes(path, added);
-    result.Added += int(added.size());
+    for (auto& [author, indexes] : part) {
+      std::vector<TQuote> added;
+      for (const size_t i : indexes) {
+        TFortuneEntry& entry = entries[i];
+        TQuote quote;
+        quote.Text = StoredLineBreaks(QuoteTextKey(entry.Text));
+        entry.Text = std::string();
+        if (!author->Present.insert(PrintOf(quote.Text)).second) {
+          ++result_.Skipped;
+          continue;
+        }
+        quote.Year = entry.Year;
+        quote.Source = entry.Author.empty() ? std::string() : std::move(entry.Attribution);
+        added.push_back(std::move(quote));
+      }
+      AppendQuotes(author->Path, added);
+      result_.Added += int(added.size());
+    }
   }
-  return result;
+
+  TImportResult& Result() { return result_; }
+
+ private:
+  struct TAuthor {
+    std::string Path;
+    std::unordered_set<TTextPrint, TTextPrintHash> Present;
+  };
+
+  TAuthor& Author(const std::string& name) {
+    const QString key = QString::fromStdString(name).toCaseFolded();
+    const auto found = authors_.find(key);
+    if (found != authors_.end()) return found->second;
+    TAuthor& author = authors_[key];
+    bool created = false;
+    author.Path = OpenOrCreateAuthor(folder_, name, &created);
+    if (created) result_.CreatedAuthors.push_back(name);
+    for (const TQuote& quote : ReadQuotes(author.Path)) author.Present.insert(PrintOf(StoredLineBreaks(QuoteTextKey(quote.Text))));
+    return author;
+  }
+
+  const std::string folder_, defaultAuthor_;
+  std::map<QString, TAuthor> authors_;
+  TImportResult result_;
+};
+
+}  // namespace
+
+TImportResult ImportFortune(const std::string& categoryFolder, std::vector<TFortuneEntry> entries,
+                            const std::string& defaultAuthor) {
+  TFortuneFiler filer(categoryFolder, defaultAuthor);
+  filer.File(std::move(entries));
+  return std::move(filer.Result());
+}
+
+TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t limit,
+                                 const std::function<std::string()>& folder, const std::string& defaultAuthor,
+                                 const std::function<void(const std::string& path)>& latin1) {
+  const auto unreadable = [](const std::string& path, const std::string& reason) {
+    return TLibraryError("The fortune file \"" + path + "\" cannot be read: " + reason + ".");
+  };
+  std::string reason;
+  for (const std::string& path : paths)
+    if (!InputLooksReadable(path, limit, &reason)) throw unreadable(path, reason);
+  TFortuneFiler filer(folder(), defaultAuthor);
+  std::vector<TFortuneEntry> part;
+  size_t partBytes = 0;
+  const auto importPart = [&] {
+    filer.File(std::move(part));
+    part.clear();
+    partBytes = 0;
+  };
+  for (const std::string& path : paths) {
+    TFortuneReader reader([&](TFortuneEntry&& entry) {
+      partBytes += entry.Text.size() + entry.Attribution.size() + sizeof(TFortuneEntry);
+      part.push_back(std::move(entry));
+      if (partBytes >= kImportPartBytes) importPart();
+    });
+    if (!ReadInputStream(path, limit, [&](std::string_view piece) { reader.Feed(piece); }, &reason))
+      throw unreadable(path, reason);
+    reader.Finish();
+    if (reader.ReadAsLatin1()) latin1(path);
+  }
+  importPart();
+  return std::move(filer.Result());
 }
 
 TFortuneEntry FortuneEntryOf(const TQuote& quote, const std::string& authorName) {

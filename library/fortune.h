@@ -88,6 +88,16 @@ struct TImportResult {
 TImportResult ImportFortune(const std::string& categoryFolder, std::vector<TFortuneEntry> entries,
                             const std::string& defaultAuthor);
 
+// Reads the fortune files one after another ("-" for standard input; pipes and FIFOs too) and
+// files their entries as ImportFortune does into the folder `folder` gives (called once, after
+// every file has been looked at), a part at a time, so that files of any length are imported in
+// bounded memory; each author file gets one update per part. A folder, a missing or unreadable
+// file or one over `limit` bytes is refused before anything is written, with TLibraryError
+// "The fortune file "X" cannot be read: why."; `latin1` is told of each file read as Latin-1.
+TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t limit,
+                                 const std::function<std::string()>& folder, const std::string& defaultAuthor,
+                                 const std::function<void(const std::string& path)>& latin1);
+
 // The quotations of the authors as fortune entries, author by author, each file in its stored
 // order. An attribution kept from an import is given back as it was, with the author's present
 // name in the place of the name when the author has been renamed since.

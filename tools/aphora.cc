@@ -305,19 +305,10 @@ int Add(const TArguments& args) {
 int ImportFortuneFiles(const TArguments& args) {
   if (!args.Has("--category")) throw UsageError{"--category is needed", args.Form->Usage};
   const std::string defaultAuthor = args.Has("--author") ? CheckedAuthorName(args.Value("--author")) : "Unknown";
-  // Every file is read before anything is written, so that a file that cannot be read changes nothing.
-  std::vector<TFortuneEntry> entries;
-  for (const std::string& path : args.Positional) {
-    std::string bytes;
-    if (FolderExists(path) || !ReadWholeFile(path, bytes, kFortuneFileLimit))
-      throw ToolError("The fortune file \"" + path + "\" cannot be read.");
-    TFortuneFile file = ParseFortune(bytes);
-    if (file.ReadAsLatin1) std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n";
-    entries.insert(entries.end(), std::make_move_iterator(file.Entries.begin()), std::make_move_iterator(file.Entries.end()));
-  }
   bool newCategory = false;
-  const std::string folder = WritableScope(args, &newCategory);
-  const TImportResult result = ImportFortune(folder, entries, defaultAuthor);
+  const TImportResult result = ImportFortuneInputs(
+      args.Positional, kFortuneFileLimit, [&] { return WritableScope(args, &newCategory); }, defaultAuthor,
+      [](const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; });
   for (const std::string& refused : result.Refused) std::cerr << "aphora: not imported: " << refused << '\n';
   if (args.Json) {
     std::cout << Json{{"added", result.Added},

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -236,6 +237,8 @@ TEST_F(AphoraCommand, SeveralAddsAtOnceForOneNewAuthorAllLand) {
 
 TEST_F(AphoraCommand, RefusalsAreOneLineAndChangeNothing) {
   Fill();
+  scratch.MakeFile("huge.txt", "");
+  std::filesystem::resize_file(scratch / "huge.txt", (uintmax_t(256) << 20) + 1);  // sparse: no disk used
   const std::string authorMsg =
       "aphora: The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.\n";
   const std::string categoryMsg =
@@ -252,7 +255,12 @@ TEST_F(AphoraCommand, RefusalsAreOneLineAndChangeNothing) {
       {{"add", "--author", "Cato", "--category", "Romans/../.."}, "Text", 1, categoryMsg},
       {{"add", "--author", "Cato", "--category", "Romans"}, " \n\n", 1,
        "aphora: The quotation on standard input is blank; nothing was added.\n"},
-      {{"import-fortune", "missing.txt", "--category", "Romans"}, "", 1, "aphora: The fortune file \"missing.txt\" cannot be read.\n"},
+      {{"import-fortune", "missing.txt", "--category", "Romans"}, "", 1,
+       "aphora: The fortune file \"missing.txt\" cannot be read: No such file or directory.\n"},
+      {{"import-fortune", scratch.Path(), "--category", "Romans"}, "", 1,
+       "aphora: The fortune file \"" + scratch.Path() + "\" cannot be read: it is a folder.\n"},
+      {{"import-fortune", scratch / "huge.txt", "--category", "Romans"}, "", 1,
+       "aphora: The fortune file \"" + (scratch / "huge.txt") + "\" cannot be read: it is larger than 256 MB.\n"},
       {{"import-fortune", "missing.txt", "--category", "Romans", "--author", "."}, "", 1, authorMsg},
       {{"random", "--category", "Romans"}, "", 1, "aphora: There is no category \"Romans\".\n"},
       {{"random", "--author", "Cato"}, "", 1, "aphora: There are no quotations to choose from.\n"},
@@ -292,6 +300,33 @@ TEST_F(AphoraCommand, ImportsTwiceAddingNothingAndSaysSo) {
   EXPECT_EQ(r.exit, 0) << r.err;  // a "/" in a name is filed as U+2215, never refused
   EXPECT_EQ(Json::parse(r.out), (Json{{"added", 2}, {"skipped", 0}, {"refused", 0}, {"new_authors", Json::array({"AC\u2215DC"})}}));
   EXPECT_TRUE(home.Exists("Aphora/Categories/Philosophers/Greek/AC\u2215DC.aphdb"));
+}
+
+// Standard input, a FIFO a program writes to (as a shell's process substitution is), and a FIFO
+// nobody writes to, which reads as empty instead of stopping the command at its opening.
+TEST_F(AphoraCommand, ImportsFromStandardInputAndPipes) {
+  Result r = Aphora({"import-fortune", "-", "/dev/stdin", "--category", "Romans"}, "Carpe diem.\n-- Horace\n%\n");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  // Standard input here is a file, which /dev/stdin opens again from its start.
+  EXPECT_EQ(r.out, "Added 1 quotation, skipped 1 already there.\n");
+
+  const std::string fifo = scratch / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  r = Aphora({"import-fortune", fifo, "--category", "Romans"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Added 0 quotations, skipped 0 already there.\n");
+
+  const pid_t pid = StartProgram(scratch, home.Path(), APHORA_PATH, {"import-fortune", fifo, "--category", "Romans"}, "", "fifo");
+  ASSERT_NE(pid, 0);
+  const int writer = open(fifo.c_str(), O_WRONLY);  // waits for the command to open its end
+  ASSERT_GE(writer, 0);
+  const std::string text = "Veni, vidi, vici.\n-- Julius Caesar, 47 BC\n%\nAlea iacta est.\n-- Julius Caesar\n%\n";
+  ASSERT_EQ(write(writer, text.data(), text.size()), ssize_t(text.size()));
+  close(writer);
+  r = FinishProgram(scratch, pid, "fifo");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Added 2 quotations, skipped 0 already there.\n");
+  EXPECT_EQ(Aphora({"list", "authors"}).out, "Horace (Romans)\nJulius Caesar (Romans)\n");
 }
 
 TEST_F(AphoraCommand, ExportIsReadByStrfileAndFortune) {
