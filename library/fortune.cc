@@ -370,6 +370,23 @@ TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t 
   return std::move(filer.Result());
 }
 
+std::string ReadableSource(const std::optional<std::string>& source) {
+  if (!source || source->empty()) return "";
+  const TAttribution written = ParseAttribution(std::string_view(*source).substr(0, source->find('\n')));
+  std::string rest = written.Author.empty() ? *source : source->substr(written.NameStart + written.NameLength);
+  std::replace_if(rest.begin(), rest.end(), [](char c) { return c == '\n' || c == '\t'; }, ' ');
+  const size_t first = rest.find_first_not_of(" ,");
+  if (first == std::string::npos) return "";
+  rest.erase(0, first);
+  rest.erase(rest.find_last_not_of(' ') + 1);
+  // The closing quote of an attribution quoted whole.
+  if (!written.Author.empty() && written.NameStart > 0 && (*source)[written.NameStart - 1] == '"' && rest.back() == '"' &&
+      std::count(rest.begin(), rest.end(), '"') % 2 == 1)
+    rest.pop_back();
+  for (size_t at = rest.find("  "); at != std::string::npos; at = rest.find("  ", at)) rest.erase(at, 1);
+  return rest;
+}
+
 TFortuneEntry FortuneEntryOf(const TQuote& quote, const std::string& authorName) {
   TFortuneEntry entry;
   entry.Text = QuoteTextKey(quote.Text);

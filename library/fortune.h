@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,9 @@ TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t 
 // order. An attribution kept from an import is given back as it was, with the author's present
 // name in the place of the name when the author has been renamed since.
 std::vector<TFortuneEntry> FortuneEntriesOf(const std::vector<TAuthorRef>& authors);
+// What a quotation's source says beyond its author's name, to be read in a column or a document:
+// "Apology" of the attribution "\t-- Socrates, Apology", a plain source as it is, "" for none.
+std::string ReadableSource(const std::optional<std::string>& source);
 // The fortune entry of one quotation of `authorName`.
 TFortuneEntry FortuneEntryOf(const TQuote& quote, const std::string& authorName);
 

@@ -69,6 +69,14 @@ TQuote CurrentQuote(kivo::TKivoTable& table) {
   quote.Year = int32_t(table.FieldByName(kFieldYear).AsInteger());
   quote.Rating = int32_t(table.FieldByName(kFieldRating).AsInteger());
   quote.ID = int32_t(table.FieldByName(kFieldID).AsInteger());
+  quote.OnScrSaver = table.FieldByName(kFieldOnScrSaver).AsBoolean();
+  quote.FontName = table.FieldByName(kFieldSGFontName).AsString();
+  quote.FontColor = int32_t(table.FieldByName(kFieldSGFontColor).AsInteger());
+  quote.FontSize = int32_t(table.FieldByName(kFieldSGFontSize).AsInteger());
+  quote.FontBold = table.FieldByName(kFieldSGFontBold).AsBoolean();
+  quote.FontUnder = table.FieldByName(kFieldSGFontUnder).AsBoolean();
+  quote.FontStrike = table.FieldByName(kFieldSGFontStrike).AsBoolean();
+  quote.FontItalic = table.FieldByName(kFieldSGFontItalic).AsBoolean();
   return quote;
 }
 
@@ -283,16 +291,18 @@ void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quot
   try {
     for (const TQuote& quote : quotes) {
       table.Append();
-      table.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
+      table.FieldByName(kFieldOnScrSaver).SetAsBoolean(quote.OnScrSaver);
       table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(quote.Text));
       table.FieldByName(kFieldQText).SetAsString(quote.Text);
       table.FieldByName(kFieldYear).SetAsInteger(quote.Year);
       table.FieldByName(kFieldRating).SetAsInteger(quote.Rating);
-      table.FieldByName(kFieldSGFontName).SetAsString(kNewQuoteFontName);
-      table.FieldByName(kFieldSGFontColor).SetAsInteger(0);
-      table.FieldByName(kFieldSGFontSize).SetAsInteger(kNewQuoteFontSize);
-      for (const char* flag : {kFieldSGFontBold, kFieldSGFontUnder, kFieldSGFontStrike, kFieldSGFontItalic})
-        table.FieldByName(flag).SetAsBoolean(false);
+      table.FieldByName(kFieldSGFontName).SetAsString(quote.FontName);
+      table.FieldByName(kFieldSGFontColor).SetAsInteger(quote.FontColor);
+      table.FieldByName(kFieldSGFontSize).SetAsInteger(quote.FontSize);
+      table.FieldByName(kFieldSGFontBold).SetAsBoolean(quote.FontBold);
+      table.FieldByName(kFieldSGFontUnder).SetAsBoolean(quote.FontUnder);
+      table.FieldByName(kFieldSGFontStrike).SetAsBoolean(quote.FontStrike);
+      table.FieldByName(kFieldSGFontItalic).SetAsBoolean(quote.FontItalic);
       table.Post();
       if (quote.Source) sources.emplace_back(int32_t(table.FieldByName(kFieldID).AsInteger()), &*quote.Source);
     }

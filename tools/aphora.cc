@@ -28,6 +28,7 @@
 #include "library/search.h"
 #include "platform/atomicfile.h"
 #include "platform/program.h"
+#include "tools/aphora_exchange.h"
 
 namespace {
 
@@ -58,6 +59,10 @@ const std::vector<TCommandForm>& Commands() {
        {"--category", "--author"}, {}, 1, size_t(-1)},
       {"export-fortune", "aphora export-fortune [--category PATH] [--author NAME] [--output FILE] [--json]",
        {"--category", "--author", "--output"}, {}, 0, 0},
+      {"import", "aphora import FILE... [--format fortune|csv|json] --category PATH [--author NAME] [--json]",
+       {"--format", "--category", "--author"}, {}, 1, size_t(-1)},
+      {"export", "aphora export [--format fortune|csv|json|markdown|html] [--category PATH] [--author NAME] [--output FILE] [--json]",
+       {"--format", "--category", "--author", "--output"}, {}, 0, 0},
   };
   return commands;
 }
@@ -342,6 +347,30 @@ int ExportFortuneFile(const TArguments& args) {
   return 0;
 }
 
+// import and export, in tools/aphora_exchange.cc, with this command line's scope.
+int Exchange(const TArguments& args) {
+  TExchangeCommand command;
+  command.Files = args.Positional;
+  if (args.Has("--format") && !(command.Format = ExchangeFormatNamed(args.Value("--format"))))
+    throw UsageError{"unknown format \"" + args.Value("--format") + "\"", args.Form->Usage};
+  command.ProgramFolder = Library();
+  command.CategoryPath = args.Value("--category");
+  command.Author = args.Value("--author");
+  command.Output = args.Value("--output");
+  command.Json = args.Json;
+  if (std::string(args.Form->Name) == "export") {
+    command.Folder = [&] { return ExistingScope(args); };
+    return ExportCommand(command);
+  }
+  if (!args.Has("--category") && command.Format != TExchangeFormat::Json) throw UsageError{"--category is needed", args.Form->Usage};
+  if (args.Has("--author")) CheckedAuthorName(command.Author);
+  command.Folder = [&] {
+    bool created = false;
+    return WritableScope(args, &created);
+  };
+  return ImportCommand(command);
+}
+
 int Run(const std::vector<std::string>& argv) {
   if (argv.empty()) throw UsageError{"", ""};
   if (argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
@@ -356,6 +385,7 @@ int Run(const std::vector<std::string>& argv) {
   if (name == "add") return Add(args);
   if (name == "import-fortune") return ImportFortuneFiles(args);
   if (name == "export-fortune") return ExportFortuneFile(args);
+  if (name == "import" || name == "export") return Exchange(args);
   throw UsageError{"unknown command \"" + name + "\"", ""};
 }
 

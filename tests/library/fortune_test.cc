@@ -102,6 +102,23 @@ TEST(Fortune, AttributionLines) {
   }
 }
 
+TEST(Fortune, ReadableSourcesLeaveTheNameOut) {
+  const struct {
+    std::optional<std::string> source;
+    std::string readable;
+  } cases[] = {
+      {std::nullopt, ""},
+      {"", ""},
+      {"\t-- Socrates", ""},
+      {"\t-- Socrates, Apology", "Apology"},
+      {"-- \"Mark Twain, Pudd'nhead Wilson's Calendar\"", "Pudd'nhead Wilson's Calendar"},
+      {"\t\t-- Douglas Coupland, \"Generation X: Tales for an Accelerated\n\t\t   Culture\"",
+       "\"Generation X: Tales for an Accelerated Culture\""},
+      {"The Tao of Programming", "The Tao of Programming"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadableSource(c.source), c.readable) << c.source.value_or("(none)");
+}
+
 TEST(Fortune, WrittenFilesReadBack) {
   const Entries entries = {{"One line", "Seneca", 65}, {"Two\nlines", "Ovid", -8}, {"A line\n%\nof its own", "Pliny"}};
   const std::string text = WriteFortune(entries);

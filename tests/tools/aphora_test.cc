@@ -329,6 +329,37 @@ TEST_F(AphoraCommand, ImportsFromStandardInputAndPipes) {
   EXPECT_EQ(Aphora({"list", "authors"}).out, "Horace (Romans)\nJulius Caesar (Romans)\n");
 }
 
+// One command for every format: guessed from the content, written atomically to a file or to
+// standard output, and read back into another category as the same quotations.
+TEST_F(AphoraCommand, ImportAndExportInEveryFormat) {
+  scratch.MakeFile("quotes.csv", "\xEF\xBB\xBF" "Author;Quote;Year\r\nCato;\"Carthage;\r\nmust be destroyed\";-149\r\n;No author;\r\n");
+  scratch.MakeFile("quotes.txt", kFortunes);
+  Result r = Aphora({"import", scratch / "quotes.csv", scratch / "quotes.txt", "--category", "Ancients"});
+  EXPECT_EQ(r.exit, 1);  // one row was refused
+  EXPECT_EQ(r.out, "Added 5 quotations, skipped 0 already there, refused 1.\n");
+  EXPECT_EQ(r.err, "aphora: not imported: " + (scratch / "quotes.csv") + ", line 4: no author\n");
+  for (const char* format : {"csv", "json", "fortune"}) {
+    const std::string file = scratch / (std::string("out.") + format);
+    r = Aphora({"export", "--format", format, "--category", "Ancients", "--output", file});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.out, "Wrote 5 quotations to " + file + ".\n");
+    r = Aphora({"import", file, "--category", std::string("Copy/") + format});
+    EXPECT_EQ(r.out, "Added 5 quotations, skipped 0 already there.\n") << format;
+    EXPECT_EQ(Aphora({"export", "--format", format, "--category", std::string("Copy/") + format}).out, scratch.Read(std::string("out.") + format))
+        << format;
+  }
+  r = Aphora({"export", "--format", "html", "--author", "cato"});
+  EXPECT_NE(r.out.find("<h3>Cato</h3>\n<blockquote>\n<p>Carthage;<br/>\nmust be destroyed</p>"), std::string::npos) << r.out;
+  EXPECT_EQ(Aphora({"export", "--format", "yaml"}).exit, 2);
+  // A full disk is a failure, not a silent loss.
+  if (std::filesystem::exists("/dev/full")) {
+    const pid_t pid = StartProgram(scratch, home.Path(), "/bin/sh", {"-c", std::string(APHORA_PATH) + " export >/dev/full"}, "", "full");
+    r = FinishProgram(scratch, pid, "full");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, "aphora: Standard output could not be written.\n");
+  }
+}
+
 TEST_F(AphoraCommand, ExportIsReadByStrfileAndFortune) {
   Fill();
   const std::string strfile = SystemProgram("strfile"), fortune = SystemProgram("fortune");
