@@ -8,6 +8,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "library/clippings.h"
 #include "library/layout.h"
 
 namespace aphora {
@@ -161,7 +162,8 @@ std::string HtmlEscaped(const std::string& text) {
 
 std::optional<TExchangeFormat> ExchangeFormatNamed(std::string_view name) {
   static const std::map<std::string_view, TExchangeFormat> names = {
-      {"fortune", TExchangeFormat::Fortune}, {"csv", TExchangeFormat::Csv},   {"json", TExchangeFormat::Json},
+      {"fortune", TExchangeFormat::Fortune}, {"clippings", TExchangeFormat::Clippings},
+      {"csv", TExchangeFormat::Csv},         {"json", TExchangeFormat::Json},
       {"markdown", TExchangeFormat::Markdown}, {"html", TExchangeFormat::Html},
   };
   const auto it = names.find(name);
@@ -173,6 +175,7 @@ TExchangeFormat GuessExchangeFormat(std::string_view head) {
   head = WithoutByteOrderMark(head);
   const size_t first = head.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos && (head[first] == '{' || head[first] == '[')) return TExchangeFormat::Json;
+  if (LooksLikeClippings(head)) return TExchangeFormat::Clippings;
   const std::string header = Lower(head.substr(0, head.find_first_of("\r\n")));
   const bool columns = header.find(',') != std::string::npos || header.find(';') != std::string::npos;
   if (columns && header.find("author") != std::string::npos &&

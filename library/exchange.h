@@ -15,12 +15,13 @@
 
 namespace aphora {
 
-enum class TExchangeFormat { Fortune, Csv, Json, Markdown, Html };
+enum class TExchangeFormat { Fortune, Clippings, Csv, Json, Markdown, Html };
 
-// The format of a name given on a command line ("fortune", "csv", "json", "markdown", "html").
+// The format of a name given on a command line ("fortune", "clippings", "csv", "json", "markdown",
+// "html").
 std::optional<TExchangeFormat> ExchangeFormatNamed(std::string_view name);
-// The format a file's first bytes show: a JSON document, a CSV header naming a text column, else
-// a fortune file.
+// The format a file's first bytes show: a JSON document, an e-reader's clippings, a CSV header
+// naming a text and an author column, else a fortune file.
 TExchangeFormat GuessExchangeFormat(std::string_view head);
 
 // A quotation with the author and category it belongs to.

@@ -59,8 +59,8 @@ const std::vector<TCommandForm>& Commands() {
        {"--category", "--author"}, {}, 1, size_t(-1)},
       {"export-fortune", "aphora export-fortune [--category PATH] [--author NAME] [--output FILE] [--json]",
        {"--category", "--author", "--output"}, {}, 0, 0},
-      {"import", "aphora import FILE... [--format fortune|csv|json] --category PATH [--author NAME] [--json]",
-       {"--format", "--category", "--author"}, {}, 1, size_t(-1)},
+      {"import", "aphora import FILE... [--format fortune|clippings|csv|json] --category PATH [--author NAME] [--notes] [--json]",
+       {"--format", "--category", "--author"}, {"--notes"}, 1, size_t(-1)},
       {"export", "aphora export [--format fortune|csv|json|markdown|html] [--category PATH] [--author NAME] [--output FILE] [--json]",
        {"--format", "--category", "--author", "--output"}, {}, 0, 0},
   };
@@ -357,6 +357,7 @@ int Exchange(const TArguments& args) {
   command.CategoryPath = args.Value("--category");
   command.Author = args.Value("--author");
   command.Output = args.Value("--output");
+  command.Notes = args.Has("--notes");
   command.Json = args.Json;
   if (std::string(args.Form->Name) == "export") {
     command.Folder = [&] { return ExistingScope(args); };

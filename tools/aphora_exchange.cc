@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "library/clippings.h"
 #include "platform/atomicfile.h"
 #include "platform/inputstream.h"
 
@@ -54,6 +55,8 @@ int ImportCommand(const TExchangeCommand& command) {
         std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused);
         for (std::string& line : refused) result.Refused.push_back(path + ", " + line);
         Merge(result, ImportQuotations(command.ProgramFolder, folder, std::move(quotes)));
+      } else if (format == TExchangeFormat::Clippings) {
+        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadClippings(bytes, command.Notes)));
       } else if (format == TExchangeFormat::Json) {
         Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadJson(bytes)));
       } else {
@@ -80,6 +83,7 @@ int ImportCommand(const TExchangeCommand& command) {
 int ExportCommand(const TExchangeCommand& command) {
   const std::vector<TAuthorRef> authors = AuthorsBelow(command.ProgramFolder, command.Folder(), command.Author);
   const TExchangeFormat format = command.Format.value_or(TExchangeFormat::Fortune);
+  if (format == TExchangeFormat::Clippings) throw TLibraryError("Clippings files are written by e-readers; they can only be imported.");
   std::string text;
   size_t count = 0;
   if (format == TExchangeFormat::Fortune) {

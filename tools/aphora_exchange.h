@@ -19,6 +19,7 @@ struct TExchangeCommand {
   std::function<std::string()> Folder;     // the folder of --category: made when missing (import), existing (export)
   std::string Author;                      // export: only this author; import: fortune entries that name nobody
   std::string Output;                      // export: the file, "" for standard output
+  bool Notes = false;                      // import: an e-reader's notes too
   bool Json = false;                       // say what was done as JSON
 };
 

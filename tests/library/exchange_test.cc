@@ -5,6 +5,7 @@
 #include <QXmlStreamReader>
 #include <filesystem>
 
+#include "library/clippings.h"
 #include "library/exchange.h"
 #include "library/layout.h"
 #include "tests/platform/test_folder.h"
@@ -125,6 +126,41 @@ TEST(Exchange, DocumentsGroupAndEscape) {
             std::string::npos)
       << markdown;
   EXPECT_NE(markdown.find("## Poets &amp; Co\n"), std::string::npos) << markdown;
+}
+
+}  // namespace
+}  // namespace aphora
+
+namespace aphora {
+namespace {
+
+// An e-reader's "My Clippings.txt": highlights become quotations of the book's author, a
+// highlight the reader extended later is kept once at its longest, bookmarks are left out and
+// notes are taken only when asked for.
+TEST(Exchange, ClippingsKeepEachHighlightOnceAtItsLongest) {
+  const std::string bytes =
+      "\xEF\xBB\xBF" "Meditations (Aurelius, Marcus)\r\n"
+      "- Your Highlight on Location 180-182 | Added on Monday, 3 June 2024 10:00:00\r\n\r\n"
+      "The happiness of your life\r\n==========\r\n"
+      "\xEF\xBB\xBF" "Meditations (Aurelius, Marcus)\r\n"
+      "- Your Highlight on Location 180-184 | Added on Monday, 3 June 2024 10:01:00\r\n\r\n"
+      "The happiness of your life depends upon the quality of your thoughts.\r\n==========\r\n"
+      "Meditations (Aurelius, Marcus)\r\n- Your Bookmark on Location 200 | Added on Monday\r\n\r\n\r\n==========\r\n"
+      "Meditations (Aurelius, Marcus)\r\n- Your Note on Location 182 | Added on Monday\r\n\r\nRead again\r\n==========\r\n"
+      "Good Omens (Pratchett, Terry; Gaiman, Neil)\r\n- Ihre Markierung bei Position 12-13 | Hinzugefügt am Montag\r\n\r\n"
+      "It's the end of the world.\r\n==========\r\n"
+      "Untitled\r\n- Your Highlight on page 3 | Added on Monday\r\n\r\nNo author named.\r\n==========\r\n";
+  ASSERT_TRUE(LooksLikeClippings(bytes));
+  EXPECT_EQ(GuessExchangeFormat(bytes), TExchangeFormat::Clippings);
+  EXPECT_FALSE(LooksLikeClippings("A fortune\n%\nnot ==========\n"));
+
+  EXPECT_EQ(Summary(ReadClippings(bytes, false)),
+            "|Marcus Aurelius|The happiness of your life depends upon the quality of your thoughts.|0|0|Meditations\n"
+            "|Terry Pratchett|It's the end of the world.|0|0|Good Omens (with Neil Gaiman)\n"
+            "|Unknown|No author named.|0|0|Untitled\n");
+  const std::vector<TExchangeQuote> withNotes = ReadClippings(bytes, true);
+  ASSERT_EQ(withNotes.size(), 4u);
+  EXPECT_EQ(withNotes[1].Quote.Text, "Read again");
 }
 
 }  // namespace
