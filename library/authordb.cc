@@ -25,6 +25,10 @@ std::vector<TFieldItem> QuoteTableFields() {
   };
 }
 
+std::vector<TFieldItem> QuoteSourceFields() {
+  return {FieldItem(kFieldQuoteID, ftInteger), FieldItem(kFieldSource, ftMemo)};
+}
+
 const std::array<TQuoteIndex, 6>& QuoteTableIndexes() {
   static const std::array<TQuoteIndex, 6> indexes = {{
       {kIndexByQTextName, kFieldQTextName, 0},

@@ -40,6 +40,18 @@ inline constexpr const char* kIndexByRatingDesc = "ByRatingDesc";
 inline constexpr const char* kNewQuoteFontName = "Verdana";
 inline constexpr int kNewQuoteFontSize = -11;
 
+// Where a quotation came from, when it came from another program's file: the attribution lines of
+// a fortune entry as they were written ("\t\t-- Geoffrey James, \"The Tao of Programming\""), the
+// book of an e-reader highlight, a spreadsheet's source column. "Quote" keeps its thirteen fields
+// as every reader of author files knows them, so these texts lie in a table of their own beside it,
+// made the first time an author file is given one, one record per quotation that has a source,
+// found by the quotation's ID (which the engine never gives out twice). An empty source marks a
+// fortune entry that named no author, so that it is written out again without one.
+inline constexpr const char* kSourceTable = "QuoteSource";
+inline constexpr const char* kFieldQuoteID = "QuoteID";
+inline constexpr const char* kFieldSource = "Source";
+std::vector<kivo::TFieldItem> QuoteSourceFields();
+
 // The thirteen fields of "Quote", in their order.
 std::vector<kivo::TFieldItem> QuoteTableFields();
 

@@ -1,46 +1,35 @@
 #include "library/fortune.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
-#include <set>
+#include <unordered_set>
 
 #include <QString>
 
+#include "engine/fnv.h"
 #include "library/layout.h"
+#include "platform/inputstream.h"
 
 namespace aphora {
 
 namespace {
 
 constexpr std::string_view kEmDash = "\xE2\x80\x94";
+// How many indented lines an attribution may go on over.
+constexpr size_t kMaxContinuationLines = 3;
+// How much of the entries read an import holds before it files them.
+constexpr size_t kImportPartBytes = size_t(32) << 20;
 
 bool IsLineBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+bool IsIndented(std::string_view line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t') && !IsLineBlank(line); }
+bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80; }
 
 std::string_view Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   const size_t last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
-}
-
-// The entry's lines without blank lines around them and without the attribution line.
-void FinishEntry(std::vector<std::string_view>& lines, std::vector<TFortuneEntry>& entries) {
-  while (!lines.empty() && IsLineBlank(lines.back())) lines.pop_back();
-  TFortuneEntry entry;
-  if (!lines.empty()) {
-    const TAttribution attribution = ParseAttribution(lines.back());
-    entry.Author = attribution.Author;
-    entry.Year = attribution.Year;
-    if (!entry.Author.empty()) lines.pop_back();
-  }
-  while (!lines.empty() && IsLineBlank(lines.back())) lines.pop_back();
-  size_t first = 0;
-  while (first < lines.size() && IsLineBlank(lines[first])) ++first;
-  for (size_t i = first; i < lines.size(); ++i) {
-    if (i > first) entry.Text += '\n';
-    entry.Text += lines[i];
-  }
-  lines.clear();
-  if (!entry.Text.empty()) entries.push_back(std::move(entry));
 }
 
 // "1859", "44 BC", "1066 AD": at most four digits, not 0.
@@ -56,41 +45,178 @@ int32_t YearOf(std::string_view text) {
   return bc ? -year : year;
 }
 
+// The length of a title that follows a comma and belongs to the name ("Jr.", "III"), or 0.
+size_t TitleAt(std::string_view text) {
+  for (std::string_view title : {"Jr.", "Jr", "Sr.", "Sr", "III", "II", "IV", "Ph.D.", "PhD", "M.D.", "Esq.", "Esq"})
+    if (text.substr(0, title.size()) == title && (text.size() == title.size() || !IsWordCharacter(text[title.size()])))
+      return title.size();
+  return 0;
+}
+
+// The last word of `text` (after its last blank), or all of it.
+size_t LastWordStart(std::string_view text) {
+  const size_t blank = text.find_last_of(" \t");
+  return blank == std::string_view::npos ? 0 : blank + 1;
+}
+
+// Splits the entry's lines into text and attribution and hands the entry on.
+void FinishEntry(std::vector<std::string_view>& lines, const std::function<void(TFortuneEntry&&)>& onEntry) {
+  while (!lines.empty() && IsLineBlank(lines.back())) lines.pop_back();
+  size_t first = 0;
+  while (first < lines.size() && IsLineBlank(lines[first])) ++first;
+  if (first == lines.size()) return;
+  TFortuneEntry entry;
+  size_t textEnd = lines.size();
+  // The attribution is the last line of a dash form, followed only by indented lines that go on
+  // with it; with no text before it, the line is the text.
+  for (size_t back = 0; back <= kMaxContinuationLines && back + first + 1 < lines.size(); ++back) {
+    const size_t at = lines.size() - 1 - back;
+    if (back > 0 && !IsIndented(lines[at + 1])) break;
+    const TAttribution attribution = ParseAttribution(lines[at]);
+    if (attribution.Author.empty()) continue;
+    entry.Author = attribution.Author;
+    entry.Year = attribution.Year;
+    for (size_t i = at; i < lines.size(); ++i) {
+      if (i > at) entry.Attribution += '\n';
+      entry.Attribution += lines[i];
+    }
+    textEnd = at;
+    break;
+  }
+  while (textEnd > first && IsLineBlank(lines[textEnd - 1])) --textEnd;
+  for (size_t i = first; i < textEnd; ++i) {
+    if (i > first) entry.Text += '\n';
+    entry.Text += lines[i];
+  }
+  onEntry(std::move(entry));
+}
+
+bool SameAuthorName(const std::string& a, const std::string& b) {
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 TAttribution ParseAttribution(std::string_view line) {
-  std::string_view rest = Trimmed(line);
-  if (rest.substr(0, 2) == "--") rest.remove_prefix(2);
-  else if (rest.substr(0, kEmDash.size()) == kEmDash) rest.remove_prefix(kEmDash.size());
+  const size_t lead = line.find_first_not_of(" \t");
+  if (lead == std::string_view::npos) return {};
+  size_t start = lead;
+  if (line.substr(start, 2) == "--") start += 2;
+  else if (line.substr(start, kEmDash.size()) == kEmDash) start += kEmDash.size();
   else return {};
-  rest = Trimmed(rest);
+  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
   // "---" and longer runs of dashes are rules drawn in the text, not attributions.
-  if (rest.empty() || rest.front() == '-') return {};
-  TAttribution attribution;
-  const size_t comma = rest.find(',');
-  if (comma != std::string_view::npos) {
-    attribution.Year = YearOf(Trimmed(rest.substr(comma + 1)));
-    rest = Trimmed(rest.substr(0, comma));
+  if (start >= line.size() || line[start] == '-') return {};
+  const size_t end = line.find_last_not_of(" \t") + 1;
+  const bool quoted = line[start] == '"';
+  size_t scopeEnd = end;
+  if (quoted) {
+    ++start;
+    const size_t closing = line.find('"', start);
+    if (closing != std::string_view::npos && closing < end) scopeEnd = closing;
   }
-  if (rest.empty()) return {};
-  attribution.Author = std::string(rest);
+  TAttribution attribution;
+  size_t nameEnd = start;
+  bool cut = false;
+  while (nameEnd < scopeEnd) {
+    const char c = line[nameEnd];
+    if (c == ',') {
+      const std::string_view after = line.substr(nameEnd + 1, scopeEnd - nameEnd - 1);
+      const size_t blanks = after.find_first_not_of(" \t");
+      const size_t title = blanks == std::string_view::npos ? 0 : TitleAt(after.substr(blanks));
+      if (title > 0) {
+        nameEnd += 1 + blanks + title;
+        continue;
+      }
+      attribution.Year = YearOf(Trimmed(line.substr(nameEnd + 1, end - nameEnd - 1)));
+      cut = true;
+      break;
+    }
+    if ((c == '"' && !quoted) || c == '<' || c == '(' || c == '[') {
+      cut = true;
+      break;
+    }
+    ++nameEnd;
+  }
+  std::string_view name = Trimmed(line.substr(start, nameEnd - start));
+  // Dates and numbers at the end of the name, and a word that led to what was cut off.
+  while (true) {
+    const size_t word = LastWordStart(name);
+    if (word == 0) break;
+    const std::string_view last = name.substr(word);
+    const bool number = last.find_first_of("0123456789") != std::string_view::npos;
+    if (!number && !(cut && (last == "in" || last == "on" || last == "at"))) break;
+    name = Trimmed(name.substr(0, word));
+    cut = true;
+  }
+  if (name.empty()) return {};
+  attribution.Author = std::string(name);
+  attribution.NameStart = size_t(name.data() - line.data());
+  attribution.NameLength = name.size();
   return attribution;
 }
 
-TFortuneFile ParseFortune(std::string_view bytes) {
-  TFortuneFile file;
-  const std::string text = DecodeText(bytes, &file.ReadAsLatin1);
+void TFortuneReader::Feed(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) {
+      partialLine_.append(bytes);
+      return;
+    }
+    if (partialLine_.empty()) {
+      EndLine(bytes.substr(0, end));
+    } else {
+      partialLine_.append(bytes.substr(0, end));
+      const std::string line = std::move(partialLine_);
+      partialLine_.clear();
+      EndLine(line);
+    }
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+void TFortuneReader::Finish() {
+  if (!partialLine_.empty()) {
+    const std::string line = std::move(partialLine_);
+    partialLine_.clear();
+    EndLine(line);
+  }
+  EndEntry();
+}
+
+void TFortuneReader::EndLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (atStart_ && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
+  atStart_ = false;
+  if (line == "%") {
+    EndEntry();
+    return;
+  }
+  entry_.append(line);
+  entry_ += '\n';
+}
+
+void TFortuneReader::EndEntry() {
+  bool latin1 = false;
+  const std::string text = DecodeText(entry_, &latin1);
+  entry_.clear();
+  latin1_ = latin1_ || latin1;
   std::vector<std::string_view> lines;
   std::string_view rest = text;
   while (!rest.empty()) {
     const size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
+    lines.push_back(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line == "%") FinishEntry(lines, file.Entries);
-    else lines.push_back(line);
   }
-  FinishEntry(lines, file.Entries);
+  FinishEntry(lines, onEntry_);
+}
+
+TFortuneFile ParseFortune(std::string_view bytes) {
+  TFortuneFile file;
+  TFortuneReader reader([&](TFortuneEntry&& entry) { file.Entries.push_back(std::move(entry)); });
+  reader.Feed(bytes);
+  reader.Finish();
+  file.ReadAsLatin1 = reader.ReadAsLatin1();
   return file;
 }
 
@@ -101,67 +227,193 @@ std::string WriteFortune(const std::vector<TFortuneEntry>& entries) {
     while (true) {
       const size_t end = rest.find('\n');
       const std::string_view line = rest.substr(0, end);
-      out += line == "%" ? " %" : std::string(line);
+      out += line == "%" ? " %" : line;
       out += '\n';
       if (end == std::string_view::npos) break;
       rest.remove_prefix(end + 1);
     }
-    out += "\t-- " + entry.Author;
-    if (entry.Year != 0) out += ", " + std::to_string(entry.Year < 0 ? -int64_t(entry.Year) : entry.Year) + (entry.Year < 0 ? " BC" : "");
-    out += "\n%\n";
+    if (!entry.Attribution.empty()) {
+      out += entry.Attribution + "\n";
+    } else if (!entry.Author.empty()) {
+      out += "\t-- " + entry.Author;
+      if (entry.Year != 0)
+        out += ", " + std::to_string(entry.Year < 0 ? -int64_t(entry.Year) : entry.Year) + (entry.Year < 0 ? " BC" : "");
+      out += '\n';
+    }
+    out += "%\n";
   }
   return out;
 }
 
-TImportResult ImportFortune(const std::string& categoryFolder, const std::vector<TFortuneEntry>& entries,
-                            const std::string& defaultAuthor) {
-  TImportResult result;
-  // Authors in the order they first appear, each with the entries that name it.
-  std::vector<std::string> order;
-  std::map<QString, std::vector<const TFortuneEntry*>> byAuthor;
-  for (const TFortuneEntry& entry : entries) {
-    const std::string& name = entry.Author.empty() ? defaultAuthor : entry.Author;
-    // The name windows' own check: a name too long for a file would otherwise stop the whole
-    // import when its file is made.
-    if (const auto problem = AuthorNameProblem(name)) {
-      const std::string firstLine = entry.Text.substr(0, entry.Text.find('\n'));
-      result.Refused.push_back("The author \"" + name + "\" of \"" + firstLine + "\": " + problem->Text);
-      continue;
-    }
-    const QString key = QString::fromStdString(name).toCaseFolded();
-    if (!byAuthor.count(key)) order.push_back(name);
-    byAuthor[key].push_back(&entry);
-  }
-  for (const std::string& name : order) {
-    bool created = false;
-    const std::string path = OpenOrCreateAuthor(categoryFolder, name, &created);
-    if (created) result.CreatedAuthors.push_back(name);
-    std::set<std::string> present;
-    for (const TQuote& quote : ReadQuotes(path)) present.insert(QuoteTextKey(quote.Text));
-    std::vector<TQuote> added;
-    for (const TFortuneEntry* entry : byAuthor[QString::fromStdString(name).toCaseFolded()]) {
-      const std::string key = QuoteTextKey(entry->Text);
-      if (!present.insert(key).second) {
-        ++result.Skipped;
+namespace {
+
+// Two independent 64-bit fingerprints of a text as it is compared (StoredLineBreaks of its
+// QuoteTextKey): what an import remembers of each text of an author, so that it holds 16 bytes per
+// quotation and not the text, and finds a text again without reading the author file once more.
+struct TTextPrint {
+  uint64_t A, B;
+  bool operator==(const TTextPrint&) const = default;
+};
+struct TTextPrintHash {
+  size_t operator()(const TTextPrint& print) const { return size_t(print.A); }
+};
+TTextPrint PrintOf(std::string_view text) { return {kivo::FnvHash(text), std::hash<std::string_view>()(text)}; }
+
+// Files parts of an import one after another, remembering each author it met.
+class TFortuneFiler {
+ public:
+  TFortuneFiler(std::string folder, std::string defaultAuthor)
+      : folder_(std::move(folder)), defaultAuthor_(std::move(defaultAuthor)) {}
+
+  void File(std::vector<TFortuneEntry> entries) {
+    // Authors in the order they first appear in this part, each with the entries that name it.
+    std::vector<std::pair<TAuthor*, std::vector<size_t>>> part;
+    std::map<TAuthor*, size_t> inPart;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const TFortuneEntry& entry = entries[i];
+      std::string name = FileableAuthorName(entry.Author);
+      if (name.empty()) name = defaultAuthor_;
+      // The default author is the caller's name, checked as the name dialogs check one.
+      if (const auto problem = AuthorNameProblem(name)) {
+        const std::string firstLine = entry.Text.substr(0, entry.Text.find('\n'));
+        result_.Refused.push_back("The author \"" + name + "\" of \"" + firstLine + "\": " + problem->Text);
         continue;
       }
-      TQuote quote;
-      quote.Text = StoredLineBreaks(key);
-      quote.Year = entry->Year;
-      added.push_back(std::move(quote));
+      TAuthor& author = Author(name);
+      const auto [it, isNew] = inPart.emplace(&author, part.size());
+      if (isNew) part.emplace_back(&author, std::vector<size_t>());
+      part[it->second].second.push_back(i);
     }
-    AppendQuotes(path, added);
-    result.Added += int(added.size());
+    for (auto& [author, indexes] : part) {
+      std::vector<TQuote> added;
+      for (const size_t i : indexes) {
+        TFortuneEntry& entry = entries[i];
+        TQuote quote;
+        quote.Text = StoredLineBreaks(QuoteTextKey(entry.Text));
+        entry.Text = std::string();
+        if (!author->Present.insert(PrintOf(quote.Text)).second) {
+          ++result_.Skipped;
+          continue;
+        }
+        quote.Year = entry.Year;
+        quote.Source = entry.Author.empty() ? std::string() : std::move(entry.Attribution);
+        added.push_back(std::move(quote));
+      }
+      AppendQuotes(author->Path, added);
+      result_.Added += int(added.size());
+    }
   }
-  return result;
+
+  TImportResult& Result() { return result_; }
+
+ private:
+  struct TAuthor {
+    std::string Path;
+    std::unordered_set<TTextPrint, TTextPrintHash> Present;
+  };
+
+  TAuthor& Author(const std::string& name) {
+    const QString key = QString::fromStdString(name).toCaseFolded();
+    const auto found = authors_.find(key);
+    if (found != authors_.end()) return found->second;
+    TAuthor& author = authors_[key];
+    bool created = false;
+    author.Path = OpenOrCreateAuthor(folder_, name, &created);
+    if (created) result_.CreatedAuthors.push_back(name);
+    for (const TQuote& quote : ReadQuotes(author.Path)) author.Present.insert(PrintOf(StoredLineBreaks(QuoteTextKey(quote.Text))));
+    return author;
+  }
+
+  const std::string folder_, defaultAuthor_;
+  std::map<QString, TAuthor> authors_;
+  TImportResult result_;
+};
+
+}  // namespace
+
+TImportResult ImportFortune(const std::string& categoryFolder, std::vector<TFortuneEntry> entries,
+                            const std::string& defaultAuthor) {
+  TFortuneFiler filer(categoryFolder, defaultAuthor);
+  filer.File(std::move(entries));
+  return std::move(filer.Result());
+}
+
+TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t limit,
+                                 const std::function<std::string()>& folder, const std::string& defaultAuthor,
+                                 const std::function<void(const std::string& path)>& latin1) {
+  const auto unreadable = [](const std::string& path, const std::string& reason) {
+    return TLibraryError("The fortune file \"" + path + "\" cannot be read: " + reason + ".");
+  };
+  std::string reason;
+  for (const std::string& path : paths)
+    if (!InputLooksReadable(path, limit, &reason)) throw unreadable(path, reason);
+  TFortuneFiler filer(folder(), defaultAuthor);
+  std::vector<TFortuneEntry> part;
+  size_t partBytes = 0;
+  const auto importPart = [&] {
+    filer.File(std::move(part));
+    part.clear();
+    partBytes = 0;
+  };
+  for (const std::string& path : paths) {
+    TFortuneReader reader([&](TFortuneEntry&& entry) {
+      partBytes += entry.Text.size() + entry.Attribution.size() + sizeof(TFortuneEntry);
+      part.push_back(std::move(entry));
+      if (partBytes >= kImportPartBytes) importPart();
+    });
+    if (!ReadInputStream(path, limit, [&](std::string_view piece) { reader.Feed(piece); }, &reason))
+      throw unreadable(path, reason);
+    reader.Finish();
+    if (reader.ReadAsLatin1()) latin1(path);
+  }
+  importPart();
+  return std::move(filer.Result());
+}
+
+std::string ReadableSource(const std::optional<std::string>& source) {
+  if (!source || source->empty()) return "";
+  const TAttribution written = ParseAttribution(std::string_view(*source).substr(0, source->find('\n')));
+  std::string rest = written.Author.empty() ? *source : source->substr(written.NameStart + written.NameLength);
+  std::replace_if(rest.begin(), rest.end(), [](char c) { return c == '\n' || c == '\t'; }, ' ');
+  const size_t first = rest.find_first_not_of(" ,");
+  if (first == std::string::npos) return "";
+  rest.erase(0, first);
+  rest.erase(rest.find_last_not_of(' ') + 1);
+  // The closing quote of an attribution quoted whole.
+  if (!written.Author.empty() && written.NameStart > 0 && (*source)[written.NameStart - 1] == '"' && rest.back() == '"' &&
+      std::count(rest.begin(), rest.end(), '"') % 2 == 1)
+    rest.pop_back();
+  for (size_t at = rest.find("  "); at != std::string::npos; at = rest.find("  ", at)) rest.erase(at, 1);
+  return rest;
+}
+
+TFortuneEntry FortuneEntryOf(const TQuote& quote, const std::string& authorName) {
+  TFortuneEntry entry;
+  entry.Text = QuoteTextKey(quote.Text);
+  entry.Year = quote.Year;
+  if (quote.Source && quote.Source->empty()) return entry;
+  entry.Author = authorName;
+  if (!quote.Source) return entry;
+  const std::string& source = *quote.Source;
+  const TAttribution written = ParseAttribution(std::string_view(source).substr(0, source.find('\n')));
+  if (written.Author.empty()) {
+    std::string oneLine = source;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    entry.Attribution = "\t-- " + authorName + ", " + oneLine;
+  } else if (SameAuthorName(FileableAuthorName(written.Author), authorName)) {
+    entry.Attribution = source;
+  } else {
+    entry.Attribution = source.substr(0, written.NameStart) + authorName + source.substr(written.NameStart + written.NameLength);
+  }
+  return entry;
 }
 
 std::vector<TFortuneEntry> FortuneEntriesOf(const std::vector<TAuthorRef>& authors) {
   std::vector<TFortuneEntry> entries;
   for (const TAuthorRef& author : authors)
     for (const TQuote& quote : ReadQuotes(author.Path)) {
-      std::string text = QuoteTextKey(quote.Text);
-      if (!text.empty()) entries.push_back({std::move(text), author.Name, quote.Year});
+      TFortuneEntry entry = FortuneEntryOf(quote, author.Name);
+      if (!entry.Text.empty()) entries.push_back(std::move(entry));
     }
   return entries;
 }

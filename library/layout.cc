@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/format.h"
+#include "engine/medium.h"
 #include "platform/shellfiles.h"
 
 namespace aphora {
@@ -117,6 +119,26 @@ std::optional<TNameProblem> AuthorNameProblem(const std::string& name) {
   return std::nullopt;
 }
 
+std::string FileableAuthorName(std::string_view name) {
+  std::string mapped;
+  mapped.reserve(name.size());
+  for (const char c : name) {
+    if (c == '/') mapped += "\xE2\x88\x95";
+    else if (static_cast<unsigned char>(c) < ' ' || c == '\x7F') mapped += ' ';
+    else mapped += c;
+  }
+  const size_t first = mapped.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  mapped = mapped.substr(first, mapped.find_last_not_of(' ') - first + 1);
+  if (mapped == "." || mapped == "..") {
+    const size_t dots = mapped.size();
+    mapped.clear();
+    for (size_t i = 0; i < dots; ++i) mapped += "\xEF\xBC\x8E";
+  }
+  if (!AuthorNameFits(mapped)) mapped = std::string(kivo::CutUtf8(mapped, MaxAuthorNameBytes()));
+  return mapped;
+}
+
 std::string NewCategoryName(const std::string& parentFolder) {
   const auto taken = [&](const std::string& name) {
     std::error_code ec;
@@ -147,7 +169,11 @@ TPathResult MakeNewCategory(const std::string& parentFolder) {
 
 std::string AuthorFileName(const std::string& authorName) { return authorName + kAuthorFileExt; }
 
-bool AuthorNameFits(const std::string& authorName) { return AuthorFileName(authorName).size() <= kMaxFileNameBytes; }
+size_t MaxAuthorNameBytes() {
+  return kMaxFileNameBytes - std::string_view(kAuthorFileExt).size() - kivo::JournalName("").size();
+}
+
+bool AuthorNameFits(const std::string& authorName) { return authorName.size() <= MaxAuthorNameBytes(); }
 
 bool IsAuthorFileName(const std::string& fileName) {
   const std::string ext = kAuthorFileExt;

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace aphora {
@@ -67,6 +68,12 @@ struct TNameProblem {
 // Nothing when `name` can be an author's name; otherwise the first that applies of: blank, not a
 // single file name (it would be a path), too long for a file name.
 std::optional<TNameProblem> AuthorNameProblem(const std::string& name);
+// The author name under which a name read from another program's file is filed, so that an
+// import never refuses a name: "/" becomes "∕" (U+2215 DIVISION SLASH), NUL and the other control
+// characters become blanks, blanks around the name are dropped, "." and ".." become "．" and
+// "．．" (U+FF0E FULLWIDTH FULL STOP), and a name too long for a file name is cut at a character
+// boundary. A name that is already a good author name is given back unchanged; "" stays "".
+std::string FileableAuthorName(std::string_view name);
 
 // "New Category", or "New Category " and the first number from 1 to 9999 that is free in the
 // folder; "" when all are taken.
@@ -75,7 +82,10 @@ std::string NewCategoryName(const std::string& parentFolder);
 std::string AuthorFileName(const std::string& authorName);  // name + ".aphdb"
 // The longest file name the file systems take, in bytes.
 inline constexpr size_t kMaxFileNameBytes = 255;
-// The author's file name (name + ".aphdb") fits in a file name.
+// The longest author name, in bytes: its file name (name + ".aphdb") leaves room for the name of
+// the journal the engine keeps beside the file while it writes, which would not fit otherwise.
+size_t MaxAuthorNameBytes();
+// The author's name is no longer than that.
 bool AuthorNameFits(const std::string& authorName);
 bool IsAuthorFileName(const std::string& fileName);          // ends with ".aphdb", has a name before it
 std::string AuthorNameOf(const std::string& fileName);       // without ".aphdb"

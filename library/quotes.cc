@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "engine/database.h"
@@ -76,7 +77,71 @@ TQuote CurrentQuote(kivo::TKivoTable& table) {
   quote.Text = table.BlobView(table.FieldByName(kFieldQText));  // one copy, not one through a blob stream
   quote.Year = int32_t(table.FieldByName(kFieldYear).AsInteger());
   quote.Rating = int32_t(table.FieldByName(kFieldRating).AsInteger());
+  quote.ID = int32_t(table.FieldByName(kFieldID).AsInteger());
+  quote.OnScrSaver = table.FieldByName(kFieldOnScrSaver).AsBoolean();
+  quote.FontName = table.FieldByName(kFieldSGFontName).AsString();
+  quote.FontColor = int32_t(table.FieldByName(kFieldSGFontColor).AsInteger());
+  quote.FontSize = int32_t(table.FieldByName(kFieldSGFontSize).AsInteger());
+  quote.FontBold = table.FieldByName(kFieldSGFontBold).AsBoolean();
+  quote.FontUnder = table.FieldByName(kFieldSGFontUnder).AsBoolean();
+  quote.FontStrike = table.FieldByName(kFieldSGFontStrike).AsBoolean();
+  quote.FontItalic = table.FieldByName(kFieldSGFontItalic).AsBoolean();
   return quote;
+}
+
+bool HasSourceTable(const std::string& authorFile) {
+  kivo::TKivoDB database;
+  database.SetDatabaseName(authorFile);
+  return database.TableDefs().Find(kSourceTable) >= 0;
+}
+
+// The sources of the author file by quotation ID; a quotation deleted since leaves its source
+// behind, unread, since its ID is never given to another.
+std::map<int32_t, std::string> ReadSources(const std::string& authorFile) {
+  std::map<int32_t, std::string> sources;
+  if (!HasSourceTable(authorFile)) return sources;
+  kivo::TKivoTable table;
+  table.SetReadOnly(true);
+  table.SetDatabaseName(authorFile);
+  table.SetTableName(kSourceTable);
+  table.Open();
+  const int64_t count = table.RecordCount();
+  for (int64_t record = 1; record <= count; ++record) {
+    table.SetRecNo(record);
+    sources[int32_t(table.FieldByName(kFieldQuoteID).AsInteger())] = table.FieldByName(kFieldSource).AsString();
+  }
+  table.Close();
+  return sources;
+}
+
+void AppendSources(const std::string& authorFile, const std::vector<std::pair<int32_t, const std::string*>>& sources) {
+  if (sources.empty()) return;
+  if (!HasSourceTable(authorFile)) {
+    kivo::TKivoDB database;
+    database.SetDatabaseName(authorFile);
+    // Another program may have made it in the meantime; then its table is the one to fill.
+    if (!database.CreateTable(kSourceTable, QuoteSourceFields()) && !HasSourceTable(authorFile))
+      throw TLibraryError("The sources could not be added to \"" + authorFile + "\".");
+  }
+  kivo::TKivoTable table;
+  table.SetDatabaseName(authorFile);
+  table.SetTableName(kSourceTable);
+  table.Open();
+  table.BeginUpdate();
+  try {
+    for (const auto& [id, source] : sources) {
+      table.Append();
+      table.FieldByName(kFieldQuoteID).SetAsInteger(id);
+      table.FieldByName(kFieldSource).SetAsString(*source);
+      table.Post();
+    }
+  } catch (...) {
+    if (table.State() != kivo::dsBrowse) table.Cancel();
+    table.EndUpdate();
+    throw;
+  }
+  table.EndUpdate();
+  table.Close();
 }
 
 }  // namespace
@@ -218,6 +283,10 @@ std::vector<TQuote> ReadQuotes(const std::string& authorFile) {
     quotes.push_back(CurrentQuote(table));
   }
   table.Close();
+  const std::map<int32_t, std::string> sources = ReadSources(authorFile);
+  if (!sources.empty())
+    for (TQuote& quote : quotes)
+      if (const auto it = sources.find(quote.ID); it != sources.end()) quote.Source = it->second;
   return quotes;
 }
 
@@ -225,21 +294,25 @@ void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quot
   if (quotes.empty()) return;
   kivo::TKivoTable table;
   OpenQuoteTable(table, authorFile);
+  std::vector<std::pair<int32_t, const std::string*>> sources;
   table.BeginUpdate();
   try {
     for (const TQuote& quote : quotes) {
       table.Append();
-      table.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
+      table.FieldByName(kFieldOnScrSaver).SetAsBoolean(quote.OnScrSaver);
       table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(quote.Text));
       table.FieldByName(kFieldQText).SetAsString(quote.Text);
       table.FieldByName(kFieldYear).SetAsInteger(quote.Year);
       table.FieldByName(kFieldRating).SetAsInteger(quote.Rating);
-      table.FieldByName(kFieldSGFontName).SetAsString(kNewQuoteFontName);
-      table.FieldByName(kFieldSGFontColor).SetAsInteger(0);
-      table.FieldByName(kFieldSGFontSize).SetAsInteger(kNewQuoteFontSize);
-      for (const char* flag : {kFieldSGFontBold, kFieldSGFontUnder, kFieldSGFontStrike, kFieldSGFontItalic})
-        table.FieldByName(flag).SetAsBoolean(false);
+      table.FieldByName(kFieldSGFontName).SetAsString(quote.FontName);
+      table.FieldByName(kFieldSGFontColor).SetAsInteger(quote.FontColor);
+      table.FieldByName(kFieldSGFontSize).SetAsInteger(quote.FontSize);
+      table.FieldByName(kFieldSGFontBold).SetAsBoolean(quote.FontBold);
+      table.FieldByName(kFieldSGFontUnder).SetAsBoolean(quote.FontUnder);
+      table.FieldByName(kFieldSGFontStrike).SetAsBoolean(quote.FontStrike);
+      table.FieldByName(kFieldSGFontItalic).SetAsBoolean(quote.FontItalic);
       table.Post();
+      if (quote.Source) sources.emplace_back(int32_t(table.FieldByName(kFieldID).AsInteger()), &*quote.Source);
     }
   } catch (...) {
     if (table.State() != kivo::dsBrowse) table.Cancel();
@@ -248,6 +321,7 @@ void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quot
   }
   table.EndUpdate();
   table.Close();
+  AppendSources(authorFile, sources);
 }
 
 void RemoveMadeAuthorFile(const std::string& authorFile) {

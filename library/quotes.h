@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "library/authordb.h"
+
 namespace aphora {
 
 // A refusal that the user can act on: a bad name, a missing category, an author file that cannot
@@ -40,6 +42,18 @@ struct TQuote {
   std::string Text;  // lines separated by CR LF, as stored
   int32_t Year = 0;  // negative for BC, 0 for none
   int32_t Rating = 0;
+  int32_t ID = 0;    // given by the engine when the quotation is added; 0 before
+  // Where the quotation came from (the author file's "QuoteSource", lines separated by LF); none
+  // for a quotation typed in. "" marks a fortune entry that named no author.
+  std::optional<std::string> Source = std::nullopt;
+  // The rest of the record, as the quote editor gives a new quotation: not on the screen saver, in
+  // the grid's default font.
+  bool OnScrSaver = false;
+  std::string FontName = kNewQuoteFontName;
+  int32_t FontColor = 0;
+  int32_t FontSize = kNewQuoteFontSize;
+  bool FontBold = false, FontUnder = false, FontStrike = false, FontItalic = false;
+  bool operator==(const TQuote&) const = default;
 };
 
 struct TAuthorRef {
@@ -91,8 +105,9 @@ TAddedQuote AddQuote(const std::string& programFolder, const std::string& folder
 
 // Every quotation of an author file in its stored order. Throws the engine's error.
 std::vector<TQuote> ReadQuotes(const std::string& authorFile);
-// Adds the quotations in one update, each as the quote editor adds one: not on the screen saver,
-// the grid's default font (Verdana, 11-pixel characters, black). Throws the engine's error.
+// Adds the quotations in one update with every field they carry (by default as the quote editor
+// adds one: not on the screen saver, Verdana with 11-pixel characters, black); their sources
+// follow in one update of "QuoteSource". Throws the engine's error.
 void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quotes);
 
 // The number of quotations in an author file; 0 when it cannot be read.

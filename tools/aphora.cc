@@ -27,6 +27,7 @@
 #include "library/search.h"
 #include "platform/atomicfile.h"
 #include "platform/program.h"
+#include "tools/aphora_exchange.h"
 #include "tools/standardoutput.h"
 
 namespace {
@@ -58,6 +59,10 @@ const std::vector<TCommandForm>& Commands() {
        {"--category", "--author"}, {}, 1, size_t(-1)},
       {"export-fortune", "aphora export-fortune [--category PATH] [--author NAME] [--output FILE] [--json]",
        {"--category", "--author", "--output"}, {}, 0, 0},
+      {"import", "aphora import FILE... [--format fortune|clippings|csv|json] --category PATH [--author NAME] [--notes] [--json]",
+       {"--format", "--category", "--author"}, {"--notes"}, 1, size_t(-1)},
+      {"export", "aphora export [--format fortune|csv|json|markdown|html] [--category PATH] [--author NAME] [--output FILE] [--json]",
+       {"--format", "--category", "--author", "--output"}, {}, 0, 0},
   };
   return commands;
 }
@@ -308,19 +313,10 @@ int Add(const TArguments& args) {
 int ImportFortuneFiles(const TArguments& args) {
   if (!args.Has("--category")) throw UsageError{"--category is needed", args.Form->Usage};
   const std::string defaultAuthor = args.Has("--author") ? CheckedAuthorName(args.Value("--author")) : "Unknown";
-  // Every file is read before anything is written, so that a file that cannot be read changes nothing.
-  std::vector<TFortuneEntry> entries;
-  for (const std::string& path : args.Positional) {
-    std::string bytes;
-    if (FolderExists(path) || !ReadWholeFile(path, bytes, kFortuneFileLimit))
-      throw ToolError("The fortune file \"" + path + "\" cannot be read.");
-    TFortuneFile file = ParseFortune(bytes);
-    if (file.ReadAsLatin1) std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n";
-    entries.insert(entries.end(), std::make_move_iterator(file.Entries.begin()), std::make_move_iterator(file.Entries.end()));
-  }
   bool newCategory = false;
-  const std::string folder = WritableScope(args, &newCategory);
-  const TImportResult result = ImportFortune(folder, entries, defaultAuthor);
+  const TImportResult result = ImportFortuneInputs(
+      args.Positional, kFortuneFileLimit, [&] { return WritableScope(args, &newCategory); }, defaultAuthor,
+      [](const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; });
   for (const std::string& refused : result.Refused) std::cerr << "aphora: not imported: " << refused << '\n';
   if (args.Json) {
     std::cout << Json{{"added", result.Added},
@@ -354,6 +350,31 @@ int ExportFortuneFile(const TArguments& args) {
   return 0;
 }
 
+// import and export, in tools/aphora_exchange.cc, with this command line's scope.
+int Exchange(const TArguments& args) {
+  TExchangeCommand command;
+  command.Files = args.Positional;
+  if (args.Has("--format") && !(command.Format = ExchangeFormatNamed(args.Value("--format"))))
+    throw UsageError{"unknown format \"" + args.Value("--format") + "\"", args.Form->Usage};
+  command.ProgramFolder = Library();
+  command.CategoryPath = args.Value("--category");
+  command.Author = args.Value("--author");
+  command.Output = args.Value("--output");
+  command.Notes = args.Has("--notes");
+  command.Json = args.Json;
+  if (std::string(args.Form->Name) == "export") {
+    command.Folder = [&] { return ExistingScope(args); };
+    return ExportCommand(command);
+  }
+  if (!args.Has("--category") && command.Format != TExchangeFormat::Json) throw UsageError{"--category is needed", args.Form->Usage};
+  if (args.Has("--author")) CheckedAuthorName(command.Author);
+  command.Folder = [&] {
+    bool created = false;
+    return WritableScope(args, &created);
+  };
+  return ImportCommand(command);
+}
+
 int Run(const std::vector<std::string>& argv) {
   if (argv.empty()) throw UsageError{"", ""};
   if (argv[0] == "--help" || argv[0] == "-h" || argv[0] == "help") {
@@ -377,6 +398,7 @@ int Run(const std::vector<std::string>& argv) {
   if (name == "add") return Add(args);
   if (name == "import-fortune") return ImportFortuneFiles(args);
   if (name == "export-fortune") return ExportFortuneFile(args);
+  if (name == "import" || name == "export") return Exchange(args);
   throw UsageError{"unknown command \"" + name + "\"", ""};
 }
 

@@ -3,13 +3,19 @@
 // the random pick over several authors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 
+#include <QString>
+
+#include "engine/medium.h"
 #include "library/authordb.h"
 #include "library/fortune.h"
 #include "library/layout.h"
 #include "library/quotes.h"
+#include "platform/atomicfile.h"
 #include "tests/platform/test_folder.h"
 
 namespace aphora {
@@ -48,18 +54,27 @@ TEST(Fortune, FilesGiveTheirQuotations) {
       {"attributions in their forms",
        "Know thyself.\n-- Socrates\n%\nOne\ntwo\n\t\t-- Seneca, Letters\n%\nThree\n   \xE2\x80\x94 Marcus Aurelius\n%\n"
        "Four\n\xE2\x80\x94Hypatia\n%\n",
-       {{"Know thyself.", "Socrates"}, {"One\ntwo", "Seneca"}, {"Three", "Marcus Aurelius"}, {"Four", "Hypatia"}}},
+       {{"Know thyself.", "Socrates", 0, "-- Socrates"},
+        {"One\ntwo", "Seneca", 0, "\t\t-- Seneca, Letters"},
+        {"Three", "Marcus Aurelius", 0, "   \xE2\x80\x94 Marcus Aurelius"},
+        {"Four", "Hypatia", 0, "\xE2\x80\x94Hypatia"}}},
       {"no attribution, dashes inside the text and a rule",
        "First -- not an author\n%\n-- An opening dash\nthen text\n%\nRule below\n-----\n%\n",
        {{"First -- not an author", ""}, {"-- An opening dash\nthen text", ""}, {"Rule below\n-----", ""}}},
       {"empty entries and blank lines around texts",
        "%\n%\n\n  \n%\n\nText\n\n-- Plato\n\n%\n-- Nobody said\n%\n",
-       {{"Text", "Plato"}}},
-      {"CR LF lines", "Line one\r\nLine two\r\n-- Ovid\r\n%\r\nNext\r\n%\r\n", {{"Line one\nLine two", "Ovid"}, {"Next", ""}}},
-      {"no final %", "First\n%\nLast\n-- Cato", {{"First", ""}, {"Last", "Cato"}}},
+       // An attribution with no text before it is the text.
+       {{"Text", "Plato", 0, "-- Plato"}, {"-- Nobody said", ""}}},
+      {"CR LF lines", "Line one\r\nLine two\r\n-- Ovid\r\n%\r\nNext\r\n%\r\n", {{"Line one\nLine two", "Ovid", 0, "-- Ovid"}, {"Next", ""}}},
+      {"no final %", "First\n%\nLast\n-- Cato", {{"First", ""}, {"Last", "Cato", 0, "-- Cato"}}},
       {"invalid UTF-8 read as Latin-1", "Caf\xE9 cr\xE8me\n-- Fr\xE9" "d\xE9ric\n%\n",
-       {{"Caf\xC3\xA9 cr\xC3\xA8me", "Fr\xC3\xA9" "d\xC3\xA9ric"}}, true},
+       {{"Caf\xC3\xA9 cr\xC3\xA8me", "Fr\xC3\xA9" "d\xC3\xA9ric", 0, "-- Fr\xC3\xA9" "d\xC3\xA9ric"}}, true},
       {"a byte-order mark", "\xEF\xBB\xBFHello\n%\n", {{"Hello", ""}}},
+      {"an attribution over indented lines",
+       "Text\n\t\t-- Douglas Coupland, \"Generation X: Tales for an Accelerated\n\t\t   Culture\"\n%\n",
+       {{"Text", "Douglas Coupland", 0, "\t\t-- Douglas Coupland, \"Generation X: Tales for an Accelerated\n\t\t   Culture\""}}},
+      {"a note after the attribution keeps it in the text", "Text\n-- Fred Allen\n\n[Also attributed.]\n%\n",
+       {{"Text\n-- Fred Allen\n\n[Also attributed.]", ""}}},
   };
   for (const auto& c : cases) {
     const TFortuneFile file = ParseFortune(c.bytes);
@@ -80,13 +95,48 @@ TEST(Fortune, AttributionLines) {
       {"-- Ovid, 12345", "Ovid", 0},        {"--", "", 0},
       {"-- ", "", 0},                       {"---", "", 0},
       {"--- Not one", "", 0},               {"Socrates -- said", "", 0},
-      {"-- , Work only", "", 0},
+      {"-- , Work only", "", 0},            {"-- Unknown", "Unknown", 0},
+      // The person, and not the work, the title, the address or the date around the name.
+      {"\t\t-- Geoffrey James, \"The Tao of Programming\"", "Geoffrey James", 0},
+      {"-- \"Mark Twain, Pudd'nhead Wilson's Calendar\"", "Mark Twain", 0},
+      {"-- Mark Twain \"A Connecticut Yankee in King Arthur's Court\"", "Mark Twain", 0},
+      {"-- \"Office Worker's Guide\", New England Carriage", "Office Worker's Guide", 0},
+      {"-- Vincent Sardi, Jr.", "Vincent Sardi, Jr.", 0},
+      {"-- Martin Luther King, Jr., 1963", "Martin Luther King, Jr.", 1963},
+      {"-- Eduard Bloch <blade@debian.org> Sun, 31 Aug 2003", "Eduard Bloch", 0},
+      {"-- Larry Wall in <199710211624.JAA17833@wall.org>", "Larry Wall", 0},
+      {"-- Dennis Ritchie (1941-2011), creator of the C programming language", "Dennis Ritchie", 0},
+      {"-- Fred Allen [Also attributed to S. Clay Wilson.]", "Fred Allen", 0},
+      {"-- Bill Joy 6/21/85", "Bill Joy", 0},
+      {"-- Lennon/McCartney", "Lennon/McCartney", 0},
+      {"-- Frederick Brooks Jr., \"The Mythical Man Month\"", "Frederick Brooks Jr.", 0},
+      {"-- R2D2", "R2D2", 0},
   };
   for (const auto& c : cases) {
     const TAttribution attribution = ParseAttribution(c.line);
     EXPECT_EQ(attribution.Author, c.author) << c.line;
     EXPECT_EQ(attribution.Year, c.author.empty() ? 0 : c.year) << c.line;
+    if (!c.author.empty()) {
+      EXPECT_EQ(c.line.substr(attribution.NameStart, attribution.NameLength), c.author) << c.line;
+    }
   }
+}
+
+TEST(Fortune, ReadableSourcesLeaveTheNameOut) {
+  const struct {
+    std::optional<std::string> source;
+    std::string readable;
+  } cases[] = {
+      {std::nullopt, ""},
+      {"", ""},
+      {"\t-- Socrates", ""},
+      {"\t-- Socrates, Apology", "Apology"},
+      {"-- \"Mark Twain, Pudd'nhead Wilson's Calendar\"", "Pudd'nhead Wilson's Calendar"},
+      {"\t\t-- Douglas Coupland, \"Generation X: Tales for an Accelerated\n\t\t   Culture\"",
+       "\"Generation X: Tales for an Accelerated Culture\""},
+      {"The Tao of Programming", "The Tao of Programming"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadableSource(c.source), c.readable) << c.source.value_or("(none)");
 }
 
 TEST(Fortune, WrittenFilesReadBack) {
@@ -94,6 +144,9 @@ TEST(Fortune, WrittenFilesReadBack) {
   const std::string text = WriteFortune(entries);
   EXPECT_EQ(text.substr(0, 50), "One line\n\t-- Seneca, 65\n%\nTwo\nlines\n\t-- Ovid, 8 BC");
   Entries expected = entries;
+  expected[0].Attribution = "\t-- Seneca, 65";
+  expected[1].Attribution = "\t-- Ovid, 8 BC";
+  expected[2].Attribution = "\t-- Pliny";
   expected[2].Text = "A line\n %\nof its own";  // the only way to keep a "%" line inside an entry
   EXPECT_EQ(ParseFortune(text).Entries, expected);
 }
@@ -127,14 +180,15 @@ TEST_F(FortuneLibrary, ImportFilesAuthorsAndSkipsWhatIsThere) {
                                        "Nameless\n%\nBad\n-- a/b\n%\nLong\n-- " + std::string(300, 'x') + "\n%\n")
                               .Entries;
   const TImportResult first = ImportFortune(folder, entries, "Unknown");
-  EXPECT_EQ(first.Added, 2);
+  EXPECT_EQ(first.Added, 4);
   EXPECT_EQ(first.Skipped, 2);  // the text already in Seneca's file, and the second "Nameless"
-  ASSERT_EQ(first.Refused.size(), 2u);
-  EXPECT_NE(first.Refused[0].find(kInvalidAuthorNameText), std::string::npos);
-  EXPECT_NE(first.Refused[1].find(kLongAuthorNameText), std::string::npos);
-  EXPECT_EQ(first.CreatedAuthors, std::vector<std::string>{"Unknown"});
+  // Names that cannot name a file are filed under names that can, and they take quotations.
+  EXPECT_EQ(first.Refused, std::vector<std::string>());
+  EXPECT_EQ(first.CreatedAuthors,
+            (std::vector<std::string>{"Unknown", "a\u2215b", std::string(MaxAuthorNameBytes(), 'x')}));
+  EXPECT_EQ(Texts(folder + AuthorFileName(std::string(MaxAuthorNameBytes(), 'x'))), std::vector<std::string>{"Long"});
   // The author of another letter case is the one already there; line breaks are stored as CR LF.
-  EXPECT_EQ(ListAuthorFiles(folder).size(), 2u);
+  EXPECT_EQ(ListAuthorFiles(folder).size(), 4u);
   EXPECT_EQ(Texts(folder + "Seneca.aphdb"), (std::vector<std::string>{"Already\r\nthere", "New one"}));
 
   const std::vector<TQuote> added = ReadQuotes(folder + "Unknown.aphdb");
@@ -144,7 +198,7 @@ TEST_F(FortuneLibrary, ImportFilesAuthorsAndSkipsWhatIsThere) {
 
   const TImportResult second = ImportFortune(folder, entries, "Unknown");
   EXPECT_EQ(second.Added, 0);
-  EXPECT_EQ(second.Skipped, 4);
+  EXPECT_EQ(second.Skipped, 6);
 }
 
 TEST_F(FortuneLibrary, ExportThenImportAddsNothing) {
@@ -157,7 +211,7 @@ TEST_F(FortuneLibrary, ExportThenImportAddsNothing) {
   EXPECT_EQ(authors[0].Category, "Philosophers");
   EXPECT_EQ(authors[1].Category + "/" + authors[1].Name, "Poets/Romantic/Keats");
   const std::string exported = WriteFortune(FortuneEntriesOf(authors));
-  EXPECT_NE(exported.find("She walks in beauty\n\tlike the night\n\t-- Lord Byron\n%\n"), std::string::npos);
+  EXPECT_NE(exported.find("She walks in beauty\n\tlike the night\n-- Lord Byron\n%\n"), std::string::npos);
 
   const TImportResult again = ImportFortune(poets, ParseFortune(exported).Entries, "Unknown");
   // Socrates is new to the poets' category; the poets' own quotations are there already.
@@ -166,6 +220,73 @@ TEST_F(FortuneLibrary, ExportThenImportAddsNothing) {
   const TImportResult twice = ImportFortune(greeks, ParseFortune(exported).Entries, "Unknown");
   EXPECT_EQ(twice.Added, 2);
   EXPECT_EQ(ImportFortune(greeks, ParseFortune(exported).Entries, "Unknown").Added, 0);
+}
+
+// Texts and attributions as a reader compares them: runs of blanks and line breaks as one blank.
+std::string BlanksAside(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (!blank) out += c;
+    else if (!out.empty() && out.back() != ' ') out += ' ';
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::multiset<std::pair<std::string, std::string>> Compared(const Entries& entries) {
+  std::multiset<std::pair<std::string, std::string>> compared;
+  for (const TFortuneEntry& entry : entries) compared.emplace(BlanksAside(entry.Text), BlanksAside(entry.Attribution));
+  return compared;
+}
+
+TEST_F(FortuneLibrary, EveryInstalledFortuneFileComesBackEntryByEntry) {
+  const std::string installed = "/usr/share/games/fortunes/";
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(installed))
+    if (item.is_regular_file() && item.path().extension().empty()) names.push_back(item.path().filename().string());
+  ASSERT_FALSE(names.empty()) << "the fortunes and fortunes-min packages are not installed";
+  // Thousands of author files: what they hold is checked here, not that they survive a power cut.
+  kivo::SetSyncToDisk(false);
+  for (const std::string& name : names) {
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(installed + name, bytes, size_t(64) << 20)) << name;
+    Entries entries = ParseFortune(bytes).Entries;
+    // The same text twice under one author is one quotation.
+    std::set<std::pair<std::string, std::string>> once;
+    Entries distinct;
+    for (const TFortuneEntry& entry : entries)
+      if (once.emplace(QString::fromStdString(FileableAuthorName(entry.Author)).toCaseFolded().toStdString(),
+                       QuoteTextKey(entry.Text))
+              .second)
+        distinct.push_back(entry);
+    const std::string folder = Category("Fortunes/" + name);
+    const TImportResult result = ImportFortune(folder, entries, "Unknown");
+    EXPECT_EQ(result.Refused, std::vector<std::string>()) << name;
+    EXPECT_EQ(size_t(result.Added), distinct.size()) << name;
+    const Entries back = ParseFortune(WriteFortune(FortuneEntriesOf(AuthorsBelow(home.Path(), folder)))).Entries;
+    EXPECT_EQ(Compared(back), Compared(distinct)) << name;
+  }
+  kivo::SetSyncToDisk(true);
+}
+
+TEST_F(FortuneLibrary, AttributionsComeBackAsWrittenAndFollowARename) {
+  const std::string folder = Category("Mixed");
+  const std::string file =
+      "Nobody said this.\n%\nSomebody unknown said this.\n\t-- Unknown\n%\n"
+      "Rock on.\n\t\t-- Lennon/McCartney, \"Revolution\"\n%\nKnow thyself.\n-- Socrates, 399 BC\n%\n";
+  ImportFortune(folder, ParseFortune(file).Entries, "Unknown");
+  EXPECT_EQ(ListAuthorFiles(folder).size(), 3u);
+  const auto exported = [&] { return WriteFortune(FortuneEntriesOf(AuthorsBelow(home.Path(), folder))); };
+  EXPECT_EQ(exported(),
+            "Rock on.\n\t\t-- Lennon/McCartney, \"Revolution\"\n%\nKnow thyself.\n-- Socrates, 399 BC\n%\n"
+            "Nobody said this.\n%\nSomebody unknown said this.\n\t-- Unknown\n%\n");
+  EXPECT_EQ(ReadQuotes(folder + "Socrates.aphdb")[0].Year, -399);
+  // A quotation typed in has no source: it gets the author's name.
+  AppendQuotes(folder + "Socrates.aphdb", {{"Typed in.", 0, 0}});
+  std::filesystem::rename(folder + "Socrates.aphdb", folder + "Plato.aphdb");
+  const std::string renamed = exported();
+  EXPECT_NE(renamed.find("Know thyself.\n-- Plato, 399 BC\n%\nTyped in.\n\t-- Plato\n%\n"), std::string::npos) << renamed;
 }
 
 TEST_F(FortuneLibrary, CategoryPathsAreCheckedNameByName) {

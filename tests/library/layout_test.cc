@@ -111,7 +111,7 @@ TEST(LibraryLayout, AuthorFileNames) {
 
 // The one check the author editor, the quote editor and the `aphora` command share.
 TEST(LibraryLayout, AuthorNameProblems) {
-  const std::string longest(kMaxFileNameBytes - std::string(kAuthorFileExt).size(), 'a');
+  const std::string longest(MaxAuthorNameBytes(), 'a');
   const struct {
     std::string name;
     const char* text;  // nullptr: the name is fine

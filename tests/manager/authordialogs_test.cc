@@ -44,9 +44,9 @@ class AuthorDialogTest : public ::testing::Test {
 };
 
 TEST_F(AuthorDialogTest, EditorSavesOnlyAFreeSingleName) {
-  // With ".aphdb", 249 letters make the longest file name the file systems take.
-  const std::string kLongestName(249, 'a');
-  const std::string kLongName(250, 'b');
+  // The longest name leaves room in a file name for ".aphdb" and the engine's journal beside it.
+  const std::string kLongestName(MaxAuthorNameBytes(), 'a');
+  const std::string kLongName(MaxAuthorNameBytes() + 1, 'b');
   const struct {
     const char* typed;
     const char* topic;  // of the error shown; null when the name is accepted

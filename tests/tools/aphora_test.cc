@@ -237,6 +237,8 @@ TEST_F(AphoraCommand, SeveralAddsAtOnceForOneNewAuthorAllLand) {
 
 TEST_F(AphoraCommand, RefusalsAreOneLineAndChangeNothing) {
   Fill();
+  scratch.MakeFile("huge.txt", "");
+  std::filesystem::resize_file(scratch / "huge.txt", (uintmax_t(256) << 20) + 1);  // sparse: no disk used
   const std::string authorMsg =
       "aphora: The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.\n";
   const std::string categoryMsg =
@@ -253,7 +255,12 @@ TEST_F(AphoraCommand, RefusalsAreOneLineAndChangeNothing) {
       {{"add", "--author", "Cato", "--category", "Romans/../.."}, "Text", 1, categoryMsg},
       {{"add", "--author", "Cato", "--category", "Romans"}, " \n\n", 1,
        "aphora: The quotation on standard input is blank; nothing was added.\n"},
-      {{"import-fortune", "missing.txt", "--category", "Romans"}, "", 1, "aphora: The fortune file \"missing.txt\" cannot be read.\n"},
+      {{"import-fortune", "missing.txt", "--category", "Romans"}, "", 1,
+       "aphora: The fortune file \"missing.txt\" cannot be read: No such file or directory.\n"},
+      {{"import-fortune", scratch.Path(), "--category", "Romans"}, "", 1,
+       "aphora: The fortune file \"" + scratch.Path() + "\" cannot be read: it is a folder.\n"},
+      {{"import-fortune", scratch / "huge.txt", "--category", "Romans"}, "", 1,
+       "aphora: The fortune file \"" + (scratch / "huge.txt") + "\" cannot be read: it is larger than 256 MB.\n"},
       {{"import-fortune", "missing.txt", "--category", "Romans", "--author", "."}, "", 1, authorMsg},
       {{"random", "--category", "Romans"}, "", 1, "aphora: There is no category \"Romans\".\n"},
       {{"random", "--author", "Cato"}, "", 1, "aphora: There are no quotations to choose from.\n"},
@@ -351,9 +358,67 @@ TEST_F(AphoraCommand, ImportsTwiceAddingNothingAndSaysSo) {
 
   scratch.MakeFile("bands.txt", "Rock on\n-- AC/DC\n%\nRoll on\n-- Unknown\n%\n");
   r = Aphora({"import-fortune", scratch / "bands.txt", "--category", "Philosophers/Greek", "--json"});
-  EXPECT_EQ(r.exit, 1);  // part of the file could not be filed
-  EXPECT_EQ(Json::parse(r.out), (Json{{"added", 1}, {"skipped", 0}, {"refused", 1}, {"new_authors", Json::array()}}));
-  EXPECT_NE(r.err.find("not imported: The author \"AC/DC\" of \"Rock on\""), std::string::npos) << r.err;
+  EXPECT_EQ(r.exit, 0) << r.err;  // a "/" in a name is filed as U+2215, never refused
+  EXPECT_EQ(Json::parse(r.out), (Json{{"added", 2}, {"skipped", 0}, {"refused", 0}, {"new_authors", Json::array({"AC\u2215DC"})}}));
+  EXPECT_TRUE(home.Exists("Aphora/Categories/Philosophers/Greek/AC\u2215DC.aphdb"));
+}
+
+// Standard input, a FIFO a program writes to (as a shell's process substitution is), and a FIFO
+// nobody writes to, which reads as empty instead of stopping the command at its opening.
+TEST_F(AphoraCommand, ImportsFromStandardInputAndPipes) {
+  Result r = Aphora({"import-fortune", "-", "/dev/stdin", "--category", "Romans"}, "Carpe diem.\n-- Horace\n%\n");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  // Standard input here is a file, which /dev/stdin opens again from its start.
+  EXPECT_EQ(r.out, "Added 1 quotation, skipped 1 already there.\n");
+
+  const std::string fifo = scratch / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  r = Aphora({"import-fortune", fifo, "--category", "Romans"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Added 0 quotations, skipped 0 already there.\n");
+
+  const pid_t pid = StartProgram(scratch, home.Path(), APHORA_PATH, {"import-fortune", fifo, "--category", "Romans"}, "", "fifo");
+  ASSERT_NE(pid, 0);
+  const int writer = open(fifo.c_str(), O_WRONLY);  // waits for the command to open its end
+  ASSERT_GE(writer, 0);
+  const std::string text = "Veni, vidi, vici.\n-- Julius Caesar, 47 BC\n%\nAlea iacta est.\n-- Julius Caesar\n%\n";
+  ASSERT_EQ(write(writer, text.data(), text.size()), ssize_t(text.size()));
+  close(writer);
+  r = FinishProgram(scratch, pid, "fifo");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Added 2 quotations, skipped 0 already there.\n");
+  EXPECT_EQ(Aphora({"list", "authors"}).out, "Horace (Romans)\nJulius Caesar (Romans)\n");
+}
+
+// One command for every format: guessed from the content, written atomically to a file or to
+// standard output, and read back into another category as the same quotations.
+TEST_F(AphoraCommand, ImportAndExportInEveryFormat) {
+  scratch.MakeFile("quotes.csv", "\xEF\xBB\xBF" "Author;Quote;Year\r\nCato;\"Carthage;\r\nmust be destroyed\";-149\r\n;No author;\r\n");
+  scratch.MakeFile("quotes.txt", kFortunes);
+  Result r = Aphora({"import", scratch / "quotes.csv", scratch / "quotes.txt", "--category", "Ancients"});
+  EXPECT_EQ(r.exit, 1);  // one row was refused
+  EXPECT_EQ(r.out, "Added 5 quotations, skipped 0 already there, refused 1.\n");
+  EXPECT_EQ(r.err, "aphora: not imported: " + (scratch / "quotes.csv") + ", line 4: no author\n");
+  for (const char* format : {"csv", "json", "fortune"}) {
+    const std::string file = scratch / (std::string("out.") + format);
+    r = Aphora({"export", "--format", format, "--category", "Ancients", "--output", file});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.out, "Wrote 5 quotations to " + file + ".\n");
+    r = Aphora({"import", file, "--category", std::string("Copy/") + format});
+    EXPECT_EQ(r.out, "Added 5 quotations, skipped 0 already there.\n") << format;
+    EXPECT_EQ(Aphora({"export", "--format", format, "--category", std::string("Copy/") + format}).out, scratch.Read(std::string("out.") + format))
+        << format;
+  }
+  r = Aphora({"export", "--format", "html", "--author", "cato"});
+  EXPECT_NE(r.out.find("<h3>Cato</h3>\n<blockquote>\n<p>Carthage;<br/>\nmust be destroyed</p>"), std::string::npos) << r.out;
+  EXPECT_EQ(Aphora({"export", "--format", "yaml"}).exit, 2);
+  // A full disk is a failure, not a silent loss.
+  if (std::filesystem::exists("/dev/full")) {
+    const pid_t pid = StartProgram(scratch, home.Path(), "/bin/sh", {"-c", std::string(APHORA_PATH) + " export >/dev/full"}, "", "full");
+    r = FinishProgram(scratch, pid, "full");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_EQ(r.err, "aphora: Standard output could not be written.\n");
+  }
 }
 
 TEST_F(AphoraCommand, ExportIsReadByStrfileAndFortune) {
@@ -369,10 +434,11 @@ TEST_F(AphoraCommand, ExportIsReadByStrfileAndFortune) {
   r = RunProgram(scratch, home.Path(), strfile, {file});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.out.find("There were 4 strings"), std::string::npos) << r.out;
+  // The attributions as the file wrote them; the entry that named nobody still names nobody.
   const std::set<std::string> entries = {"Know thyself.\n\t-- Socrates\n",
-                                         "The unexamined life\nis not worth living.\n\t-- Socrates\n",
-                                         "Luck is what happens when preparation meets opportunity.\n\t-- Seneca\n",
-                                         "Nobody signed this.\n\t-- Unknown\n"};
+                                         "The unexamined life\nis not worth living.\n\t-- Socrates, Apology\n",
+                                         "Luck is what happens when preparation meets opportunity.\n-- Seneca\n",
+                                         "Nobody signed this.\n"};
   r = RunProgram(scratch, home.Path(), fortune, {file});
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_TRUE(entries.count(r.out)) << r.out;

@@ -1,0 +1,115 @@
+#include "tools/aphora_exchange.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include <nlohmann/json.hpp>
+
+#include "library/clippings.h"
+#include "platform/atomicfile.h"
+#include "platform/inputstream.h"
+
+namespace aphora {
+
+namespace {
+
+constexpr size_t kInputLimit = size_t(256) << 20;
+
+std::string Plural(size_t count, const char* one) { return std::to_string(count) + " " + one + (count == 1 ? "" : "s"); }
+
+std::string ReadInput(const std::string& path) {
+  std::string bytes, reason;
+  if (!ReadInputStream(path, kInputLimit, [&](std::string_view piece) { bytes.append(piece); }, &reason))
+    throw TLibraryError("The file \"" + path + "\" cannot be read: " + reason + ".");
+  return bytes;
+}
+
+void Merge(TImportResult& into, const TImportResult& from) {
+  into.Added += from.Added;
+  into.Skipped += from.Skipped;
+  into.Refused.insert(into.Refused.end(), from.Refused.begin(), from.Refused.end());
+  into.CreatedAuthors.insert(into.CreatedAuthors.end(), from.CreatedAuthors.begin(), from.CreatedAuthors.end());
+}
+
+}  // namespace
+
+int ImportCommand(const TExchangeCommand& command) {
+  const std::string defaultAuthor = command.Author.empty() ? "Unknown" : command.Author;
+  const auto latin1 = [](const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; };
+  TImportResult result;
+  if (command.Format == TExchangeFormat::Fortune) {
+    result = ImportFortuneInputs(command.Files, kInputLimit, command.Folder, defaultAuthor, latin1);
+  } else {
+    // Every file is read before anything is written, so that a file that cannot be read changes nothing.
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const std::string& path : command.Files) inputs.emplace_back(path, ReadInput(path));
+    const std::string folder = command.Folder();
+    for (const auto& [path, bytes] : inputs) {
+      const TExchangeFormat format = command.Format.value_or(GuessExchangeFormat(std::string_view(bytes).substr(0, 4096)));
+      if (format == TExchangeFormat::Fortune) {
+        TFortuneFile file = ParseFortune(bytes);
+        if (file.ReadAsLatin1) latin1(path);
+        Merge(result, ImportFortune(folder, std::move(file.Entries), defaultAuthor));
+      } else if (format == TExchangeFormat::Csv) {
+        std::vector<std::string> refused;
+        std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused);
+        for (std::string& line : refused) result.Refused.push_back(path + ", " + line);
+        Merge(result, ImportQuotations(command.ProgramFolder, folder, std::move(quotes)));
+      } else if (format == TExchangeFormat::Clippings) {
+        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadClippings(bytes, command.Notes)));
+      } else if (format == TExchangeFormat::Json) {
+        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadJson(bytes)));
+      } else {
+        throw TLibraryError("Markdown and HTML are written for reading; they cannot be imported.");
+      }
+    }
+  }
+  for (const std::string& refused : result.Refused) std::cerr << "aphora: not imported: " << refused << '\n';
+  if (command.Json) {
+    std::cout << nlohmann::ordered_json{{"added", result.Added},
+                                        {"skipped", result.Skipped},
+                                        {"refused", result.Refused.size()},
+                                        {"new_authors", result.CreatedAuthors}}
+                     .dump(2)
+              << '\n';
+  } else {
+    std::cout << "Added " << Plural(size_t(result.Added), "quotation") << ", skipped " << result.Skipped << " already there";
+    if (!result.Refused.empty()) std::cout << ", refused " << result.Refused.size();
+    std::cout << ".\n";
+  }
+  return result.Refused.empty() ? 0 : 1;
+}
+
+int ExportCommand(const TExchangeCommand& command) {
+  const std::vector<TAuthorRef> authors = AuthorsBelow(command.ProgramFolder, command.Folder(), command.Author);
+  const TExchangeFormat format = command.Format.value_or(TExchangeFormat::Fortune);
+  if (format == TExchangeFormat::Clippings) throw TLibraryError("Clippings files are written by e-readers; they can only be imported.");
+  std::string text;
+  size_t count = 0;
+  if (format == TExchangeFormat::Fortune) {
+    const std::vector<TFortuneEntry> entries = FortuneEntriesOf(authors);
+    count = entries.size();
+    text = WriteFortune(entries);
+  } else {
+    const std::vector<TExchangeQuote> quotes = QuotationsOf(authors, command.CategoryPath);
+    count = quotes.size();
+    if (format == TExchangeFormat::Csv) text = WriteCsv(quotes);
+    else if (format == TExchangeFormat::Json) text = WriteJson(quotes);
+    else if (format == TExchangeFormat::Markdown) text = WriteMarkdown(quotes);
+    else text = WriteHtml(quotes);
+  }
+  if (command.Output.empty()) {
+    // A full disk or a closed pipe shows only when the bytes are flushed.
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+      throw TLibraryError("Standard output could not be written.");
+    return 0;
+  }
+  std::string error;
+  if (!WriteFileAtomically(command.Output, text, &error))
+    throw TLibraryError("\"" + command.Output + "\" could not be written: " + error);
+  if (command.Json) std::cout << nlohmann::ordered_json{{"exported", count}, {"output", command.Output}}.dump(2) << '\n';
+  else std::cout << "Wrote " << Plural(count, "quotation") << " to " << command.Output << ".\n";
+  return 0;
+}
+
+}  // namespace aphora

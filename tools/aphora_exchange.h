@@ -1,0 +1,30 @@
+// The `aphora import` and `aphora export` commands: quotations in and out of the library in the
+// formats of library/exchange.h, and fortune files.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/exchange.h"
+
+namespace aphora {
+
+struct TExchangeCommand {
+  std::vector<std::string> Files;          // import: the files, "-" for standard input
+  std::optional<TExchangeFormat> Format;   // none: guessed from each file's content (import), fortune (export)
+  std::string ProgramFolder;
+  std::string CategoryPath;                // --category
+  std::function<std::string()> Folder;     // the folder of --category: made when missing (import), existing (export)
+  std::string Author;                      // export: only this author; import: fortune entries that name nobody
+  std::string Output;                      // export: the file, "" for standard output
+  bool Notes = false;                      // import: an e-reader's notes too
+  bool Json = false;                       // say what was done as JSON
+};
+
+// Both return the command's exit code and throw TLibraryError for what they refuse.
+int ImportCommand(const TExchangeCommand& command);
+int ExportCommand(const TExchangeCommand& command);
+
+}  // namespace aphora
