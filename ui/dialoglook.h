@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
@@ -94,12 +95,14 @@ class TPictureStrip : public QWidget {
   QIcon icon_;
 };
 
-// The small help button at a footer's left end.
+// The small help button at a footer's left end. Tab reaches it, and F1 anywhere in its window
+// presses it, so the window's own page is one key away.
 inline QToolButton* NewHelpButton(QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setFixedSize(26, 26);
   button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
+  button->setFocusPolicy(Qt::TabFocus);
+  button->setShortcut(QKeySequence::HelpContents);
   const QIcon help = Picture(TPicture::Help);
   if (help.isNull()) button->setText(QStringLiteral("?"));
   else button->setIcon(help);

@@ -657,7 +657,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && isMinimized() && Settings.MinimiseToTray) {
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && Settings.MinimiseToTray && TrayAvailable()) {
     // Only the tray icon remains; the window comes back through it.
     QTimer::singleShot(0, this, [this] { hide(); });
   }
@@ -674,6 +674,11 @@ bool TMainForm::event(QEvent* event) {
 void TMainForm::ShowHint(const QString& hint) {
   const QString longPart = hint.contains('|') ? hint.section('|', 1) : hint;
   sb[5]->setText(longPart.isEmpty() ? QString(" Kivo - Aphora") : " " + longPart);
+}
+
+void TMainForm::ShowAtStart() {
+  if (!Settings.LoadMinimised) show();
+  else if (!TrayAvailable()) showMinimized();
 }
 
 void TMainForm::RestoreFromTray() {

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +26,6 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QSplitter;
-class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -242,6 +242,13 @@ class TMainForm : public QMainWindow {
   // and the quotations done until then keep their new font.
   void SetQuoteFont(const std::vector<int>& rows, const QFont& font, const QColor& color);
   int ProgressDelay = 500;
+
+  // Shows the window as the program starts: not at all when it starts minimised to the tray, only
+  // as a task bar button when it starts minimised on a desktop without a tray.
+  void ShowAtStart();
+  // Whether the desktop has a tray for the icon (none on some desktops); without one, minimising to
+  // the tray leaves the window minimised to the task bar, where the user can still reach it.
+  std::function<bool()> TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 
   // The sort state of the quote grid.
   int SortColumn() const { return sortColumn_; }

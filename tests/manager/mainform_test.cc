@@ -455,12 +455,34 @@ TEST_F(MainFormTest, HintsShowInTheLastStatusPanel) {
 
 TEST_F(MainFormTest, MinimisingWithTheTraySwitchHidesTheWindowAndTheTrayBringsItBack) {
   TMainForm& f = Start();
+  f.TrayAvailable = [] { return true; };
   f.Settings.MinimiseToTray = true;
   f.showMinimized();
   QTRY_VERIFY(f.isHidden());
   f.Actions.TrayShow->trigger();
   EXPECT_TRUE(f.isVisible());
   EXPECT_FALSE(f.isMinimized());
+}
+
+TEST_F(MainFormTest, WithoutATrayTheTraySwitchesMinimiseToTheTaskBar) {
+  TMainForm& f = Start();
+  f.TrayAvailable = [] { return false; };
+  f.Settings.MinimiseToTray = true;
+  f.showMinimized();
+  QTest::qWait(0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(f.isMinimized());
+  f.showNormal();
+  f.hide();
+  f.Settings.LoadMinimised = true;
+  f.ShowAtStart();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(f.isMinimized());
+  f.TrayAvailable = [] { return true; };
+  f.hide();
+  f.ShowAtStart();
+  EXPECT_TRUE(f.isHidden());
 }
 
 // The menu bar as the user reads it: each item with its shortcut, separators as "-", submenus
