@@ -7,10 +7,12 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -95,6 +97,23 @@ class TPictureStrip : public QWidget {
   QIcon icon_;
 };
 
+// A panel of a status bar. A text too long for it loses its middle, so that a path keeps both the
+// folder it starts with and the file it ends with; the panel never widens its window.
+class TStatusPanel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QString ShownText() const { return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width()); }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), ShownText(),
+                          foregroundRole());
+  }
+};
+
 // The small help button at a footer's left end. Tab reaches it, and F1 anywhere in its window
 // presses it, so the window's own page is one key away.
 inline QToolButton* NewHelpButton(QWidget* parent) {
@@ -143,12 +162,24 @@ inline TFooterButtons LayOutWithFooter(QWidget* dialog, QLayout* content, const 
   return buttons;
 }
 
+// Centres the window with its frame on its screen. Before the desktop has framed a window its frame
+// is not known; the frame of a window already on screen stands in, as the desktop draws the same.
 inline void CentreOnScreen(QWidget* window) {
   const QScreen* screen = window->screen() ? window->screen() : QApplication::primaryScreen();
   if (!screen) return;
   QRect frame = window->frameGeometry();
+  QPoint inside;  // from the frame's corner to the point a move of a window not yet framed places
+  const QWidget* framed = nullptr;
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != window && other->isVisible() && other->frameGeometry() != other->geometry()) framed = other;
+  if (frame == window->geometry() && framed) {
+    const QRect outer = framed->frameGeometry(), inner = framed->geometry();
+    frame.adjust(outer.left() - inner.left(), outer.top() - inner.top(), outer.right() - inner.right(),
+                 outer.bottom() - inner.bottom());
+    inside = inner.topLeft() - outer.topLeft();
+  }
   frame.moveCenter(screen->availableGeometry().center());
-  window->move(frame.topLeft());
+  window->move(frame.topLeft() + inside);
 }
 
 }  // namespace aphora

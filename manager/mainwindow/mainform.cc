@@ -216,7 +216,7 @@ void TMainForm::CreateActions() {
   a.Search = MakeAction(this, "Search", TPicture::Search, "Search", QKeySequence("Ctrl+F"));
   a.ScrSaverSettings = MakeAction(this, "Screensaver display settings", TPicture::ScreenSaverSettings,
                                   "Screensaver display settings", Qt::Key_F4);
-  a.ScrSaverManager = MakeAction(this, "Windows Screen saver manager", TPicture::ScreenSaverManager,
+  a.ScrSaverManager = MakeAction(this, "Screen saver manager", TPicture::ScreenSaverManager,
                                  "Screensaver manager", Qt::Key_F6);
   a.LaunchScrSaver = MakeAction(this, "Launch screen saver", TPicture::ScreenSaver, "Launch screensaver", Qt::Key_F7);
   a.ScrSaverOrganizer = MakeAction(this, "Screen saver organizer", TPicture::ScreenSaverOrganizer,
@@ -551,7 +551,7 @@ QWidget* TMainForm::CreateQuotesPane() {
 void TMainForm::CreateStatusBar() {
   static const int kWidths[] = {100, 100, 100, 75, 75, 50};
   for (int i = 0; i < 6; ++i) {
-    auto* panel = new QLabel;
+    auto* panel = new TStatusPanel;
     panel->setMinimumWidth(kWidths[i]);
     if (i < 5) panel->setFixedWidth(kWidths[i]);
     if (i == 3 || i == 4) panel->setAlignment(Qt::AlignCenter);

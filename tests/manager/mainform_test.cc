@@ -522,7 +522,7 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithItsShortcut) {
       "    Year of quote", "    Rating", "    ScreenSaver indicator", "  Change quote display", "    Font style and colour",
       "    Background colour of light rows", "    Background colour of dark rows",
       "&Tools", "  Display a random quote\tF12", "  Search\tCtrl+F", "  -", "  Screensaver display settings\tF4",
-      "  Windows Screen saver manager\tF6", "  Launch screen saver\tF7", "  Screen saver organizer\tF8", "  -",
+      "  Screen saver manager\tF6", "  Launch screen saver\tF7", "  Screen saver organizer\tF8", "  -",
       "  Settings\tCtrl+T",
       "&Help", "  Getting started with Aphora", "  Help on Aphora\tF1", "  -", "  Make a difference", "  Customer Support",
       "  Other Kivo Products", "  -", "  About Aphora",

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -115,6 +116,24 @@ TEST_F(StackingTest, TheHelpWindowOpensAboveADialogModalToTheWholeProgram) {
   dialog.exec();
   EXPECT_TRUE(above);
   help->close();
+}
+
+TEST_F(StackingTest, TheMessageIsCentredOnTheScreenWithItsFrame) {
+  QWidget main;
+  main.setGeometry(20, 40, 300, 200);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.frameGeometry() != main.geometry(); }, 5000));
+  QPoint centre, screenCentre;
+  QTimer::singleShot(0, [&] {
+    auto* message = dynamic_cast<TDynaMess*>(QApplication::activeModalWidget());
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return message->frameGeometry() != message->geometry(); }, 5000));
+    centre = message->frameGeometry().center();
+    screenCentre = message->screen()->availableGeometry().center();
+    message->Button2->click();
+  });
+  ShowAppMessage(mkInformation, "In the middle", "", "", &main);
+  EXPECT_LE((centre - screenCentre).manhattanLength(), 2) << centre.x() << "," << centre.y();
 }
 
 }  // namespace
