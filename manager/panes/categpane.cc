@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -131,6 +132,22 @@ TCategPane::TCategPane(std::string programFolder, TUse use, QWidget* parent)
 QItemSelectionModel::SelectionFlags TCategPane::selectionCommand(const QModelIndex& index, const QEvent* event) const {
   if (index.isValid() && index.data(crKind).toInt() == ckDataRoot) return QItemSelectionModel::NoUpdate;
   return QTreeView::selectionCommand(index, event);
+}
+
+QModelIndex TCategPane::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex next = QTreeView::moveCursor(cursorAction, modifiers);
+  if (!next.isValid() || next.data(crKind).toInt() != ckDataRoot) return next;
+  const QModelIndex firstChild = model_->index(0, 0, next);
+  if (!firstChild.isValid()) return currentIndex();
+  expand(next);
+  return firstChild;
+}
+
+void TCategPane::focusInEvent(QFocusEvent* event) {
+  QTreeView::focusInEvent(event);
+  const bool byKeyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+  if (byKeyboard && currentIndex().isValid() && !selectionModel()->isSelected(currentIndex()))
+    selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TCategPane::contextMenuEvent(QContextMenuEvent* event) {

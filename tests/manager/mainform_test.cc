@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <filesystem>
 
+#include "tests/manager/dialog_test_util.h"
 #include "tests/manager/manager_fixture.h"
 #include "manager/mainwindow/quotegrid.h"
 
@@ -45,6 +46,31 @@ TEST_F(MainFormTest, FirstStartMakesTheLibraryAndOpensAtTheDesignedPlace) {
   ASSERT_TRUE(reg.OpenKey(kMainKey, false));
   EXPECT_EQ(reg.ReadString("DataLocation"), Home());
   EXPECT_FALSE(reg.ValueExists("Top"));
+}
+
+TEST_F(MainFormTest, TheTreeOfAFreshLibraryIsEnteredWithTabAndWalkedWithKeys) {
+  fs::create_directories(Categories() + "Poets");
+  TMainForm& f = Start();
+  ShowActive(f);
+  f.vstCateg->setFocus(Qt::TabFocusReason);
+  const auto focused = [&] {
+    f.vstCateg->FlushReport();
+    QStandardItem* node = f.vstCateg->FocusedNode();
+    const bool selected = node && f.vstCateg->selectionModel()->isSelected(node->index());
+    return node && selected ? f.vstCateg->NodeTreePath(node) : std::string("none");
+  };
+  EXPECT_EQ(focused(), "Aphora/Categories/");
+  EXPECT_TRUE(f.Actions.AddCategory->isEnabled());
+  const std::pair<Qt::Key, const char*> walk[] = {
+      {Qt::Key_Right, "Aphora/Categories/"}, {Qt::Key_Down, "Aphora/Categories/Poets/"},
+      {Qt::Key_End, "Aphora/Deleted/"},      {Qt::Key_Home, "Aphora/Categories/"},
+      {Qt::Key_Up, "Aphora/Categories/"},    {Qt::Key_Down, "Aphora/Categories/Poets/"},
+  };
+  for (const auto& [key, node] : walk) {
+    QTest::keyClick(f.vstCateg, key);
+    EXPECT_EQ(focused(), node) << key;
+  }
+  EXPECT_EQ(f.CurrentCateg, "Poets");
 }
 
 TEST_F(MainFormTest, SaysWhichLibraryFolderCannotBeMadeAndWhy) {
