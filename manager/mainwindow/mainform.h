@@ -123,6 +123,11 @@ class TMainForm : public QMainWindow {
   void vstCategChange(QStandardItem* node);
   void vstCategNewText(QStandardItem* node, const QString& text);
   void vstCategDragDrop(QStandardItem* target, bool fromAuthors);
+  // The keyboard's way to what a drop does: the category chooser picks the target of the move of
+  // the focused category or of the selected authors; a category in the bin is restored into the
+  // Categories folder, authors in the bin into the category the chooser picks.
+  void MoveTo1Click(bool authors);
+  void Restore1Click();
   void vstAuthorsChange(QStandardItem* row);
 
   // Widgets, under their design names.
@@ -164,6 +169,11 @@ class TMainForm : public QMainWindow {
     QAction* CopyQuote;
     QAction* SelectAllQuotes;
     QAction* EmptyBin;
+    QAction* MoveTo;            // Edit menu: the selected authors when the author list has the focus, else the category
+    QAction* MoveCategory;      // category popup
+    QAction* MoveAuthors;       // authors popup
+    QAction* RestoreCategory;   // category popup, for a category in the bin
+    QAction* RestoreAuthors;    // authors popup, for authors in the bin
     QAction* ShowMainToolbar;
     QAction* ShowCategories;
     QAction* ShowAuthors;

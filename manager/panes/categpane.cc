@@ -151,6 +151,12 @@ void TCategPane::focusInEvent(QFocusEvent* event) {
 }
 
 void TCategPane::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu key asks for the menu of the focused node, shown beside it.
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    if (QStandardItem* node = FocusedNode())
+      emit MenuRequested(node, viewport()->mapToGlobal(visualRect(node->index()).bottomLeft()));
+    return;
+  }
   if (QStandardItem* node = NodeAt(indexAt(event->pos()))) emit MenuRequested(node, event->globalPos());
 }
 
