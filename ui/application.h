@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "platform/program.h"
+#include "library/colors.h"
 #include "platform/registry.h"
 #include "ui/messages.h"
 
@@ -27,7 +28,10 @@ inline void KeepToolkitSettingsApart() {
 
 class TAphoraApplication : public QApplication {
  public:
-  TAphoraApplication(int& argc, char** argv) : QApplication(argc, argv) { KeepToolkitSettingsApart(); }
+  TAphoraApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    KeepToolkitSettingsApart();
+    setPalette(ReadablePalette(palette()));
+  }
 
   bool notify(QObject* receiver, QEvent* event) override {
     try {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "library/colors.h"
 #include "manager/panes/panes.h"
 #include "ui/pictures.h"
 
@@ -73,8 +74,9 @@ class TCategDelegate : public QStyledItemDelegate {
     const bool highlighted = (opt.state & QStyle::State_Selected) && pane_->hasFocus();
     QColor color(0, 0, 128);
     if (focused) color = highlighted ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::WindowText);
+    const QColor back = opt.palette.color(highlighted ? QPalette::Highlight : QPalette::Base);
     painter->save();
-    painter->setPen(color);
+    painter->setPen(ReadableOn(color, back));
     painter->drawText(countRect, Qt::AlignLeft | Qt::AlignVCenter, "(" + QString::number(count) + ")");
     painter->restore();
   }
