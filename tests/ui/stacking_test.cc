@@ -33,8 +33,14 @@ class StackingTest : public ::testing::Test {
     wm_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     wm_->start("openbox", {"--sm-disable"});
     ASSERT_TRUE(wm_->waitForStarted(5000)) << "openbox is needed (scripts/install-deps)";
-    // The work area is among the last things openbox sets up before it manages windows.
-    ASSERT_TRUE(QTest::qWaitFor([] { return !Windows("_NET_WORKAREA").empty(); }, 10000));
+    // openbox is ready once it frames a new window (one shown before it ran may never learn its frame).
+    bool framed = false;
+    for (int attempt = 0; attempt < 40 && !framed; ++attempt) {
+      QWidget probe;
+      probe.show();
+      framed = QTest::qWaitFor([&] { return probe.frameGeometry() != probe.geometry(); }, 500);
+    }
+    ASSERT_TRUE(framed);
   }
   static void TearDownTestSuite() {
     wm_->terminate();
