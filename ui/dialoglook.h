@@ -82,7 +82,15 @@ class TPictureStrip : public QWidget {
     painter.fillRect(rect(), gradient);
     const QRect place(0, 14, width(), width() - 20);
     if (!icon_.isNull()) {
-      icon_.paint(&painter, place.adjusted(14, 0, -14, -14));
+      // The picture in white, as the quotation mark is: a line drawing in the desktop's text colour
+      // would all but vanish on the dark gradient.
+      const QRect picture = place.adjusted(14, 0, -14, -14);
+      QPixmap glyph = icon_.pixmap(picture.size(), devicePixelRatio());
+      QPainter tint(&glyph);
+      tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      tint.fillRect(glyph.rect(), QColor(255, 255, 255, 230));
+      tint.end();
+      painter.drawPixmap(picture.topLeft(), glyph);
       return;
     }
     QFont mark(QStringLiteral("DejaVu Serif"));
