@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
 
   aphora::TMainForm form;
   splash.close();
-  if (!form.Settings.LoadMinimised) form.show();
+  form.ShowAtStart();
   // An empty library is offered, once, quotations to start with.
   QTimer::singleShot(0, &form, [&form] {
     if (form.isVisible() && aphora::OfferToFillLibrary(&form, form.ProgramFolder, form.HelpFile, aphora::DataDirectory() + "starter/"))

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace aphora {
 
@@ -44,6 +46,38 @@ TColor ShadeColor(TColor color, int delta) {
   // Kept at 0 below as well as at 255 above: a negative part would spill into its neighbour.
   const auto shade = [delta](int part) { return std::clamp(part + delta, 0, 255); };
   return FromQColor(QColor(shade(rgb.red()), shade(rgb.green()), shade(rgb.blue())));
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double part) { return part <= 0.04045 ? part / 12.92 : std::pow((part + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor& wanted, const QColor& back) {
+  if (ContrastRatio(wanted, back) >= kReadableContrast) return wanted;
+  const QColor black(0, 0, 0), white(255, 255, 255);
+  return ContrastRatio(black, back) >= ContrastRatio(white, back) ? black : white;
+}
+
+QPalette ReadablePalette(QPalette palette) {
+  const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+      {QPalette::Text, QPalette::Base},           {QPalette::Text, QPalette::AlternateBase},
+      {QPalette::WindowText, QPalette::Window},   {QPalette::ButtonText, QPalette::Button},
+      {QPalette::HighlightedText, QPalette::Highlight},
+  };
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+    for (const auto& [text, back] : pairs)
+      palette.setColor(group, text, ReadableOn(palette.color(group, text), palette.color(group, back)));
+  return palette;
+}
+
+QColor RowBackground(TColor stored, TColor defaultColor, const QPalette& palette, QPalette::ColorRole role) {
+  const bool dark = palette.color(QPalette::Base).lightness() < 128;
+  return stored == defaultColor && dark ? palette.color(role) : ToQColor(stored);
 }
 
 }  // namespace aphora

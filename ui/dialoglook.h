@@ -6,10 +6,13 @@
 #include <QApplication>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -82,7 +85,15 @@ class TPictureStrip : public QWidget {
     painter.fillRect(rect(), gradient);
     const QRect place(0, 14, width(), width() - 20);
     if (!icon_.isNull()) {
-      icon_.paint(&painter, place.adjusted(14, 0, -14, -14));
+      // The picture in white, as the quotation mark is: a line drawing in the desktop's text colour
+      // would all but vanish on the dark gradient.
+      const QRect picture = place.adjusted(14, 0, -14, -14);
+      QPixmap glyph = icon_.pixmap(picture.size(), devicePixelRatio());
+      QPainter tint(&glyph);
+      tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      tint.fillRect(glyph.rect(), QColor(255, 255, 255, 230));
+      tint.end();
+      painter.drawPixmap(picture.topLeft(), glyph);
       return;
     }
     QFont mark(QStringLiteral("DejaVu Serif"));
@@ -97,12 +108,31 @@ class TPictureStrip : public QWidget {
   QIcon icon_;
 };
 
-// The small help button at a footer's left end.
+// A panel of a status bar. A text too long for it loses its middle, so that a path keeps both the
+// folder it starts with and the file it ends with; the panel never widens its window.
+class TStatusPanel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QString ShownText() const { return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width()); }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(), ShownText(),
+                          foregroundRole());
+  }
+};
+
+// The small help button at a footer's left end. Tab reaches it, and F1 anywhere in its window
+// presses it, so the window's own page is one key away.
 inline QToolButton* NewHelpButton(QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setFixedSize(26, 26);
   button->setAutoRaise(true);
-  button->setFocusPolicy(Qt::NoFocus);
+  button->setFocusPolicy(Qt::TabFocus);
+  button->setShortcut(QKeySequence::HelpContents);
   const QIcon help = Picture(TPicture::Help);
   if (help.isNull()) button->setText(QStringLiteral("?"));
   else button->setIcon(help);
@@ -149,10 +179,22 @@ inline QRect AvailableArea(const QWidget* window) {
   return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// Centres the window with its frame on its screen. Before the desktop has framed a window its frame
+// is not known; the frame of a window already on screen stands in, as the desktop draws the same.
 inline void CentreOnScreen(QWidget* window) {
   QRect frame = window->frameGeometry();
+  QPoint inside;  // from the frame's corner to the point a move of a window not yet framed places
+  const QWidget* framed = nullptr;
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != window && other->isVisible() && other->frameGeometry() != other->geometry()) framed = other;
+  if (frame == window->geometry() && framed) {
+    const QRect outer = framed->frameGeometry(), inner = framed->geometry();
+    frame.adjust(outer.left() - inner.left(), outer.top() - inner.top(), outer.right() - inner.right(),
+                 outer.bottom() - inner.bottom());
+    inside = inner.topLeft() - outer.topLeft();
+  }
   frame.moveCenter(AvailableArea(window).center());
-  window->move(frame.topLeft());
+  window->move(frame.topLeft() + inside);
 }
 
 // A stored length (a pane, a column width) fitted to what can show: from 0 to `limit`. The

@@ -1,6 +1,6 @@
 #include "ui/helpwindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -28,6 +28,14 @@ QString MissingPageHtml(const QString& page) {
              "<h2>The page cannot be displayed</h2>"
              "<p>The help page <b>%1</b> is not in the help folder.</p>")
       .arg(page.toHtmlEscaped());
+}
+
+// The nearest window from `widget`'s window upwards that waits modally for an answer, apart from
+// `leaving`, which is closing.
+QWidget* ModalOwner(QWidget* widget, const QWidget* leaving) {
+  for (QWidget* w = widget ? widget->window() : nullptr; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+    if (w != leaving && w->isModal() && w->isVisible()) return w;
+  return nullptr;
 }
 
 }  // namespace
@@ -98,9 +106,36 @@ void THelpWindow::ShowTopic(const QString& helpFolder, const QString& topic) {
     url.setPath(relative);
   }
   browser_->setSource(url);
+  // A modal window blocks the keys, the wheel and the clicks of every window but its own, and the
+  // desktop keeps its own windows above it: the help window becomes one of them.
+  SetOwner(ModalOwner(QApplication::activeModalWidget(), nullptr));
   show();
   raise();
   activateWindow();
+  browser_->setFocus();
+}
+
+void THelpWindow::SetOwner(QWidget* owner) {
+  if (owner == parentWidget()) return;
+  if (parentWidget()) parentWidget()->removeEventFilter(this);
+  const bool visible = isVisible();
+  const QRect place = geometry();
+  setParent(owner, Qt::Window);
+  if (owner) owner->installEventFilter(this);
+  if (visible) {
+    setGeometry(place);
+    show();
+  }
+}
+
+bool THelpWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The owner closes: the help window stays open, with the next modal window below it, or alone,
+  // so that it is neither destroyed with the owner nor blocked by it.
+  if (watched == parentWidget() && event->type() == QEvent::Hide) {
+    QWidget* leaving = parentWidget();
+    SetOwner(ModalOwner(leaving->parentWidget(), leaving));
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace aphora

@@ -1,6 +1,7 @@
 // THelpWindow: the program's own help viewer, standing in for HTML Help. It shows the pages of the
 // help folder, with back, forward and home, and says so in its own page when a topic is missing.
-// There is one per program; it stays open beside any dialog that opened it.
+// There is one per program; it stays open beside any dialog that opened it, above that dialog and
+// usable while the dialog waits for its answer.
 #pragma once
 
 #include <QString>
@@ -40,8 +41,13 @@ class THelpWindow : public QWidget {
 
   static QString HomeTopic() { return QStringLiteral("Welcome.htm"); }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   THelpWindow();
+  // Makes the window a window of `owner` (none: a window of its own), where it stays on screen.
+  void SetOwner(QWidget* owner);
 
   THelpBrowser* browser_;
   QToolButton* back_;

@@ -140,6 +140,7 @@ TDynaMess::TDynaMess(QWidget* parent)
   Button3 = FooterButton(this, 305);
   Button3->setText(QStringLiteral("No"));
   MMButton4 = NewHelpButton(this);
+  MMButton4->setFocusPolicy(Qt::NoFocus);  // the dialog's buttons are clicked, never focused
   MMButton4->setFixedSize(24, 24);
   MMButton4->move(7, 184);
 

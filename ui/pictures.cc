@@ -44,7 +44,8 @@ TPictureSource SourceOf(TPicture picture) {
     case TPicture::NewAuthor: return {"list-add-user", kCommandMark};
     case TPicture::NewQuote: return {"document-new", kCommandMark};
     case TPicture::Search: return {"edit-find", kCommandMark};
-    case TPicture::SetupPrinter: return {"printer", kCommandMark};
+    // Breeze draws "printer" as "document-print" itself; the set-up is a page of properties.
+    case TPicture::SetupPrinter: return {"document-properties", kCommandMark};
     case TPicture::PrintPreview: return {"document-print-preview", kCommandMark};
     case TPicture::Print: return {"document-print", kCommandMark};
     case TPicture::Settings: return {"configure", kCommandMark};

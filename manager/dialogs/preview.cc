@@ -202,10 +202,11 @@ int TQuoteReport::Print(QPrinter& printer) const {
 
 TfPreview::TfPreview(std::string helpFile, const std::string& currentAuthorName)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+                           Qt::WindowCloseButtonHint),
       helpFile_(std::move(helpFile)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   setWindowTitle(QStringLiteral("Kivo - Aphora / Print Preview"));
+  setWindowIcon(Picture(TPicture::Program));
   setFont(DialogFont());
   setMinimumSize(230, 230);
   resize(720, 640);
@@ -383,7 +384,7 @@ void TfPreview::ExportPdfClick() {
   const QString file = dialog.selectedFiles().first();
   if (!ExportPdf(file))
     ShowAppMessage(mkError, "The report could not be written to \"" + file.toStdString() + "\".", helpFile_,
-                   "Application Dialog Messages\\Export failed.htm");
+                   "Application Dialog Messages\\Export failed.htm", this);
 }
 
 void TfPreview::BitBtn3Click() { close(); }

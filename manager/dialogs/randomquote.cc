@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
 
 #include "ui/messages.h"
 #include "ui/dialoglook.h"
@@ -85,14 +86,13 @@ TfRandomQuote::TfRandomQuote(QWidget* parent, std::string helpFile, std::string 
 void TfRandomQuote::FormCreate() { RzLabel1->clear(); }
 
 void TfRandomQuote::ShowQuote(const std::string& text) {
-  RzLabel1->clear();
   // QText keeps its line breaks as CR LF; the memo shows each as a new line.
   QString quote = QString::fromStdString(WithCrLf(text));
   quote.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  RzLabel1->appendPlainText(QString::fromStdString(authorName_));
-  RzLabel1->appendPlainText(QString());
-  RzLabel1->appendPlainText(quote);
-  RzLabel1->verticalScrollBar()->setValue(0);
+  // The text in one piece leaves the cursor at its start, so the memo shows the author and the
+  // first lines however the layout that follows scrolls to the cursor.
+  RzLabel1->setPlainText(QString::fromStdString(authorName_) + "\n\n" + quote);
+  RzLabel1->moveCursor(QTextCursor::Start);
 }
 
 void TfRandomQuote::FormShow() {

@@ -235,8 +235,8 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   auto* status = new QHBoxLayout;
   status->setContentsMargins(2, 2, 2, 2);
   status->setSpacing(2);
-  StatusState = new QLabel(this);
-  StatusDocument = new QLabel(this);
+  StatusState = new TStatusPanel(this);
+  StatusDocument = new TStatusPanel(this);
   for (QLabel* panel : {StatusState, StatusDocument}) panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   StatusState->setMinimumWidth(150);
   StatusDocument->setMinimumWidth(1);
@@ -475,6 +475,11 @@ void TfSearch::bNewClick() {
   edSearch->clear();
   results_->Clear();
   Memo1->clear();
+  StatusState->clear();
+  StatusState->setToolTip(QString());
+  // Nothing is found until the next search finds it.
+  MMButton1->setEnabled(false);
+  MMButton2->setEnabled(false);
 }
 
 void TfSearch::bStopClick() { stop_ = true; }

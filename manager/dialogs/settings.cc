@@ -107,6 +107,11 @@ void TfSettings::BitBtn1Click() {
 
 void TfSettings::BitBtn3Click() { reject(); }
 
+void TfSettings::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(this);
+}
+
 void TfSettings::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Settings.htm"); }
 
 }  // namespace aphora

@@ -40,6 +40,9 @@ class TfSettings : public QDialog {
   bool BackupDataOnClose = false;
   std::string BackupDataLocation;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   std::string helpFile_;
   TMainSettings& options_;

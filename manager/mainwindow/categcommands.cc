@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "manager/dialogs/choosecategory.h"
 #include "manager/mainwindow/mainform.h"
 #include "manager/panes/panes.h"
 #include "ui/messages.h"
@@ -140,6 +141,22 @@ void TMainForm::TBItem7Click() {
 void TMainForm::TBItem84Click() {
   RebuildCategoryTree();
   vstCateg->ExpandFirstTopLevel();
+}
+
+void TMainForm::MoveTo1Click(bool authors) {
+  QStandardItem* focused = vstCateg->FocusedNode();
+  if (focused == nullptr || (authors && vstAuthors->SelectedCount() == 0)) return;
+  TfChooseCategory chooser(this, ProgramFolder, HelpFile);
+  if (chooser.exec() != QDialog::Accepted) return;
+  QStandardItem* target = vstCateg->FindNodeByFolder(chooser.ChosenFolder());
+  // A category cannot go into itself or below itself.
+  for (const QStandardItem* up = target; up != nullptr && !authors; up = up->parent())
+    if (up == focused) return;
+  if (target != nullptr) vstCategDragDrop(target, authors);
+}
+
+void TMainForm::Restore1Click() {
+  vstCategDragDrop(vstCateg->FindNodeByFolder(CategoriesFolder(ProgramFolder)), false);
 }
 
 void TMainForm::vstCategDragDrop(QStandardItem* target, bool fromAuthors) {

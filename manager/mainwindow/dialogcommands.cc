@@ -1,6 +1,7 @@
 // The main window's commands that open the other windows: search, random quote, print preview and
 // printing, settings and the about box.
 #include <QEventLoop>
+#include <QWindow>
 #include <QRandomGenerator>
 
 #include "engine/kivotable.h"
@@ -77,6 +78,10 @@ void TMainForm::PrintPrev1Click() {
   PreviewForm->Refresh();
   QEventLoop preview;
   connect(PreviewForm, &QObject::destroyed, &preview, &QEventLoop::quit);
+  // Above the main window, as its own window, but not above everything: the messages and the help
+  // it opens must show over it.
+  PreviewForm->winId();
+  if (windowHandle()) PreviewForm->windowHandle()->setTransientParent(windowHandle());
   PreviewForm->show();
   preview.exec();
   setEnabled(true);

@@ -176,6 +176,11 @@ void TMainForm::CreateActions() {
   a.CopyQuote = MakeAction(this, "Copy quote to clipboard", TPicture::Copy, "Copy this quote text to clipboard");
   a.SelectAllQuotes = MakeAction(this, "Select all quotes", TPicture::SelectAll, {}, QKeySequence("Ctrl+A"));
   a.EmptyBin = MakeAction(this, "Empty the Deleted items bin", TPicture::EmptyBin);
+  a.MoveTo = MakeAction(this, "Move to…", TPicture::FolderOpen);
+  a.MoveCategory = MakeAction(this, "Move to…", TPicture::FolderOpen);
+  a.MoveAuthors = MakeAction(this, "Move to…", TPicture::FolderOpen);
+  a.RestoreCategory = MakeAction(this, "Restore", TPicture::CategoriesRoot);
+  a.RestoreAuthors = MakeAction(this, "Restore", TPicture::CategoriesRoot);
   a.ShowMainToolbar = MakeTick(this, "Show main toolbar", true);
   a.ShowCategories = MakeTick(this, "Show Categories", true);
   a.ShowAuthors = MakeTick(this, "Show Authors", true);
@@ -216,7 +221,7 @@ void TMainForm::CreateActions() {
   a.Search = MakeAction(this, "Search", TPicture::Search, "Search", QKeySequence("Ctrl+F"));
   a.ScrSaverSettings = MakeAction(this, "Screensaver display settings", TPicture::ScreenSaverSettings,
                                   "Screensaver display settings", Qt::Key_F4);
-  a.ScrSaverManager = MakeAction(this, "Windows Screen saver manager", TPicture::ScreenSaverManager,
+  a.ScrSaverManager = MakeAction(this, "Screen saver manager", TPicture::ScreenSaverManager,
                                  "Screensaver manager", Qt::Key_F6);
   a.LaunchScrSaver = MakeAction(this, "Launch screen saver", TPicture::ScreenSaver, "Launch screensaver", Qt::Key_F7);
   a.ScrSaverOrganizer = MakeAction(this, "Screen saver organizer", TPicture::ScreenSaverOrganizer,
@@ -271,6 +276,13 @@ void TMainForm::CreateActions() {
   on(a.CopyQuote, &TMainForm::Copy1Click);
   on(a.SelectAllQuotes, &TMainForm::SelectAll1Click);
   on(a.EmptyBin, &TMainForm::Em2Click);
+  connect(a.MoveTo, &QAction::triggered, this, [this] {
+    MoveTo1Click(vstAuthors->hasFocus() && Actions.MoveAuthors->isEnabled());
+  });
+  connect(a.MoveCategory, &QAction::triggered, this, [this] { MoveTo1Click(false); });
+  connect(a.MoveAuthors, &QAction::triggered, this, [this] { MoveTo1Click(true); });
+  on(a.RestoreCategory, &TMainForm::Restore1Click);
+  connect(a.RestoreAuthors, &QAction::triggered, this, [this] { MoveTo1Click(true); });
   on(a.ShowMainToolbar, &TMainForm::ShowMainToolbarClick);
   on(a.ShowCategories, &TMainForm::ShowCategoriesClick);
   on(a.ShowAuthors, &TMainForm::ShowAuthorsClick);
@@ -335,6 +347,7 @@ void TMainForm::CreateMenus() {
   QMenu* edit = bar->addMenu("&Edit");
   edit->addActions({a.CopyQuote, a.SelectAllQuotes});
   edit->addSeparator();
+  edit->addAction(a.MoveTo);
   edit->addAction(a.EmptyBin);
   QMenu* view = bar->addMenu("&View");
   view->addActions({a.ShowMainToolbar, a.ShowCategories, a.ShowAuthors});
@@ -386,7 +399,7 @@ void TMainForm::CreateMenus() {
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->addAction(a.AddCategory);
-  PopupMenu1->addActions({a.PopupRenameCategory, a.PopupDeleteCategory});
+  PopupMenu1->addActions({a.PopupRenameCategory, a.PopupDeleteCategory, a.MoveCategory, a.RestoreCategory});
   PopupMenu1->addSeparator();
   PopupMenu1->addAction(a.CategHelp);
   PopupMenu4 = new QMenu(this);
@@ -397,6 +410,7 @@ void TMainForm::CreateMenus() {
   pumAuthors->addAction(a.PopupAddAuthor);
   pumAuthors->addAction(a.PopupEditAuthor);
   pumAuthors->addAction(a.DeleteAuthors);
+  pumAuthors->addActions({a.MoveAuthors, a.RestoreAuthors});
   pumAuthors->addSeparator();
   pumAuthors->addAction(a.SelectAllAuthors);
   pumAuthors->addSeparator();
@@ -551,7 +565,7 @@ QWidget* TMainForm::CreateQuotesPane() {
 void TMainForm::CreateStatusBar() {
   static const int kWidths[] = {100, 100, 100, 75, 75, 50};
   for (int i = 0; i < 6; ++i) {
-    auto* panel = new QLabel;
+    auto* panel = new TStatusPanel;
     panel->setMinimumWidth(kWidths[i]);
     if (i < 5) panel->setFixedWidth(kWidths[i]);
     if (i == 3 || i == 4) panel->setAlignment(Qt::AlignCenter);
@@ -660,7 +674,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && isMinimized() && Settings.MinimiseToTray) {
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && Settings.MinimiseToTray && TrayAvailable()) {
     // Only the tray icon remains; the window comes back through it.
     QTimer::singleShot(0, this, [this] { hide(); });
   }
@@ -677,6 +691,11 @@ bool TMainForm::event(QEvent* event) {
 void TMainForm::ShowHint(const QString& hint) {
   const QString longPart = hint.contains('|') ? hint.section('|', 1) : hint;
   sb[5]->setText(longPart.isEmpty() ? QString(" Kivo - Aphora") : " " + longPart);
+}
+
+void TMainForm::ShowAtStart() {
+  if (!Settings.LoadMinimised) show();
+  else if (!TrayAvailable()) showMinimized();
 }
 
 void TMainForm::RestoreFromTray() {
@@ -712,6 +731,19 @@ void TMainForm::UpdateCommandState() {
   for (QAction* action : {a.PrintPreview, a.Print}) action->setEnabled(c);
   const QStandardItem* bin = vstCateg->BinNode();
   a.EmptyBin->setEnabled(bin != nullptr && (bin->hasChildren() || bin->data(crAuthorCount).toInt() > 0));
+  bool inBin = false;
+  for (const QStandardItem* up = focused; up != nullptr && !inBin; up = up->parent()) inBin = up == bin;
+  const bool categoryInBin = inBin && focused != bin;
+  a.MoveCategory->setEnabled(c);
+  a.MoveAuthors->setEnabled(c && authorsSelected >= 1);
+  a.MoveTo->setEnabled(c);
+  a.RestoreCategory->setEnabled(categoryInBin);
+  a.RestoreAuthors->setEnabled(inBin && authorsSelected >= 1);
+  // Only what applies where the menu opens is offered there.
+  a.RestoreCategory->setVisible(categoryInBin);
+  a.MoveCategory->setVisible(!categoryInBin);
+  a.RestoreAuthors->setVisible(inBin);
+  a.MoveAuthors->setVisible(!inBin);
 
   const QString author = QString::fromStdString(CurrentAuthorName).toHtmlEscaped();
   Label4->setText(" Quotations by <b>" + author + "</b>");

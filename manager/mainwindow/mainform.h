@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +26,6 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QSplitter;
-class QSystemTrayIcon;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -123,6 +123,11 @@ class TMainForm : public QMainWindow {
   void vstCategChange(QStandardItem* node);
   void vstCategNewText(QStandardItem* node, const QString& text);
   void vstCategDragDrop(QStandardItem* target, bool fromAuthors);
+  // The keyboard's way to what a drop does: the category chooser picks the target of the move of
+  // the focused category or of the selected authors; a category in the bin is restored into the
+  // Categories folder, authors in the bin into the category the chooser picks.
+  void MoveTo1Click(bool authors);
+  void Restore1Click();
   void vstAuthorsChange(QStandardItem* row);
 
   // Widgets, under their design names.
@@ -164,6 +169,11 @@ class TMainForm : public QMainWindow {
     QAction* CopyQuote;
     QAction* SelectAllQuotes;
     QAction* EmptyBin;
+    QAction* MoveTo;            // Edit menu: the selected authors when the author list has the focus, else the category
+    QAction* MoveCategory;      // category popup
+    QAction* MoveAuthors;       // authors popup
+    QAction* RestoreCategory;   // category popup, for a category in the bin
+    QAction* RestoreAuthors;    // authors popup, for authors in the bin
     QAction* ShowMainToolbar;
     QAction* ShowCategories;
     QAction* ShowAuthors;
@@ -242,6 +252,13 @@ class TMainForm : public QMainWindow {
   // and the quotations done until then keep their new font.
   void SetQuoteFont(const std::vector<int>& rows, const QFont& font, const QColor& color);
   int ProgressDelay = 500;
+
+  // Shows the window as the program starts: not at all when it starts minimised to the tray, only
+  // as a task bar button when it starts minimised on a desktop without a tray.
+  void ShowAtStart();
+  // Whether the desktop has a tray for the icon (none on some desktops); without one, minimising to
+  // the tray leaves the window minimised to the task bar, where the user can still reach it.
+  std::function<bool()> TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 
   // The sort state of the quote grid.
   int SortColumn() const { return sortColumn_; }

@@ -13,6 +13,8 @@
 
 #include "engine/kivotable.h"
 #include "library/authordb.h"
+#include "library/colors.h"
+#include "library/settings.h"
 #include "ui/pictures.h"
 #include "ui/sortheader.h"
 
@@ -266,10 +268,14 @@ void TQuoteDelegate::PaintCell(QPainter* painter, const QStyleOptionViewItem& op
     back = palette.color(QPalette::Active, QPalette::Highlight);
     fore = palette.color(QPalette::Active, QPalette::HighlightedText);
   } else if (option.state & QStyle::State_Selected) {
-    back = ToQColor(clBtnFace);
+    back = palette.color(QPalette::Active, QPalette::Button);
   } else {
-    back = ToQColor(row % 2 == 0 ? grid_->LightRowColor() : grid_->DarkRowColor());
+    static const TMainSettings defaults;
+    back = row % 2 == 0 ? RowBackground(grid_->LightRowColor(), defaults.SGBkgColor, palette, QPalette::Base)
+                        : RowBackground(grid_->DarkRowColor(), defaults.SGBkgColor1, palette, QPalette::AlternateBase);
   }
+  // Whatever the colours of the row, the palette and the quotation, the text reads on its cell.
+  fore = ReadableOn(fore, back);
 
   const QRect cell = option.rect;
   painter->setClipRect(cell);

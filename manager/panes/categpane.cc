@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "library/colors.h"
 #include "manager/panes/panes.h"
 #include "ui/pictures.h"
 
@@ -72,8 +74,9 @@ class TCategDelegate : public QStyledItemDelegate {
     const bool highlighted = (opt.state & QStyle::State_Selected) && pane_->hasFocus();
     QColor color(0, 0, 128);
     if (focused) color = highlighted ? opt.palette.color(QPalette::HighlightedText) : opt.palette.color(QPalette::WindowText);
+    const QColor back = opt.palette.color(highlighted ? QPalette::Highlight : QPalette::Base);
     painter->save();
-    painter->setPen(color);
+    painter->setPen(ReadableOn(color, back));
     painter->drawText(countRect, Qt::AlignLeft | Qt::AlignVCenter, "(" + QString::number(count) + ")");
     painter->restore();
   }
@@ -133,7 +136,29 @@ QItemSelectionModel::SelectionFlags TCategPane::selectionCommand(const QModelInd
   return QTreeView::selectionCommand(index, event);
 }
 
+QModelIndex TCategPane::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+  const QModelIndex next = QTreeView::moveCursor(cursorAction, modifiers);
+  if (!next.isValid() || next.data(crKind).toInt() != ckDataRoot) return next;
+  const QModelIndex firstChild = model_->index(0, 0, next);
+  if (!firstChild.isValid()) return currentIndex();
+  expand(next);
+  return firstChild;
+}
+
+void TCategPane::focusInEvent(QFocusEvent* event) {
+  QTreeView::focusInEvent(event);
+  const bool byKeyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+  if (byKeyboard && currentIndex().isValid() && !selectionModel()->isSelected(currentIndex()))
+    selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 void TCategPane::contextMenuEvent(QContextMenuEvent* event) {
+  // The menu key asks for the menu of the focused node, shown beside it.
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    if (QStandardItem* node = FocusedNode())
+      emit MenuRequested(node, viewport()->mapToGlobal(visualRect(node->index()).bottomLeft()));
+    return;
+  }
   if (QStandardItem* node = NodeAt(indexAt(event->pos()))) emit MenuRequested(node, event->globalPos());
 }
 

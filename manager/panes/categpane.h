@@ -117,6 +117,10 @@ class TCategPane : public QTreeView {
   void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // The keys walk the nodes that can take the focus: the data root's place goes to its first child.
+  QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+  // Coming in with Tab chooses the node the focus lands on, as a click would.
+  void focusInEvent(QFocusEvent* event) override;
   // The data root never takes the selection, so a click on it leaves the selection as it was.
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override;
 

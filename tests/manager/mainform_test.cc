@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -6,9 +7,12 @@
 #include <QMimeData>
 #include <QSplitter>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <filesystem>
 
+#include "manager/dialogs/choosecategory.h"
+#include "tests/manager/dialog_test_util.h"
 #include "tests/manager/manager_fixture.h"
 #include "ui/dialoglook.h"
 #include "manager/mainwindow/quotegrid.h"
@@ -47,6 +51,31 @@ TEST_F(MainFormTest, FirstStartMakesTheLibraryAndOpensAtTheDesignedPlace) {
   ASSERT_TRUE(reg.OpenKey(kMainKey, false));
   EXPECT_EQ(reg.ReadString("DataLocation"), Home());
   EXPECT_FALSE(reg.ValueExists("Top"));
+}
+
+TEST_F(MainFormTest, TheTreeOfAFreshLibraryIsEnteredWithTabAndWalkedWithKeys) {
+  fs::create_directories(Categories() + "Poets");
+  TMainForm& f = Start();
+  ShowActive(f);
+  f.vstCateg->setFocus(Qt::TabFocusReason);
+  const auto focused = [&] {
+    f.vstCateg->FlushReport();
+    QStandardItem* node = f.vstCateg->FocusedNode();
+    const bool selected = node && f.vstCateg->selectionModel()->isSelected(node->index());
+    return node && selected ? f.vstCateg->NodeTreePath(node) : std::string("none");
+  };
+  EXPECT_EQ(focused(), "Aphora/Categories/");
+  EXPECT_TRUE(f.Actions.AddCategory->isEnabled());
+  const std::pair<Qt::Key, const char*> walk[] = {
+      {Qt::Key_Right, "Aphora/Categories/"}, {Qt::Key_Down, "Aphora/Categories/Poets/"},
+      {Qt::Key_End, "Aphora/Deleted/"},      {Qt::Key_Home, "Aphora/Categories/"},
+      {Qt::Key_Up, "Aphora/Categories/"},    {Qt::Key_Down, "Aphora/Categories/Poets/"},
+  };
+  for (const auto& [key, node] : walk) {
+    QTest::keyClick(f.vstCateg, key);
+    EXPECT_EQ(focused(), node) << key;
+  }
+  EXPECT_EQ(f.CurrentCateg, "Poets");
 }
 
 TEST_F(MainFormTest, SaysWhichLibraryFolderCannotBeMadeAndWhy) {
@@ -339,6 +368,57 @@ TEST_F(MainFormTest, DroppingCategoriesMovesTheirFolders) {
   EXPECT_TRUE(fs::is_directory(Categories() + "Poets"));
 }
 
+// Answers the category chooser with the keyboard: `keys` in its tree, then Enter.
+void ChooseWithKeys(const std::vector<Qt::Key>& keys) {
+  QTimer::singleShot(0, [keys] {
+    auto* chooser = dynamic_cast<TfChooseCategory*>(QApplication::activeModalWidget());
+    ASSERT_NE(chooser, nullptr);
+    chooser->vstCateg->setFocus(Qt::TabFocusReason);
+    for (Qt::Key key : keys) QTest::keyClick(chooser->vstCateg, key);
+    QTest::keyClick(chooser->vstCateg, Qt::Key_Return);
+    if (chooser->isVisible()) {
+      ADD_FAILURE() << "the chooser stayed open";
+      chooser->reject();
+    }
+  });
+}
+
+TEST_F(MainFormTest, MoveToAndRestoreDoWhatDropsDo) {
+  MakeAuthor("Poets/Romantic", "Byron");
+  MakeAuthor("Poets/Romantic", "Keats");
+  folder.MakeFolder("home/Aphora/Categories/Painters");
+  TMainForm& f = Start();
+  // The chooser's tree: Categories, then Painters, Poets (Romantic folded inside).
+  ClickNode("Aphora/Categories/Poets/Romantic/");
+  ASSERT_TRUE(f.Actions.MoveCategory->isEnabled());
+  ChooseWithKeys({Qt::Key_Down});
+  f.Actions.MoveCategory->trigger();
+  EXPECT_TRUE(fs::is_regular_file(Categories() + "Painters/Romantic/Byron.aphdb"));
+  EXPECT_NE(Node("Aphora/Categories/Painters/Romantic/"), nullptr);
+
+  ClickNode("Aphora/Categories/Painters/Romantic/");
+  ClickAuthor(0);
+  ASSERT_TRUE(f.Actions.MoveAuthors->isEnabled());
+  ChooseWithKeys({Qt::Key_End});
+  f.Actions.MoveAuthors->trigger();
+  EXPECT_TRUE(fs::is_regular_file(Categories() + "Poets/Byron.aphdb"));
+  EXPECT_FALSE(fs::exists(Categories() + "Painters/Romantic/Byron.aphdb"));
+
+  ClickNode("Aphora/Categories/Painters/Romantic/");
+  Drop(f, f.vstCateg->BinNode(), kCategoryMime);
+  ClickNode("Aphora/Deleted/Romantic/");
+  // The menu key opens the focused node's menu, where Restore takes the place of Move to.
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), f.vstCateg->viewport()->mapToGlobal(QPoint(1, 1)));
+  QApplication::sendEvent(f.vstCateg->viewport(), &menuKey);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return f.PopupMenu1->isVisible(); }));
+  f.PopupMenu1->close();
+  EXPECT_FALSE(f.Actions.MoveCategory->isVisible());
+  ASSERT_TRUE(f.Actions.RestoreCategory->isEnabled());
+  f.Actions.RestoreCategory->trigger();
+  EXPECT_TRUE(fs::is_regular_file(Categories() + "Romantic/Keats.aphdb"));
+  EXPECT_NE(Node("Aphora/Categories/Romantic/"), nullptr);
+}
+
 TEST_F(MainFormTest, F5RebuildsFromTheFoldersAndLeavesNothingSelected) {
   folder.MakeFolder("home/Aphora/Categories/Poets");
   TMainForm& f = Start();
@@ -457,6 +537,7 @@ TEST_F(MainFormTest, HintsShowInTheLastStatusPanel) {
 
 TEST_F(MainFormTest, MinimisingWithTheTraySwitchHidesTheWindowAndTheTrayBringsItBack) {
   TMainForm& f = Start();
+  f.TrayAvailable = [] { return true; };
   f.Settings.MinimiseToTray = true;
   f.showMinimized();
   QTRY_VERIFY(f.isHidden());
@@ -465,11 +546,33 @@ TEST_F(MainFormTest, MinimisingWithTheTraySwitchHidesTheWindowAndTheTrayBringsIt
   EXPECT_FALSE(f.isMinimized());
 }
 
+TEST_F(MainFormTest, WithoutATrayTheTraySwitchesMinimiseToTheTaskBar) {
+  TMainForm& f = Start();
+  f.TrayAvailable = [] { return false; };
+  f.Settings.MinimiseToTray = true;
+  f.showMinimized();
+  QTest::qWait(0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(f.isMinimized());
+  f.showNormal();
+  f.hide();
+  f.Settings.LoadMinimised = true;
+  f.ShowAtStart();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(f.isMinimized());
+  f.TrayAvailable = [] { return true; };
+  f.hide();
+  f.ShowAtStart();
+  EXPECT_TRUE(f.isHidden());
+}
+
 // The menu bar as the user reads it: each item with its shortcut, separators as "-", submenus
 // indented under their item.
 std::vector<std::string> MenuLines(const QList<QAction*>& actions, const std::string& indent) {
   std::vector<std::string> lines;
   for (QAction* a : actions) {
+    if (!a->isVisible()) continue;
     if (a->isSeparator()) {
       lines.push_back(indent + "-");
       continue;
@@ -490,7 +593,7 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithItsShortcut) {
   const std::vector<std::string> expected = {
       "&File", "  Add new quote\tF11", "  -", "  Export selected author\tCtrl+E", "  -", "  Setup printer",
       "  Print Preview\tCtrl+P", "  Print", "  -", "  Exit Aphora\tCtrl+Q",
-      "&Edit", "  Copy quote to clipboard", "  Select all quotes\tCtrl+A", "  -", "  Empty the Deleted items bin",
+      "&Edit", "  Copy quote to clipboard", "  Select all quotes\tCtrl+A", "  -", "  Move to\u2026", "  Empty the Deleted items bin",
       "&View", "  Show main toolbar", "  Show Categories", "  Show Authors", "  -", "  View quote lines at a time",
       "    Best fit", "    1", "    2", "    3", "    4", "    5", "    6", "    7", "    8", "    9", "    10",
       "&Categories", "  Add a new category\tF9", "  Rename the selected category", "  Delete the selected category", "  -",
@@ -502,7 +605,7 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithItsShortcut) {
       "    Year of quote", "    Rating", "    ScreenSaver indicator", "  Change quote display", "    Font style and colour",
       "    Background colour of light rows", "    Background colour of dark rows",
       "&Tools", "  Display a random quote\tF12", "  Search\tCtrl+F", "  -", "  Screensaver display settings\tF4",
-      "  Windows Screen saver manager\tF6", "  Launch screen saver\tF7", "  Screen saver organizer\tF8", "  -",
+      "  Screen saver manager\tF6", "  Launch screen saver\tF7", "  Screen saver organizer\tF8", "  -",
       "  Settings\tCtrl+T",
       "&Help", "  Getting started with Aphora", "  Help on Aphora\tF1", "  -", "  Make a difference", "  Customer Support",
       "  Other Kivo Products", "  -", "  About Aphora",
@@ -512,11 +615,12 @@ TEST_F(MainFormTest, MenusHoldEveryCommandWithItsShortcut) {
             (std::vector<std::string>{"Show Aphora", "Minimize Aphora", "Help", "-", "Close and Exit Aphora"}));
   EXPECT_TRUE(f.Actions.TrayShow->font().bold());
   EXPECT_EQ(MenuLines(f.PopupMenu1->actions(), ""),
-            (std::vector<std::string>{"Add a new category\tF9", "Rename category", "Delete category", "-", "Help"}));
+            (std::vector<std::string>{"Add a new category\tF9", "Rename category", "Delete category", "Move to\u2026", "-",
+                                      "Help"}));
   EXPECT_EQ(MenuLines(f.PopupMenu4->actions(), ""), (std::vector<std::string>{"Empty the Deleted items bin", "-", "Help"}));
   EXPECT_EQ(MenuLines(f.pumAuthors->actions(), ""),
-            (std::vector<std::string>{"Add new author", "Edit selected author", "Delete selected author", "-",
-                                      "Select all authors", "-", "Help"}));
+            (std::vector<std::string>{"Add new author", "Edit selected author", "Delete selected author", "Move to\u2026",
+                                      "-", "Select all authors", "-", "Help"}));
   EXPECT_EQ(MenuLines(f.pumQuote->actions(), ""),
             (std::vector<std::string>{"Add a new quote\tF11", "Edit the quote", "Delete selected quote", "-",
                                       "Copy quote to clipboard", "-", "Font style and colour",

@@ -116,7 +116,10 @@ TEST_F(ReportTest, TheWindowTurnsPagesZoomsAndKeepsItsSize) {
     w.Refresh();
     ShowActive(w);
     EXPECT_EQ(w.windowTitle(), "Kivo - Aphora / Print Preview");
-    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    // Above the main window only (its owner makes it so), never above its own messages and help.
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_NE(w.tbSett->icon().pixmap(22).toImage(), w.tbPrint->icon().pixmap(22).toImage());
     EXPECT_EQ(w.minimumSize(), QSize(230, 230));
     QStringList hints;
     for (QAction* a : w.ToolBar->actions()) hints << (a->isSeparator() ? "-" : a->toolTip());

@@ -6,10 +6,13 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "library/authordb.h"
+#include "library/colors.h"
+#include "library/settings.h"
 #include "engine/kivotable.h"
 #include "tests/platform/test_folder.h"
 
@@ -408,6 +411,90 @@ TEST_F(QuoteGridTest, PaintsRowColoursAfterParityAndSelection) {
   grid.clearFocus();
   image = Settle();
   EXPECT_EQ(image.pixelColor(Background(1)), ToQColor(clBtnFace));
+}
+
+// A dark colour scheme as desktops give it (Fusion's dark palette): light text on dark grey, a
+// blue highlight under white text.
+QPalette DarkPalette() {
+  QPalette p;
+  const std::pair<QPalette::ColorRole, QColor> roles[] = {
+      {QPalette::Window, QColor(53, 53, 53)},     {QPalette::WindowText, Qt::white}, {QPalette::Base, QColor(42, 42, 42)},
+      {QPalette::AlternateBase, QColor(66, 66, 66)}, {QPalette::Text, Qt::white},    {QPalette::Button, QColor(53, 53, 53)},
+      {QPalette::ButtonText, Qt::white},          {QPalette::Highlight, QColor(42, 130, 218)},
+      {QPalette::HighlightedText, Qt::white},
+  };
+  for (const auto& [role, color] : roles) p.setColor(role, color);
+  return p;
+}
+
+// The contrast of a cell's text against its background (taken at the cell's lower right corner,
+// which no text reaches): that of the painted colour that stands out most.
+double CellContrast(const QImage& image, const QRect& cell) {
+  const QColor back = image.pixelColor(cell.right() - 3, cell.bottom() - 3);
+  double most = 1;
+  for (int y = cell.top(); y < cell.bottom() - 4; ++y)
+    for (int x = cell.left(); x < cell.right() - 4; ++x) most = std::max(most, ContrastRatio(image.pixelColor(x, y), back));
+  return most;
+}
+
+TEST_F(QuoteGridTest, EveryCellReadsInALightAndADarkPalette) {
+  TGridFont black;
+  TGridFont navy;
+  navy.Color = clNavy;
+  Add({{"Alpha", 1999, 50, black}, {"Beta", 1820, 60, navy}, {"Gamma", -300, 70, black}, {"Delta", 2001, 80, navy}});
+  Open();
+  grid.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+  const TMainSettings defaults;
+  const struct {
+    const char* name;
+    QPalette palette;
+  } palettes[] = {{"light", QApplication::style()->standardPalette()}, {"dark", DarkPalette()}};
+  const std::pair<TColor, TColor> rowColors[] = {{defaults.SGBkgColor, defaults.SGBkgColor1}, {kLight, kDark}};
+  for (const auto& [name, palette] : palettes) {
+    grid.setPalette(palette);
+    for (const auto& [light, dark] : rowColors) {
+      grid.SetRowColors(light, dark);
+      for (const bool focused : {true, false}) {
+        if (focused) grid.setFocus();
+        else grid.clearFocus();
+        grid.selectRow(1);
+        const QImage image = Settle();
+        for (int row = 0; row < 4; ++row)
+          for (int column : {qcText, qcYear, qcRating})
+            EXPECT_GE(CellContrast(image, grid.visualRect(grid.Model()->index(row, column))), kReadableContrast)
+                << name << " palette, rows " << std::hex << light << "/" << dark << std::dec << ", row " << row
+                << ", column " << column << (focused ? ", focused" : ", unfocused");
+      }
+    }
+  }
+  // Default row colours follow a dark palette; colours the user chose stay as chosen.
+  grid.setPalette(DarkPalette());
+  grid.SetRowColors(defaults.SGBkgColor, kDark);
+  grid.clearSelection();
+  const QImage image = Settle();
+  EXPECT_EQ(image.pixelColor(Background(0)), DarkPalette().color(QPalette::Base));
+  EXPECT_EQ(image.pixelColor(Background(1)), ToQColor(kDark));
+}
+
+TEST(ReadableColors, ThePalettesTextReadsOnItsBackgrounds) {
+  const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+      {QPalette::Text, QPalette::Base}, {QPalette::Text, QPalette::AlternateBase}, {QPalette::WindowText, QPalette::Window},
+      {QPalette::ButtonText, QPalette::Button}, {QPalette::HighlightedText, QPalette::Highlight}};
+  for (const QPalette& given : {QApplication::style()->standardPalette(), DarkPalette()}) {
+    const QPalette readable = ReadablePalette(given);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+      for (const auto& [text, back] : pairs) {
+        EXPECT_GE(ContrastRatio(readable.color(group, text), readable.color(group, back)), kReadableContrast)
+            << group << " " << text << " on " << back;
+        // What already reads is left as the desktop gives it.
+        if (ContrastRatio(given.color(group, text), given.color(group, back)) >= kReadableContrast) {
+          EXPECT_EQ(readable.color(group, text), given.color(group, text));
+        }
+      }
+  }
+  EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(QColor(119, 119, 119), Qt::white), 4.48, 0.01);
 }
 
 TEST_F(QuoteGridTest, ARowPastTheRecordCountStaysUnpainted) {

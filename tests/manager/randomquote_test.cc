@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <set>
 
@@ -102,6 +104,25 @@ TEST_F(RandomQuoteTest, AQuotationOfSeveralLinesShowsThemAsLines) {
     QString expected = Shown("Byron", text);
     expected.replace("\r\n", "\n");
     EXPECT_EQ(d.RzLabel1->toPlainText(), expected);
+  });
+}
+
+TEST_F(RandomQuoteTest, ALongQuotationOpensAtItsFirstLines) {
+  std::string a, b;
+  for (int i = 0; i < 120; ++i) {
+    a += "Line " + std::to_string(i) + " of the first\r\n";
+    b += "Line " + std::to_string(i) + " of the second\r\n";
+  }
+  StartWith({{a}, {b}});
+  WithDialog([&](TfRandomQuote& d) {
+    for (int pick = 0; pick < 4; ++pick) {
+      QCoreApplication::processEvents();
+      QScrollBar* bar = d.RzLabel1->verticalScrollBar();
+      ASSERT_GT(bar->maximum(), 0);
+      EXPECT_EQ(bar->value(), 0) << "pick " << pick;
+      EXPECT_EQ(d.RzLabel1->cursorForPosition(QPoint(4, 4)).block().text(), "Byron");
+      d.MMButton1->click();
+    }
   });
 }
 

@@ -17,6 +17,8 @@
 #include <condition_variable>
 
 #include "tests/manager/dialog_test_util.h"
+#include "ui/application.h"
+#include "ui/dialoglook.h"
 #include "tests/manager/manager_fixture.h"
 
 namespace aphora::test {
@@ -288,6 +290,44 @@ TEST_F(SearchWindowTest, NewSearchEmptiesTheBoxesAndTheResults) {
   EXPECT_TRUE(w.edSearch->text().isEmpty());
   EXPECT_EQ(w.Results()->Count(), 0);
   EXPECT_TRUE(w.Memo1->toPlainText().isEmpty());
+  EXPECT_TRUE(w.StatusState->text().trimmed().isEmpty());
+  EXPECT_FALSE(w.MMButton1->isEnabled());
+  EXPECT_FALSE(w.MMButton2->isEnabled());
+  Search("beauty");
+  EXPECT_TRUE(w.MMButton1->isEnabled());
+}
+
+TEST_F(SearchWindowTest, TheFolderPickerLeavesTheDesktopsSharedSettingsAlone) {
+  TScopedEnv config("XDG_CONFIG_HOME", folder / "config");
+  KeepToolkitSettingsApart();
+  TfSearch& w = Open();
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* picker = QApplication::activeModalWidget();
+    ASSERT_NE(picker, nullptr);
+    seen = picker != &w;
+    picker->close();
+  });
+  QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+  window.reset();
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(folder.Exists("config/QtProject.conf"));
+}
+
+TEST_F(SearchWindowTest, ALongPathInTheStatusLosesItsMiddle) {
+  TfSearch& w = Open();
+  const QString path = "Could not read /home/someone/.local/share/Aphora/Aphora/Categories/" + QString(40, 'x') +
+                       "/Poets and other writers/Byron.aphdb";
+  for (QLabel* panel : {w.StatusState, w.StatusDocument}) {
+    panel->setText(path);
+    auto* shown = dynamic_cast<TStatusPanel*>(panel);
+    ASSERT_NE(shown, nullptr);
+    const QString text = shown->ShownText();
+    EXPECT_TRUE(text.startsWith("Could not")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("Byron.aphdb")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QChar(0x2026)));
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(text), panel->contentsRect().width());
+  }
 }
 
 TEST_F(SearchWindowTest, GoToAuthorHandsOverTheFileAndCloses) {

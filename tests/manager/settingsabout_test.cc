@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "manager/dialogs/about.h"
@@ -158,6 +159,21 @@ TEST(AboutBox, ShowsTheVersionAndOpensWhatItsClicksName) {
 }
 
 // The maker's web site and support address are our own support page, wherever they are offered.
+TEST_F(SettingsFromMainWindowTest, TheSettingsDialogOpensInTheMiddleOfTheScreen) {
+  TMainForm& f = Start();
+  f.move(0, 0);
+  QPoint centre, screenCentre;
+  QTimer::singleShot(0, [&] {
+    auto* d = dynamic_cast<TfSettings*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    centre = d->frameGeometry().center();
+    screenCentre = d->screen()->availableGeometry().center();
+    d->close();
+  });
+  f.Actions.SettingsDialog->trigger();
+  EXPECT_LE((centre - screenCentre).manhattanLength(), 1) << centre.x() << "," << centre.y();
+}
+
 TEST_F(SettingsFromMainWindowTest, TheMakersAddressesOpenTheSupportPage) {
   TMainForm& f = Start();
   for (QAction* a : {f.Actions.ToolbarOtherProducts, f.Actions.ToolbarSupport, f.Actions.CustomerSupport})

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <functional>
+
+#include "ui/dialoglook.h"
 
 #include "tests/platform/test_folder.h"
 
@@ -56,6 +63,73 @@ TEST_F(HelpWindowTest, GoesBackForwardAndHome) {
   EXPECT_EQ(Shown(), "Deleting quotes");
   window->HomeButton()->click();
   EXPECT_EQ(Shown(), "Welcome to Aphora");
+}
+
+// Runs `inside` while `dialog` waits modally for its answer, then closes the dialog.
+void WhileModal(QDialog& dialog, const std::function<void()>& inside) {
+  QTimer::singleShot(0, &dialog, [&] {
+    inside();
+    dialog.reject();
+  });
+  dialog.exec();
+}
+
+// Presses `key` in the help window the way the desktop does, where a modal window's blocking applies.
+int ScrolledByKey(THelpWindow* window, Qt::Key key) {
+  QScrollBar* bar = window->Browser()->verticalScrollBar();
+  bar->setValue(0);
+  QTest::keyClick(window->windowHandle(), key);
+  return bar->value();
+}
+
+TEST_F(HelpWindowTest, OpenedFromModalDialogsItTakesKeysAndStaysOpenWhenTheyClose) {
+  std::string page = "<html><body>";
+  for (int i = 0; i < 400; ++i) page += "<p>line " + std::to_string(i) + "</p>";
+  f.MakeFile("help/Long.htm", page + "</body></html>");
+  QWidget main;
+  main.show();
+  QDialog search(&main);  // opened with exec() alone: modal to the whole program
+  QDialog message(&search);
+  message.setWindowModality(Qt::WindowModal);
+  int scrolledOverMessage = 0, scrolledOverSearch = 0;
+  WhileModal(search, [&] {
+    WhileModal(message, [&] {
+      window->ShowTopic(Help(), "Long.htm");
+      EXPECT_TRUE(window->isVisible());
+      scrolledOverMessage = ScrolledByKey(window, Qt::Key_PageDown);
+    });
+    // The message has closed; the help window is still there and still takes keys.
+    EXPECT_TRUE(window->isVisible());
+    scrolledOverSearch = ScrolledByKey(window, Qt::Key_PageDown);
+  });
+  EXPECT_GT(scrolledOverMessage, 0);
+  EXPECT_GT(scrolledOverSearch, 0);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->parentWidget(), nullptr);
+  EXPECT_GT(ScrolledByKey(window, Qt::Key_PageDown), 0);
+  window->close();
+}
+
+TEST_F(HelpWindowTest, HelpButtonsAreReachedWithTabAndPressedWithF1) {
+  QDialog dialog;
+  int pressed = 0;
+  auto* layout = new QVBoxLayout;
+  auto* other = new QPushButton("other", &dialog);
+  layout->addWidget(other);
+  const TFooterButtons buttons = LayOutWithFooter(&dialog, layout, "OK", "Cancel");
+  QObject::connect(buttons.Help, &QToolButton::clicked, [&] { ++pressed; });
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  other->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pressed == 1; }));  // a shortcut presses its button visibly
+  bool reached = false;
+  for (int i = 0; i < 5 && !reached; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached = QApplication::focusWidget() == buttons.Help;
+  }
+  EXPECT_TRUE(reached);
 }
 
 }  // namespace

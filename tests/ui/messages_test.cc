@@ -10,7 +10,9 @@
 #include <QToolButton>
 
 #include "ui/colors.h"
+#include "ui/dialoglook.h"
 #include "ui/helpwindow.h"
+#include "ui/pictures.h"
 #include "tests/platform/test_folder.h"
 
 namespace aphora {
@@ -192,6 +194,24 @@ TEST(MessageResponder, AnswersInsteadOfTheDialog) {
   EXPECT_EQ(asked[0].Topic, "Application Dialog Messages\\Deleting category.htm");
   EXPECT_TRUE(asked[0].Question);
   EXPECT_FALSE(asked[1].Question);
+}
+
+}  // namespace
+}  // namespace aphora
+
+namespace aphora {
+namespace {
+
+TEST(PictureStrip, ItsPictureReadsOnTheDarkGradient) {
+  for (const TPicture picture : {TPicture::Search, TPicture::RandomQuote}) {
+    TPictureStrip strip(nullptr, 96, Picture(picture));
+    strip.resize(96, 300);
+    const QImage image = strip.grab().toImage();
+    double most = 1;
+    for (int y = 14; y < 90; ++y)
+      for (int x = 14; x < 82; ++x) most = std::max(most, ContrastRatio(image.pixelColor(x, y), image.pixelColor(1, y)));
+    EXPECT_GE(most, 7.0) << int(picture);
+  }
 }
 
 }  // namespace
