@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 void TMainForm::RebuildCategoryTree() {
   vstCateg->Rebuild();
+  FollowLibraryChanges();
   UpdateCommandState();
 }
 
