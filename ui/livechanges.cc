@@ -7,6 +7,8 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTableView>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -143,6 +145,37 @@ void TKeptRows::Restore() {
   grid_.doItemsLayout();
   const bool perPixel = grid_.verticalScrollMode() == QAbstractItemView::ScrollPerPixel;
   grid_.verticalScrollBar()->setValue(perPixel ? header->sectionPosition(top) - topOffset_ : top);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TFileIdentity FileIdentity(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {0, 0};
+  return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+}
+
+bool FollowTableFile(kivo::TKivoTable& table, const std::string& path, TFileIdentity& opened, QTableView& grid,
+                     const std::function<void()>& reopen, const std::function<void()>& showRows) {
+  const TFileIdentity now = FileIdentity(path);
+  if (now == TFileIdentity{0, 0}) return false;
+  TKeptRows kept(grid);
+  if (now != opened) {
+    reopen();
+    opened = now;
+  } else if (table.Active() && table.FileChanged()) {
+    try {
+      table.Refresh();
+    } catch (const std::exception&) {
+      // A file that cannot be read any more shows no rows, as when it is opened so.
+      table.Close();
+    }
+  } else {
+    return false;
+  }
+  showRows();
+  kept.Restore();
+  return true;
 }
 
 }  // namespace aphora

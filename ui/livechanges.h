@@ -11,10 +11,16 @@
 #include <QTimer>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QTableView;
+
+namespace kivo {
+class TKivoTable;
+}
 
 namespace aphora {
 
@@ -68,5 +74,18 @@ class TKeptRows {
   int topOffset_ = 0;
   std::unordered_map<int32_t, int> heights_;
 };
+
+// The device and inode a path names now; zeros when it names nothing. Another file renamed over a
+// path gives other ones.
+using TFileIdentity = std::pair<uint64_t, uint64_t>;
+TFileIdentity FileIdentity(const std::string& path);
+
+// What a grid over `table` does when its file `path` is reported changed: when another file bears
+// the name now than `opened`, `reopen` opens it (and `opened` becomes its identity); when the open
+// file was changed, the table is read again (closed when it cannot be read any more). Then
+// `showRows` gives the grid its rows, and the grid gets its selection, current row and place
+// back. False, doing nothing, when the file is gone or unchanged.
+bool FollowTableFile(kivo::TKivoTable& table, const std::string& path, TFileIdentity& opened, QTableView& grid,
+                     const std::function<void()>& reopen, const std::function<void()>& showRows);
 
 }  // namespace aphora

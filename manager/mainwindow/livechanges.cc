@@ -4,7 +4,6 @@
 // the place in the grid kept. Nothing is read again while the user is in the middle of something.
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -19,13 +18,6 @@
 namespace aphora {
 
 namespace {
-
-// The device and inode a path names now; zeros when it names nothing.
-std::pair<uint64_t, uint64_t> FileIdentity(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {0, 0};
-  return {uint64_t(st.st_dev), uint64_t(st.st_ino)};
-}
 
 QString WatchPath(const std::string& folder) { return QString::fromStdString(WithoutSeparator(folder)); }
 
@@ -117,29 +109,20 @@ void TMainForm::ShowOutsideAuthorChanges() {
 
 void TMainForm::ShowOutsideQuoteChanges() {
   if (CurrentAuthorName.empty() || CurrentCategPath.empty()) return;
-  const std::string file = tt.Active() ? tt.DatabaseName() : ChildPath(CurrentCategPath, AuthorFileName(CurrentAuthorName));
-  const auto identity = FileIdentity(file);
-  if (identity == std::pair<uint64_t, uint64_t>{0, 0}) return;  // gone: the author list says so
-  TKeptRows kept(*vstQuotes);
-  if (identity != openedAuthorFile_) {
-    // Another file bears the name now (a sync tool or an editor saved over it): that one is shown.
-    const std::string name = CurrentAuthorName;
-    OpenAuthorFile(CurrentCategPath, AuthorFileName(name));
-    CurrentAuthorName = name;
-  } else if (tt.Active() && tt.FileChanged()) {
-    try {
-      tt.Refresh();
-      QuoteCount = static_cast<int>(tt.RecordCount());
-    } catch (const std::exception&) {
-      // A file that cannot be read any more shows no quotations, as when it is opened so.
-      tt.Close();
-      QuoteCount = 0;
-    }
-    ReloadGrid();
-  } else {
-    return;
-  }
-  kept.Restore();
+  const std::string name = CurrentAuthorName;
+  const std::string file = tt.Active() ? tt.DatabaseName() : ChildPath(CurrentCategPath, AuthorFileName(name));
+  // Gone, the author leaves the author list, which closes it.
+  FollowTableFile(
+      tt, file, openedAuthorFile_, *vstQuotes,
+      [&] {
+        // Another file bears the name now (a sync tool or an editor saved over it): that one is shown.
+        OpenAuthorFile(CurrentCategPath, AuthorFileName(name));
+        CurrentAuthorName = name;
+      },
+      [&] {
+        QuoteCount = tt.Active() ? static_cast<int>(tt.RecordCount()) : 0;
+        ReloadGrid();
+      });
 }
 
 }  // namespace aphora

@@ -304,7 +304,7 @@ class TMainForm : public QMainWindow {
   TChangeWatch* authorWatch_ = nullptr;
   // The open author file's device and inode when it was opened: another file renamed over it has
   // other ones.
-  std::pair<uint64_t, uint64_t> openedAuthorFile_{0, 0};
+  std::pair<uint64_t, uint64_t> openedAuthorFile_{0, 0};  // a TFileIdentity
 
   TRegistry* registry_;
   TAutostart* autostart_;

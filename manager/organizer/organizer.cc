@@ -209,6 +209,7 @@ void TfAphoraScreenSaverManager::FormCreate() {
   vstSSQuotes->Model()->ResetRows();
   UpdateLowerCount();
   vstCateg->Rebuild();
+  FollowStoreChanges();
 }
 
 void TfAphoraScreenSaverManager::OpenStore() {
@@ -344,6 +345,7 @@ void TfAphoraScreenSaverManager::vstAuthorsChange() {
   }
   vstQuotes->Model()->ResetRows();
   UpdateUpperCount();
+  FollowStoreChanges();
 }
 
 // ---------------------------------------------------------------------------------------------
