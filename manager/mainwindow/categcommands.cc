@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 
 void TMainForm::RebuildCategoryTree() {
   vstCateg->Rebuild();
+  FollowLibraryChanges();
   UpdateCommandState();
 }
 

@@ -7,10 +7,12 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/database.h"
@@ -32,6 +34,7 @@ class QToolButton;
 
 namespace aphora {
 
+class TChangeWatch;
 class TQuoteGrid;
 class TfPreview;
 
@@ -259,6 +262,16 @@ class TMainForm : public QMainWindow {
   // Whether the desktop has a tray for the icon (none on some desktops); without one, minimising to
   // the tray leaves the window minimised to the task bar, where the user can still reach it.
   std::function<bool()> TrayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+  // The window follows what other programs do to the library (livechanges.cc): the folders of the
+  // tree, the shown category's authors and the open author's quotations are read again a moment
+  // after they change on disk, keeping what is selected. FollowLibraryChanges watches the tree's
+  // folders and the open author file as they are now; the tree, the list and the grid call it
+  // when what they show changes.
+  void FollowLibraryChanges();
+  void FollowOpenAuthor();
+  // Shows the changes made to these paths, unless the user is busy (LiveChangesWait).
+  void ShowOutsideChanges(const QSet<QString>& changed);
+  bool LiveChangesWait() const;
 
   // The sort state of the quote grid.
   int SortColumn() const { return sortColumn_; }
@@ -303,6 +316,16 @@ class TMainForm : public QMainWindow {
   bool RefuseReadOnlyAuthor();
   void SetSortState(int column, bool ascending);
   void UpdateRowComboText();
+
+  void ShowOutsideFolderChanges(const QSet<QString>& changed);
+  void ShowOutsideAuthorChanges();
+  void ShowOutsideQuoteChanges();
+
+  TChangeWatch* libraryWatch_ = nullptr;
+  TChangeWatch* authorWatch_ = nullptr;
+  // The open author file's device and inode when it was opened: another file renamed over it has
+  // other ones.
+  std::pair<uint64_t, uint64_t> openedAuthorFile_{0, 0};  // a TFileIdentity
 
   TRegistry* registry_;
   TAutostart* autostart_;

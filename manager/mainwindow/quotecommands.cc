@@ -88,6 +88,7 @@ void TMainForm::CloseAuthor(bool clearGrid) {
   CurrentAuthorName.clear();
   if (tt.Active()) tt.Close();
   if (clearGrid) vstQuotes->Model()->ResetRows();
+  FollowOpenAuthor();
 }
 
 void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fileName) {
@@ -112,6 +113,7 @@ void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fil
   }
   QuoteCount = tt.Active() ? static_cast<int>(tt.RecordCount()) : 0;
   ReloadGrid();
+  FollowOpenAuthor();
 }
 
 void TMainForm::ReloadGrid(const std::vector<int32_t>& keepSelected) {

@@ -213,6 +213,7 @@ void TfAphoraScreenSaverManager::FormCreate() {
   vstSSQuotes->Model()->ResetRows();
   UpdateLowerCount();
   vstCateg->Rebuild();
+  FollowStoreChanges();
 }
 
 void TfAphoraScreenSaverManager::OpenStore() {
@@ -368,6 +369,7 @@ void TfAphoraScreenSaverManager::vstAuthorsChange() {
   }
   vstQuotes->Model()->ResetRows();
   UpdateUpperCount();
+  FollowStoreChanges();
 }
 
 // A mark whose pick is in no store (the store deleted, emptied or replaced by another program, or a

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/kivotable.h"
@@ -24,6 +25,7 @@ class QTreeWidget;
 namespace aphora {
 
 class TCategPane;
+class TChangeWatch;
 class TQuoteGrid;
 class TRegistry;
 class TSaverQuoteGrid;
@@ -80,6 +82,12 @@ class TfAphoraScreenSaverManager : public QDialog {
   QPushButton* MMButton3;
   QToolButton* MMButton4;
 
+  // The store and the author file shown above it are read again a moment after another program
+  // (the main window, a second Aphora, a sync tool) changes them, keeping what is selected
+  // (organizerlive.cc). FollowStoreChanges watches the files open now.
+  void FollowStoreChanges();
+  void ShowOutsideChanges();
+
   kivo::TKivoTable ttss;   // the selected author's "Quote"
   kivo::TKivoTable ss;     // the store
   kivo::TKivoTable ttss2;  // an author file whose mark a removal clears
@@ -101,6 +109,10 @@ class TfAphoraScreenSaverManager : public QDialog {
   void RememberSelectedPicks();
   void ReconcileMarks();
   TFlagOutcome ClearFlag(const std::string& category, const std::string& authorName, int32_t origID);
+
+  TChangeWatch* storeWatch_ = nullptr;
+  std::pair<uint64_t, uint64_t> openedStore_{0, 0};  // TFileIdentity of the files open
+  std::pair<uint64_t, uint64_t> openedAuthor_{0, 0};
 
   std::string helpFile_;
   TRegistry* registry_;

@@ -6,6 +6,7 @@
 #include <QDrag>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "library/layout.h"
@@ -89,6 +90,26 @@ int TAuthorPane::List(const std::string& folder) {
     ++count;
   }
   model_->sort(0, header()->sortIndicatorOrder());
+  return count;
+}
+
+int TAuthorPane::Relist(const std::string& folder) {
+  const std::vector<std::string> selected = SelectedNames();
+  const QStandardItem* focused = FocusedRow();
+  const QString focusedName = focused != nullptr ? focused->text() : QString();
+  const int scrolled = verticalScrollBar()->value();
+  const int count = List(folder);
+  TQuiet quiet(*this);
+  QItemSelection selection;
+  for (int row = 0; row < model_->rowCount(); ++row) {
+    const QModelIndex index = model_->index(row, 0);
+    const std::string name = index.data().toString().toStdString();
+    if (std::find(selected.begin(), selected.end(), name) != selected.end()) selection.select(index, index);
+    if (!focusedName.isEmpty() && index.data().toString() == focusedName)
+      selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  }
+  selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  verticalScrollBar()->setValue(scrolled);
   return count;
 }
 

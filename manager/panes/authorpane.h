@@ -20,6 +20,12 @@ class TAuthorPane : public QTreeView {
 
   // Lists the author files of `folder` (none when it is missing) in the header's order; the count.
   int List(const std::string& folder);
+  // Lists `folder` again as List does, keeping the selected and the focused names where they are
+  // still listed, without a report; the count.
+  int Relist(const std::string& folder);
+  // A name is being typed in place or rows are being dragged: reading the folders again now would
+  // take the node or row away from under the user.
+  bool UserBusy() const { return state() == EditingState || state() == DraggingState; }
   // Takes every row away without a report.
   void Clear();
   // Selects and focuses the first row named `name` without regard to letter case, without a

@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -261,31 +262,74 @@ void TCategPane::Rebuild() {
     model_->clear();
     categoryCount_ = 0;
     const TLibraryScan scan = ScanLibrary(programFolder_);
-    const bool library = use_ == TUse::Library;
     // The nodes are made and put in order while no model holds them, and the model takes them in
     // one step: nodes added one by one, and then sorted, under a view cost it seconds on a large
-    // library. Siblings are sorted as the model sorts them: by the sort key, equal keys in the
-    // order found.
-    std::function<QList<QStandardItem*>(const std::vector<TFolderNode>&)> build = [&](const std::vector<TFolderNode>& folders) {
-      QList<QStandardItem*> nodes;
-      nodes.reserve(qsizetype(folders.size()));
-      for (const TFolderNode& folder : folders) {
-        if (!library && IsBinName(folder.Name)) continue;
-        QStandardItem* node = NewCategNode(folder.Name, library);
-        if (library && folder.TreePath == scan.BinTreePath) binNode_ = node;
-        // One by one: appendRows() would leave the model unset on the children's own children.
-        for (QStandardItem* child : build(folder.Children)) node->appendRow(child);
-        nodes.append(node);
-      }
-      std::stable_sort(nodes.begin(), nodes.end(), [](const QStandardItem* a, const QStandardItem* b) {
-        return a->data(crSortKey).toString() < b->data(crSortKey).toString();
-      });
-      return nodes;
-    };
-    for (QStandardItem* node : build(scan.Nodes)) model_->invisibleRootItem()->appendRow(node);
+    // library.
+    for (QStandardItem* node : BuildNodes(scan.Nodes, scan.BinTreePath)) model_->invisibleRootItem()->appendRow(node);
     categoryCount_ = scan.CategoryCount;
   }
   CountAuthorFiles(binNode_);
+}
+
+QList<QStandardItem*> TCategPane::BuildNodes(const std::vector<TFolderNode>& folders, const std::string& binTreePath) {
+  const bool library = use_ == TUse::Library;
+  QList<QStandardItem*> nodes;
+  nodes.reserve(qsizetype(folders.size()));
+  for (const TFolderNode& folder : folders) {
+    if (!library && IsBinName(folder.Name)) continue;
+    QStandardItem* node = NewCategNode(folder.Name, library);
+    if (library && folder.TreePath == binTreePath) binNode_ = node;
+    // One by one: appendRows() would leave the model unset on the children's own children.
+    for (QStandardItem* child : BuildNodes(folder.Children, binTreePath)) node->appendRow(child);
+    nodes.append(node);
+  }
+  // Siblings are sorted as the model sorts them: by the sort key, equal keys in the order found.
+  std::stable_sort(nodes.begin(), nodes.end(), [](const QStandardItem* a, const QStandardItem* b) {
+    return a->data(crSortKey).toString() < b->data(crSortKey).toString();
+  });
+  return nodes;
+}
+
+bool TCategPane::Sync() {
+  TQuiet quiet(*this);
+  const TLibraryScan scan = ScanLibrary(programFolder_);
+  const bool changed = SyncChildren(model_->invisibleRootItem(), scan.Nodes, scan.BinTreePath);
+  if (changed) RecountCategories();
+  return changed;
+}
+
+bool TCategPane::SyncChildren(QStandardItem* parent, const std::vector<TFolderNode>& folders,
+                              const std::string& binTreePath) {
+  bool changed = false;
+  QSet<QString> present;
+  for (const TFolderNode& folder : folders) present.insert(QString::fromStdString(folder.Name));
+  for (int row = parent->rowCount() - 1; row >= 0; --row) {
+    QStandardItem* child = parent->child(row);
+    if (present.contains(child->text())) continue;
+    for (const QStandardItem* n = binNode_; n != nullptr; n = n->parent())
+      if (n == child) binNode_ = nullptr;
+    parent->removeRow(row);
+    changed = true;
+  }
+  std::vector<TFolderNode> added;
+  for (const TFolderNode& folder : folders) {
+    QStandardItem* match = nullptr;
+    for (int row = 0; row < parent->rowCount() && match == nullptr; ++row)
+      if (parent->child(row)->text() == QString::fromStdString(folder.Name)) match = parent->child(row);
+    if (match != nullptr)
+      changed |= SyncChildren(match, folder.Children, binTreePath);
+    else
+      added.push_back(folder);
+  }
+  if (added.empty()) return changed;
+  for (QStandardItem* node : BuildNodes(added, binTreePath)) {
+    // In its place among the siblings, which are in order already.
+    const QString key = node->data(crSortKey).toString();
+    int row = 0;
+    while (row < parent->rowCount() && !(key < parent->child(row)->data(crSortKey).toString())) ++row;
+    parent->insertRow(row, node);
+  }
+  return true;
 }
 
 void TCategPane::RenameNode(QStandardItem* node, const QString& name) {

@@ -42,6 +42,14 @@ class TCategPane : public QTreeView {
   // Clears the tree and builds it again from the folders below the program folder, sorted by name;
   // counts the bin's author files. Raises no selection report.
   void Rebuild();
+  // Brings the tree in line with the folders as they are now, node by node: nodes of folders that
+  // are gone are taken out, folders that are new get nodes, in their place among their siblings;
+  // the others keep their expansion, selection, counts and last authors. Raises no selection
+  // report. True when a node was added or taken out.
+  bool Sync();
+  // A name is being typed in place or rows are being dragged: reading the folders again now would
+  // take the node or row away from under the user.
+  bool UserBusy() const { return state() == EditingState || state() == DraggingState; }
   // Category folders in the tree outside the bin.
   int CategoryCount() const { return categoryCount_; }
   // The node of the bin folder; null when the library has none (and always while browsing).
@@ -128,6 +136,9 @@ class TCategPane : public QTreeView {
   // A drop onto `target` is taken: a node has the focus, and the target is another node that is
   // not the data root.
   bool AcceptsDropOn(const QStandardItem* target) const;
+  // Nodes for scanned folders, with their subtrees, sorted as the model sorts siblings.
+  QList<QStandardItem*> BuildNodes(const std::vector<TFolderNode>& folders, const std::string& binTreePath);
+  bool SyncChildren(QStandardItem* parent, const std::vector<TFolderNode>& folders, const std::string& binTreePath);
   void FocusChanging(const QModelIndex& current, const QModelIndex& previous);
   void SelectionChanged();
 

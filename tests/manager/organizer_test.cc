@@ -615,3 +615,42 @@ TEST_F(OrganizerTest, TheMainWindowsCommandsOpenTheOrganizerAndTheDisplaySetting
 
 }  // namespace
 }  // namespace aphora
+
+namespace aphora {
+namespace {
+
+// A sync tool saves a newer store over the open one and later removes it: the lower grid shows
+// what the file bearing the name holds, with the selected pick still selected.
+TEST_F(OrganizerTest, TheLowerGridFollowsAStoreRenamedOverOrRemovedElsewhere) {
+  MakeAuthor("Poets", "Byron", kByron);
+  Open();
+  ClickCategory("Aphora/Categories/Poets/");
+  ClickOrgAuthor("Byron");
+  AddRow(0);
+  ClickRow(organizer->vstSSQuotes, 0);
+  ASSERT_EQ(Lower(scText), std::vector<std::string>{"She walks in beauty"});
+
+  const std::string copy = Home() + "/.AphoraSS.sync";
+  std::filesystem::copy_file(Store(), copy);
+  {
+    kivo::TKivoTable store;
+    OpenSaverStore(store, copy);
+    TSaverPick pick;
+    pick.DateAdded = SaverToday();
+    pick.AuthorName = "Byron";
+    pick.Category = Categories() + "Poets/";
+    pick.QTextName = pick.QText = "Adversity is the first path to truth";
+    pick.OrigID = 5;
+    AppendSaverPick(store, pick);
+  }
+  ASSERT_EQ(::rename(copy.c_str(), Store().c_str()), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Lower(scText).size() == 2; }, 5000));
+  EXPECT_EQ(Lines(organizer->lSSCount), "There are 2 quotes in your screen saver");
+  const QModelIndexList selected = organizer->vstSSQuotes->selectionModel()->selectedRows();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected[0].sibling(selected[0].row(), scText).data().toString(), "She walks in beauty");
+  EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
+}  // namespace aphora
