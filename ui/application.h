@@ -11,7 +11,7 @@
 #include <exception>
 
 #include "platform/program.h"
-#include "library/colors.h"
+#include "ui/colors.h"
 #include "platform/registry.h"
 #include "ui/messages.h"
 

@@ -13,7 +13,7 @@
 
 #include "engine/kivotable.h"
 #include "library/authordb.h"
-#include "library/colors.h"
+#include "ui/colors.h"
 #include "library/settings.h"
 #include "ui/pictures.h"
 #include "ui/sortheader.h"

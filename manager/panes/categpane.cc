@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "library/colors.h"
+#include "ui/colors.h"
 #include "manager/panes/panes.h"
 #include "ui/pictures.h"
 

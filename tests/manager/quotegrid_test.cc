@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "library/authordb.h"
-#include "library/colors.h"
+#include "ui/colors.h"
 #include "library/settings.h"
 #include "engine/kivotable.h"
 #include "tests/platform/test_folder.h"
