@@ -434,10 +434,14 @@ void TfPreview::ExportPdfClick() {
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
   dialog.selectFile(report_.Title + ".pdf");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString file = dialog.selectedFiles().first();
-  if (!ExportPdf(file))
-    ShowAppMessage(mkError, "The report could not be written to \"" + file.toStdString() + "\".", helpFile_,
-                   "Application Dialog Messages\\Export failed.htm", this);
+  ExportPdfTo(dialog.selectedFiles().first());
+}
+
+bool TfPreview::ExportPdfTo(const QString& fileName) {
+  if (ExportPdf(fileName)) return true;
+  ShowAppMessage(mkError, "The report could not be written to \"" + fileName.toStdString() + "\".", helpFile_,
+                 "Application Dialog Messages\\Export failed.htm", this);
+  return false;
 }
 
 void TfPreview::BitBtn3Click() { close(); }

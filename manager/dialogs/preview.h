@@ -66,6 +66,8 @@ class TfPreview : public QWidget {
   void Refresh();
   // Writes the report into a PDF file; false when it could not be written.
   bool ExportPdf(const QString& fileName);
+  // The same, saying so in a message above this window when it fails.
+  bool ExportPdfTo(const QString& fileName);
 
   void FormCreate();
   void FormClose();
