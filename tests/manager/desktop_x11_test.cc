@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The print preview among the desktop's windows, on a real X server with openbox: above the main
-// window it came from, and below the message it raises and the help that message opens, so that
-// a failed export is seen and answered instead of waiting unseen under the preview.
+// The manager's windows among the desktop's, on a real X server with openbox: the print preview
+// above the main window it came from and below the message it raises and the help that message
+// opens, so that a failed export is seen and answered instead of waiting unseen under the
+// preview; the settings dialog and the about box in the middle of the screen, frame and all.
 #include <QApplication>
 #include <QAction>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -22,14 +24,41 @@
 namespace aphora::test {
 namespace {
 
-class PreviewStackingTest : public TX11DesktopTest {
+class DesktopTest : public TX11DesktopTest {
  protected:
   TTestFolder folder;
   TScopedEnv home{"APHORA_HOME", folder / "home/"};
   TScopedEnv registryFile{"APHORA_REGISTRY", folder / "registry.reg"};
 };
 
-TEST_F(PreviewStackingTest, TheExportMessageAndItsHelpShowAboveThePreviewWhichShowsAboveTheMainWindow) {
+TEST_F(DesktopTest, TheSettingsDialogAndTheAboutBoxOpenInTheMiddleOfTheScreenWithTheirFrames) {
+  TRegistry registry(folder / "registry.reg");
+  TAutostart autostart(folder / "autostart");
+  TMainForm form(&registry, &autostart);
+  form.setGeometry(10, 30, 700, 500);  // well away from the middle, so that centring on it shows
+  form.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 5000));
+  for (QAction* command : {form.Actions.SettingsDialog, form.Actions.About}) {
+    QPoint centre, screenCentre;
+    bool framed = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      framed = QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 5000);
+      screenCentre = dialog->screen()->availableGeometry().center();
+      // The desktop may move a window once more after framing it.
+      (void)QTest::qWaitFor([&] { return (dialog->frameGeometry().center() - screenCentre).manhattanLength() <= 2; }, 2000);
+      centre = dialog->frameGeometry().center();
+      dialog->close();
+    });
+    command->trigger();
+    EXPECT_TRUE(framed) << command->text().toStdString();
+    EXPECT_LE((centre - screenCentre).manhattanLength(), 2)
+        << command->text().toStdString() << ": " << centre.x() << "," << centre.y();
+  }
+}
+
+TEST_F(DesktopTest, TheExportMessageAndItsHelpShowAboveThePreviewWhichShowsAboveTheMainWindow) {
   TRegistry registry(folder / "registry.reg");
   TAutostart autostart(folder / "autostart");
   TMainForm form(&registry, &autostart);
