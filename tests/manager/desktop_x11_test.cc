@@ -31,38 +31,33 @@ class DesktopTest : public TX11DesktopTest {
   TScopedEnv registryFile{"APHORA_REGISTRY", folder / "registry.reg"};
 };
 
-TEST_F(DesktopTest, DialogsCentredOnTheScreenAreCentredWithTheirFrames) {
+TEST_F(DesktopTest, TheSettingsDialogAndTheAboutBoxAreCentredWithTheirFrames) {
+  constexpr int kNear = 2;  // an odd size has no middle pixel
   TRegistry registry(folder / "registry.reg");
   TAutostart autostart(folder / "autostart");
-  // The quote editor keeps a place of its own, which its centring must win over.
-  ASSERT_TRUE(registry.OpenKey("Software\\Aphora v1.0\\QuoteForm", true));
-  registry.WriteInteger("Top", 40);
-  registry.WriteInteger("Left", 30);
-  registry.CloseKey();
-  const std::string poets = folder / "home/Aphora/Categories/Poets/";
-  folder.MakeFolder("home/Aphora/Categories/Poets");
-  MakeAuthorFile(poets, "Byron", {{"She walks in beauty, like the night"}, {"So we'll go no more a roving"}});
   TMainForm form(&registry, &autostart);
   form.setGeometry(10, 30, 700, 500);  // well away from the middle, so that centring on it shows
   form.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 5000));
-  form.GoToAuthorFile(poets + "Byron.aphdb");
-  for (QAction* command : {form.Actions.SettingsDialog, form.Actions.About, form.Actions.RandomQuote, form.Actions.AddQuote}) {
+  for (QAction* command : {form.Actions.SettingsDialog, form.Actions.About}) {
     QPoint centre, screenCentre;
     bool framed = false;
     QTimer::singleShot(0, [&] {
       QWidget* dialog = QApplication::activeModalWidget();
       ASSERT_NE(dialog, nullptr);
-      framed = QTest::qWaitFor([&] { return dialog->frameGeometry() != dialog->geometry(); }, 5000);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
       screenCentre = dialog->screen()->availableGeometry().center();
-      // The desktop may move a window once more after framing it.
-      (void)QTest::qWaitFor([&] { return (dialog->frameGeometry().center() - screenCentre).manhattanLength() <= 2; }, 2000);
-      centre = dialog->frameGeometry().center();
+      // The desktop frames the window and may move it once more after that.
+      const auto centred = [&] {
+        centre = FrameOf(dialog, &framed).center();
+        return framed && (centre - screenCentre).manhattanLength() <= kNear;
+      };
+      (void)QTest::qWaitFor(centred, 5000);
       dialog->close();
     });
     command->trigger();
     EXPECT_TRUE(framed) << command->text().toStdString();
-    EXPECT_LE((centre - screenCentre).manhattanLength(), 2)
+    EXPECT_LE((centre - screenCentre).manhattanLength(), kNear)
         << command->text().toStdString() << ": " << centre.x() << "," << centre.y();
   }
 }

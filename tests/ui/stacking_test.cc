@@ -82,9 +82,15 @@ TEST_F(StackingTest, TheMessageIsCentredOnTheScreenWithItsFrame) {
   QTimer::singleShot(0, [&] {
     auto* message = dynamic_cast<TDynaMess*>(QApplication::activeModalWidget());
     ASSERT_NE(message, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return message->frameGeometry() != message->geometry(); }, 5000));
-    centre = message->frameGeometry().center();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(message));
     screenCentre = message->screen()->availableGeometry().center();
+    // The frame as the X server has it, once the desktop has framed the window and placed it.
+    bool framed = false;
+    const auto centred = [&] {
+      centre = FrameOf(message, &framed).center();
+      return framed && (centre - screenCentre).manhattanLength() <= 2;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(centred, 5000)) << centre.x() << "," << centre.y();
     message->Button2->click();
   });
   ShowAppMessage(mkInformation, "In the middle", "", "", &main);

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <QProcess>
+#include <QRect>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -64,6 +65,30 @@ class TX11DesktopTest : public ::testing::Test {
     const std::vector<xcb_window_t> active = Windows("_NET_ACTIVE_WINDOW");
     return at(upper) != stack.end() && at(lower) != stack.end() && at(upper) > at(lower) && !active.empty() &&
            active[0] == xcb_window_t(upper->winId());
+  }
+
+  // The window's frame as the X server has it: the window the desktop put it in, right below the
+  // root (the window itself while it has no frame), in root coordinates. What Qt knows of a frame
+  // comes later, and now and then not at all.
+  static QRect FrameOf(const QWidget* window, bool* framed = nullptr) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    const xcb_window_t own = xcb_window_t(window->winId());
+    xcb_window_t top = own;
+    while (true) {
+      xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, top), nullptr);
+      if (!tree) return {};
+      const xcb_window_t parent = tree->parent;
+      std::free(tree);
+      if (parent == root || parent == XCB_WINDOW_NONE) break;
+      top = parent;
+    }
+    if (framed) *framed = top != own;
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, top), nullptr);
+    if (!geometry) return {};
+    const QRect frame(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                      geometry->height + 2 * geometry->border_width);
+    std::free(geometry);
+    return frame;
   }
 
   static inline xcb_connection_t* c_ = nullptr;
