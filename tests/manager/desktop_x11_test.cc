@@ -31,15 +31,24 @@ class DesktopTest : public TX11DesktopTest {
   TScopedEnv registryFile{"APHORA_REGISTRY", folder / "registry.reg"};
 };
 
-TEST_F(DesktopTest, TheSettingsDialogAndTheAboutBoxAreCentredWithTheirFrames) {
+TEST_F(DesktopTest, DialogsCentredOnTheScreenAreCentredWithTheirFrames) {
   constexpr int kNear = 2;  // an odd size has no middle pixel
   TRegistry registry(folder / "registry.reg");
   TAutostart autostart(folder / "autostart");
+  // The quote editor keeps a place of its own, which its centring must win over.
+  ASSERT_TRUE(registry.OpenKey("Software\\Aphora v1.0\\QuoteForm", true));
+  registry.WriteInteger("Top", 40);
+  registry.WriteInteger("Left", 30);
+  registry.CloseKey();
+  const std::string poets = folder / "home/Aphora/Categories/Poets/";
+  folder.MakeFolder("home/Aphora/Categories/Poets");
+  MakeAuthorFile(poets, "Byron", {{"She walks in beauty, like the night"}, {"So we'll go no more a roving"}});
   TMainForm form(&registry, &autostart);
   form.setGeometry(10, 30, 700, 500);  // well away from the middle, so that centring on it shows
   form.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 5000));
-  for (QAction* command : {form.Actions.SettingsDialog, form.Actions.About}) {
+  form.GoToAuthorFile(poets + "Byron.aphdb");
+  for (QAction* command : {form.Actions.SettingsDialog, form.Actions.About, form.Actions.RandomQuote, form.Actions.AddQuote}) {
     QPoint centre, screenCentre;
     bool framed = false;
     QTimer::singleShot(0, [&] {
