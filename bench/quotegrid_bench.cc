@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "library/authordb.h"
 #include "engine/kivotable.h"
 #include "manager/mainwindow/quotegrid.h"
+#include "tests/platform/test_folder.h"
 
 namespace {
 
@@ -383,15 +385,8 @@ int main(int argc, char** argv) {
       rest.push_back(argv[i]);
   }
   // A folder of our own, removed at the end, unless the caller keeps the files in one of theirs.
-  const bool ownDir = dataDir.empty();
-  if (ownDir) {
-    std::string pattern = (fs::temp_directory_path() / "aphora-grid-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      std::cerr << "quotegrid_bench: cannot make a temporary folder\n";
-      return 1;
-    }
-    dataDir = pattern;
-  }
+  std::optional<aphora::test::TTestFolder> ownDir;
+  if (dataDir.empty()) dataDir = ownDir.emplace().Path();
   g_dataDir = dataDir;
   fs::create_directories(g_dataDir);
 
@@ -425,6 +420,5 @@ int main(int argc, char** argv) {
     std::cerr << "quotegrid_bench: " << e.what() << "\n";
     status = 1;
   }
-  if (ownDir) fs::remove_all(g_dataDir);
   return status == 0 ? 0 : 1;
 }

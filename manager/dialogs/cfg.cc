@@ -128,12 +128,14 @@ void TfCFG::ApplyFont(const QFont& font, const QColor& color) {
   SetSampleFont();
 }
 
+// The Font button.
 void TfCFG::BitBtn4Click() {
   TFontColorDialog dialog(this, FontDialogFont(SaverFont(settings_)), ToQColor(settings_.SsFontColor));
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyFont(dialog.SelectedFont(), dialog.SelectedColor());
 }
 
+// The OK button.
 void TfCFG::BitBtn1Click() {
   TSaverSettings written = settings_;
   written.SsInterval = spInterval->value();
@@ -147,8 +149,10 @@ void TfCFG::BitBtn1Click() {
   accept();
 }
 
+// The Cancel button.
 void TfCFG::BitBtn2Click() { reject(); }
 
+// The help button.
 void TfCFG::MMButton4Click() { ShowHelpTopic(helpFile_, kTopic); }
 
 void TfCFG::showEvent(QShowEvent* event) {

@@ -57,6 +57,7 @@ TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string 
 
 void TfEditAuthors::FormCreate() { edAuthor->setFocus(); }
 
+// The OK button.
 void TfEditAuthors::BitBtn1Click() {
   const std::string name = edAuthor->text().toStdString();
   if (ReportedNameProblem(name, helpFile_, this)) return;
@@ -68,6 +69,7 @@ void TfEditAuthors::BitBtn1Click() {
   done(mrYes);
 }
 
+// The Cancel button.
 void TfEditAuthors::MMButton3Click() { done(mrNo); }
 
 bool TfEditAuthors::edAuthorKeyPress(int key) {
@@ -79,6 +81,7 @@ bool TfEditAuthors::edAuthorKeyPress(int key) {
   }
 }
 
+// The help button.
 void TfEditAuthors::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Working with authors.htm"); }
 
 void TfEditAuthors::showEvent(QShowEvent* event) {

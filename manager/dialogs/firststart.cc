@@ -166,6 +166,7 @@ void TfFirstStart::bNoClick() {
   done(mrNo);
 }
 
+// The help button.
 void TfFirstStart::MMButton4Click() { ShowHelpTopic(helpFile_, kTopic); }
 
 bool OfferToFillLibrary(QWidget* parent, const std::string& programFolder, const std::string& helpFile,

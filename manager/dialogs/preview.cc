@@ -387,8 +387,10 @@ void TfPreview::ExportPdfClick() {
                    "Application Dialog Messages\\Export failed.htm", this);
 }
 
+// The Close button.
 void TfPreview::BitBtn3Click() { close(); }
 
+// The help button.
 void TfPreview::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Getting Started.htm"); }
 
 void TfPreview::showEvent(QShowEvent* event) {

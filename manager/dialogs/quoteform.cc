@@ -276,6 +276,7 @@ void TQuoteForm::Button1Click() {
   if (chooser.exec() == QDialog::Accepted) edQName->setText(QString::fromStdString(chooser.ChosenName()));
 }
 
+// The help button.
 void TQuoteForm::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Adding, editing and deleting quotes.htm"); }
 
 void TQuoteForm::done(int result) {

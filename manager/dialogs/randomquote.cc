@@ -100,6 +100,7 @@ void TfRandomQuote::FormShow() {
   setFocus();
 }
 
+// The Another quote button.
 void TfRandomQuote::MMButton1Click() {
   std::string text;
   if (!picker_ || !picker_(text)) return;
@@ -108,6 +109,7 @@ void TfRandomQuote::MMButton1Click() {
 
 void TfRandomQuote::Button2Click() { close(); }
 
+// The help button.
 void TfRandomQuote::MMButton4Click() { ShowHelpTopic(helpFile_, "Introduction/Intoduction.htm"); }
 
 void TfRandomQuote::FormKeyPress(QKeyEvent* event) {

@@ -484,6 +484,7 @@ void TfSearch::bNewClick() {
 
 void TfSearch::bStopClick() { stop_ = true; }
 
+// The Close button.
 void TfSearch::BitBtn1Click() { close(); }
 
 void TfSearch::SpeedButton1Click() {
@@ -504,6 +505,7 @@ void TfSearch::SpeedButton1Click() {
   Edit2->setToolTip(chosen);
 }
 
+// The Go to author button.
 void TfSearch::MMButton1Click() {
   const QModelIndex current = vstQuotes->currentIndex();
   if (!current.isValid() || current.row() >= results_->Count()) return;
@@ -514,6 +516,7 @@ void TfSearch::MMButton1Click() {
 
 void TfSearch::vstQuotesDblClick() { MMButton1Click(); }
 
+// The Copy quote button.
 void TfSearch::MMButton2Click() {
   const QModelIndex current = vstQuotes->currentIndex();
   if (!current.isValid() || current.row() >= results_->Count()) return;
@@ -522,6 +525,7 @@ void TfSearch::MMButton2Click() {
   QGuiApplication::clipboard()->setText(QString::fromStdString(hit.Text + "\r\r" + hit.Author));
 }
 
+// The help button.
 void TfSearch::MMButton4Click() { ShowHelpTopic(helpFile_, kHelpTopic); }
 
 void TfSearch::vstQuotesFocusChanged() {

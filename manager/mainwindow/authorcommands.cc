@@ -58,6 +58,7 @@ void TMainForm::GoToAuthorFile(const std::string& path) {
   UpdateCommandState();
 }
 
+// Add author.
 void TMainForm::TBItem9Click() {
   if (vstCateg->FocusedNode() == nullptr || !FolderExists(CurrentCategPath)) return;
   TfEditAuthors dialog(this, HelpFile, CurrentCategPath);
@@ -71,6 +72,7 @@ void TMainForm::TBItem9Click() {
   SelectAuthor(name, false);
 }
 
+// Edit author.
 void TMainForm::TBItem10Click() {
   QStandardItem* node = vstCateg->FocusedNode();
   QStandardItem* author = vstAuthors->FocusedRow();

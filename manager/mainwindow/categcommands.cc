@@ -36,6 +36,7 @@ void TMainForm::vstCategChange(QStandardItem* node) {
   vstCateg->viewport()->update();
 }
 
+// Add category.
 void TMainForm::TBItem2Click() {
   QStandardItem* focused = vstCateg->FocusedNode();
   if (focused == nullptr) return;
@@ -52,6 +53,7 @@ void TMainForm::TBItem2Click() {
   UpdateCommandState();
 }
 
+// Rename category.
 void TMainForm::TBItem4Click() {
   QStandardItem* node = vstCateg->FocusedNode();
   if (node != nullptr && TCategPane::NodeKind(node) == ckCategory) vstCateg->edit(node->index());
@@ -85,6 +87,7 @@ void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
   vstCategChange(node);
 }
 
+// Delete category.
 void TMainForm::TBItem5Click() {
   QStandardItem* node = vstCateg->FocusedNode();
   if (node == nullptr || TCategPane::NodeKind(node) != ckCategory) return;
@@ -132,13 +135,16 @@ void TMainForm::TBItem5Click() {
   UpdateCommandState();
 }
 
+// Expand all.
 void TMainForm::TBItem6Click() { vstCateg->expandAll(); }
 
+// Collapse all.
 void TMainForm::TBItem7Click() {
   vstCateg->collapseAll();
   vstCateg->ExpandFirstTopLevel();
 }
 
+// Refresh.
 void TMainForm::TBItem84Click() {
   RebuildCategoryTree();
   vstCateg->ExpandFirstTopLevel();

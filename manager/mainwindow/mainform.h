@@ -275,7 +275,6 @@ class TMainForm : public QMainWindow {
 
   // The sort state of the quote grid.
   int SortColumn() const { return sortColumn_; }
-  bool SortAscendingOrder() const { return sortAscending_; }
 
  protected:
   void showEvent(QShowEvent* event) override;

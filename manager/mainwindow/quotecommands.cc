@@ -182,6 +182,7 @@ bool TMainForm::ChangeQuotes(const std::function<void()>& change, const std::str
   return false;
 }
 
+// Lines per row (0: best fit).
 void TMainForm::N11Click(int lines) {
   if (lines < 0 || lines > 10) return;
   Settings.VisibleQuoteLines = lines;
@@ -237,12 +238,16 @@ void TMainForm::Sortbydescending1Click() {
   vstQuotesHeaderClick(sortColumn_);
 }
 
+// Show the Year column.
 void TMainForm::TBItem18Click() { vstQuotes->SetColumnShown(qcYear, Actions.ShowYear->isChecked()); }
 
+// Show the Rating column.
 void TMainForm::TBItem19Click() { vstQuotes->SetColumnShown(qcRating, Actions.ShowRating->isChecked()); }
 
+// Show the screen saver mark.
 void TMainForm::TBItem78Click() { vstQuotes->SetShowScrSaverMark(Actions.ShowScrSaverMark->isChecked()); }
 
+// Light row colour.
 void TMainForm::TBItem37Click() {
   const QColor color = QColorDialog::getColor(ToQColor(Settings.SGBkgColor), this, "Background colour of light rows");
   if (!color.isValid()) return;
@@ -250,6 +255,7 @@ void TMainForm::TBItem37Click() {
   vstQuotes->SetRowColors(Settings.SGBkgColor, Settings.SGBkgColor1);
 }
 
+// Dark row colour.
 void TMainForm::TBItem39Click() {
   const QColor color = QColorDialog::getColor(ToQColor(Settings.SGBkgColor1), this, "Background colour of dark rows");
   if (!color.isValid()) return;
@@ -257,6 +263,7 @@ void TMainForm::TBItem39Click() {
   vstQuotes->SetRowColors(Settings.SGBkgColor, Settings.SGBkgColor1);
 }
 
+// Quotation font.
 void TMainForm::TBItem38Click() {
   if (!tt.Active() || vstQuotes->SelectedRows().empty() || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
   if (RefuseReadOnlyAuthor()) return;
@@ -306,6 +313,7 @@ void TMainForm::SelectAll1Click() {
   UpdateCommandState();
 }
 
+// Delete quotations.
 void TMainForm::TBItem59Click() {
   const std::vector<int> rows = vstQuotes->SelectedRows();
   if (!tt.Active() || rows.empty() || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
@@ -366,6 +374,7 @@ bool TMainForm::ExportQuotes(const std::string& path) {
   return false;
 }
 
+// Empty the bin.
 void TMainForm::Em2Click() {
   if (vstCateg->BinNode() == nullptr) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to empty the deleted items bin?", HelpFile,
@@ -386,6 +395,7 @@ void TMainForm::LaunchQAscreensaver1Click() {
                  HelpFile, "Application Dialog Messages\\Screen saver missing.htm", this);
 }
 
+// Printer set-up.
 void TMainForm::TBItem60Click() {
   if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPageSetupDialog(printer_.get(), this).exec();
@@ -393,6 +403,7 @@ void TMainForm::TBItem60Click() {
 
 void TMainForm::Screensavermanager1Click() { StartProgram(ProgramDirectory() + "AphoraSS.scr", {"/c"}); }
 
+// Screen saver display settings.
 void TMainForm::TBItem90Click() {
   TfCFG dialog(this, ProgramFolder, HelpFile, registry_);
   dialog.exec();
@@ -414,8 +425,10 @@ void TMainForm::Screensaversettings1Click() {
   vstQuotes->viewport()->update();
 }
 
+// The maker's web site.
 void TMainForm::TBItem52Click() { ShowHelpTopic(kSupportTopic); }
 
+// Support e-mail.
 void TMainForm::TBItem46Click() { ShowHelpTopic(kSupportTopic); }
 
 namespace {
@@ -431,6 +444,7 @@ void StoreEditorFields(kivo::TKivoTable& table, const TQuoteForm& form) {
 
 }  // namespace
 
+// Add quotation.
 void TMainForm::TBItem57Click() {
   if (CurrentCateg.empty() || !FolderExists(CurrentCategPath)) return;
   TQuoteForm dialog(this, HelpFile, CurrentCategPath);
@@ -493,6 +507,7 @@ void TMainForm::TBItem57Click() {
   UpdateCommandState();
 }
 
+// Edit quotation.
 void TMainForm::TBItem58Click() {
   const int row = vstQuotes->FocusedRow();
   if (!tt.Active() || row < 0 || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;

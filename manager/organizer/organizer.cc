@@ -458,14 +458,19 @@ void TfAphoraScreenSaverManager::vstSSQuotesHeaderClick(int column) {
   vstSSQuotes->viewport()->update();
 }
 
+// The upper Single line button.
 void TfAphoraScreenSaverManager::MMButton7Click() { vstQuotes->SetVisibleQuoteLines(1); }
+// The upper Best fit button.
 void TfAphoraScreenSaverManager::MMButton8Click() { vstQuotes->SetVisibleQuoteLines(0); }
+// The lower Single line button.
 void TfAphoraScreenSaverManager::MMButton10Click() { vstSSQuotes->SetVisibleQuoteLines(1); }
+// The lower Best fit button.
 void TfAphoraScreenSaverManager::MMButton9Click() { vstSSQuotes->SetVisibleQuoteLines(0); }
 
 // ---------------------------------------------------------------------------------------------
 // Add and Remove
 
+// The Add button.
 void TfAphoraScreenSaverManager::MMButton11Click() {
   const int row = vstQuotes->FocusedRow();
   if (!ttss.Active() || !ss.Active() || row < 0 || CurrentAuthorName.empty() || CurrentCategPath.empty()) return;
@@ -569,6 +574,7 @@ TfAphoraScreenSaverManager::TFlagOutcome TfAphoraScreenSaverManager::ClearFlag(c
   return outcome;
 }
 
+// The Remove button.
 void TfAphoraScreenSaverManager::MMButton2Click() {
   if (!ss.Active() || ss.RecordCount() == 0) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to remove the selected quote(s) from the screen saver?",
@@ -638,13 +644,16 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
 // ---------------------------------------------------------------------------------------------
 // The other buttons
 
+// The Display settings button.
 void TfAphoraScreenSaverManager::MMButton6Click() {
   TfCFG dialog(this, ProgramFolder, helpFile_, registry_);
   dialog.exec();
 }
 
+// The Close button.
 void TfAphoraScreenSaverManager::MMButton3Click() { close(); }
 
+// The help button.
 void TfAphoraScreenSaverManager::MMButton4Click() { ShowHelpTopic(helpFile_, kTopic); }
 
 }  // namespace aphora

@@ -1,3 +1,4 @@
+// Tests of the author editor, the author chooser and the splash window.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>

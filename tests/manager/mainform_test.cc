@@ -1,3 +1,5 @@
+// Tests of the main window: first start, the category tree, the status counts and the commands that
+// follow the focus.
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -1,3 +1,4 @@
+// Tests of the main window's quotation commands: sorting, delete, font, export, copy and selection.
 #include <QAction>
 #include <QClipboard>
 #include <QFontDialog>

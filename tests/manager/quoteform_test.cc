@@ -1,3 +1,4 @@
+// Tests of the quotation editor: its fields' rules, Save, Cancel and the year and rating boxes.
 #include "manager/dialogs/quoteform.h"
 
 #include <gtest/gtest.h>

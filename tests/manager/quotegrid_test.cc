@@ -1,3 +1,4 @@
+// Tests of the quote grid: its texts and font, text layout, the rows it shows and their heights.
 #include "manager/mainwindow/quotegrid.h"
 
 #include <gtest/gtest.h>
