@@ -15,6 +15,7 @@
 #include "library/authordb.h"
 #include "library/layout.h"
 #include "library/quotecounts.h"
+#include "library/updatescope.h"
 
 namespace aphora {
 
@@ -127,20 +128,14 @@ void AppendSources(const std::string& authorFile, const std::vector<std::pair<in
   table.SetDatabaseName(authorFile);
   table.SetTableName(kSourceTable);
   table.Open();
-  table.BeginUpdate();
-  try {
-    for (const auto& [id, source] : sources) {
-      table.Append();
-      table.FieldByName(kFieldQuoteID).SetAsInteger(id);
-      table.FieldByName(kFieldSource).SetAsString(*source);
-      table.Post();
-    }
-  } catch (...) {
-    if (table.State() != kivo::dsBrowse) table.Cancel();
-    table.EndUpdate();
-    throw;
+  TUpdateScope update(table);
+  for (const auto& [id, source] : sources) {
+    table.Append();
+    table.FieldByName(kFieldQuoteID).SetAsInteger(id);
+    table.FieldByName(kFieldSource).SetAsString(*source);
+    table.Post();
   }
-  table.EndUpdate();
+  update.Finish();
   table.Close();
 }
 
@@ -295,31 +290,25 @@ void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quot
   kivo::TKivoTable table;
   OpenQuoteTable(table, authorFile);
   std::vector<std::pair<int32_t, const std::string*>> sources;
-  table.BeginUpdate();
-  try {
-    for (const TQuote& quote : quotes) {
-      table.Append();
-      table.FieldByName(kFieldOnScrSaver).SetAsBoolean(quote.OnScrSaver);
-      table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(quote.Text));
-      table.FieldByName(kFieldQText).SetAsString(quote.Text);
-      table.FieldByName(kFieldYear).SetAsInteger(quote.Year);
-      table.FieldByName(kFieldRating).SetAsInteger(quote.Rating);
-      table.FieldByName(kFieldSGFontName).SetAsString(quote.FontName);
-      table.FieldByName(kFieldSGFontColor).SetAsInteger(quote.FontColor);
-      table.FieldByName(kFieldSGFontSize).SetAsInteger(quote.FontSize);
-      table.FieldByName(kFieldSGFontBold).SetAsBoolean(quote.FontBold);
-      table.FieldByName(kFieldSGFontUnder).SetAsBoolean(quote.FontUnder);
-      table.FieldByName(kFieldSGFontStrike).SetAsBoolean(quote.FontStrike);
-      table.FieldByName(kFieldSGFontItalic).SetAsBoolean(quote.FontItalic);
-      table.Post();
-      if (quote.Source) sources.emplace_back(int32_t(table.FieldByName(kFieldID).AsInteger()), &*quote.Source);
-    }
-  } catch (...) {
-    if (table.State() != kivo::dsBrowse) table.Cancel();
-    table.EndUpdate();
-    throw;
+  TUpdateScope update(table);
+  for (const TQuote& quote : quotes) {
+    table.Append();
+    table.FieldByName(kFieldOnScrSaver).SetAsBoolean(quote.OnScrSaver);
+    table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(quote.Text));
+    table.FieldByName(kFieldQText).SetAsString(quote.Text);
+    table.FieldByName(kFieldYear).SetAsInteger(quote.Year);
+    table.FieldByName(kFieldRating).SetAsInteger(quote.Rating);
+    table.FieldByName(kFieldSGFontName).SetAsString(quote.FontName);
+    table.FieldByName(kFieldSGFontColor).SetAsInteger(quote.FontColor);
+    table.FieldByName(kFieldSGFontSize).SetAsInteger(quote.FontSize);
+    table.FieldByName(kFieldSGFontBold).SetAsBoolean(quote.FontBold);
+    table.FieldByName(kFieldSGFontUnder).SetAsBoolean(quote.FontUnder);
+    table.FieldByName(kFieldSGFontStrike).SetAsBoolean(quote.FontStrike);
+    table.FieldByName(kFieldSGFontItalic).SetAsBoolean(quote.FontItalic);
+    table.Post();
+    if (quote.Source) sources.emplace_back(int32_t(table.FieldByName(kFieldID).AsInteger()), &*quote.Source);
   }
-  table.EndUpdate();
+  update.Finish();
   table.Close();
   AppendSources(authorFile, sources);
 }

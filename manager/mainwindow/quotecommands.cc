@@ -20,6 +20,7 @@
 
 #include "library/authordb.h"
 #include "library/quotes.h"
+#include "library/updatescope.h"
 #include "engine/errors.h"
 #include "manager/mainwindow/mainform.h"
 #include "ui/messages.h"
@@ -39,32 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Holds the table's update counter raised, so that a run of changes re-reads the table once. The
-// end of the update writes the changes, so the success path ends it with Finish, where a failure
-// reaches the command; after a failed change the update is ended quietly, as that change's error
-// is the one to report.
-class TTableUpdate {
- public:
-  explicit TTableUpdate(kivo::TKivoTable& table) : table_(table) { table_.BeginUpdate(); }
-  void Finish() {
-    finished_ = true;
-    table_.EndUpdate();
-  }
-  ~TTableUpdate() {
-    if (finished_) return;
-    try {
-      table_.EndUpdate();
-    } catch (const std::exception&) {
-      // The table is read again afterwards.
-    }
-  }
-  TTableUpdate(const TTableUpdate&) = delete;
-  TTableUpdate& operator=(const TTableUpdate&) = delete;
-
- private:
-  kivo::TKivoTable& table_;
-  bool finished_ = false;
-};
 
 const char* const kHyphenLine = "----------------------------------------------------------------------";
 
@@ -291,7 +266,7 @@ void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, co
   std::vector<int32_t> records;
   for (int row : rows) records.push_back(int32_t(tt.BookmarkAtRecNo(row + 1)));
   ChangeQuotes([&] {
-    TTableUpdate update(tt);
+    TUpdateScope update(tt);
     for (size_t i = 0; i < rows.size(); ++i) {
       if (i % 256 == 0) {
         progress.setValue(int(i));
@@ -326,7 +301,7 @@ void TMainForm::TBItem59Click() {
   for (int row : rows) records.emplace_back(row, int32_t(tt.BookmarkAtRecNo(row + 1)));
   std::sort(records.rbegin(), records.rend());
   if (!ChangeQuotes([&] {
-        TTableUpdate update(tt);
+        TUpdateScope update(tt);
         for (const auto& [row, record] : records)
           if (GotoRecord(tt, row, record)) tt.Delete();
         update.Finish();
@@ -420,6 +395,7 @@ void TMainForm::Screensaversettings1Click() {
     try {
       tt.Refresh();
     } catch (const kivo::EDatabaseError&) {
+      // The grid keeps the records it has; the next command that reads the file says what is wrong.
     }
   }
   vstQuotes->viewport()->update();

@@ -13,12 +13,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "engine/errors.h"
 #include "library/authordb.h"
 #include "library/layout.h"
 #include "ui/messages.h"
 #include "library/saverstore.h"
+#include "library/updatescope.h"
 #include "manager/dialogs/cfg.h"
 #include "manager/dialogs/chooseauthor.h"
 #include "manager/mainwindow/quotegrid.h"
@@ -391,27 +393,24 @@ void TfAphoraScreenSaverManager::ReconcileMarks() {
   } catch (const kivo::EDatabaseError&) {
     return;
   }
-  bool updating = false;
+  std::optional<TUpdateScope> update;
   try {
     for (ttss.First(); !ttss.Eof(); ttss.Next()) {
       if (!ttss.FieldByName(kFieldOnScrSaver).AsBoolean()) continue;
       if (std::find(picked.begin(), picked.end(), ttss.FieldByName(kFieldID).AsInteger()) != picked.end()) continue;
-      if (!updating) ttss.BeginUpdate(), updating = true;
+      if (!update) update.emplace(ttss);
       ttss.Edit();
       ttss.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
       ttss.Post();
     }
-    if (updating) {
-      updating = false;
-      ttss.EndUpdate();
-    }
+    if (update) update->Finish();
   } catch (const kivo::EDatabaseError&) {
     // A mark that cannot be cleared (a file the user may not write) stays; the quotations show.
-    if (ttss.State() != kivo::dsBrowse) ttss.Cancel();
+    update.reset();
     try {
-      if (updating) ttss.EndUpdate();
       ttss.Refresh();
     } catch (const kivo::EDatabaseError&) {
+      // The grid keeps what it read; the marks are only a hint, and the next open reads them again.
     }
   }
 }
@@ -617,6 +616,7 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
     try {
       ttss.Refresh();
     } catch (const kivo::EDatabaseError&) {
+      // The grid keeps what it read; the marks are only a hint, and the next open reads them again.
     }
   }
   vstQuotes->viewport()->update();
