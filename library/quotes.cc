@@ -285,6 +285,41 @@ std::vector<TQuote> ReadQuotes(const std::string& authorFile) {
   return quotes;
 }
 
+namespace {
+
+// The fields the quote editor edits, the same when adding and when changing a quotation.
+void StoreEditedFields(kivo::TKivoTable& table, const TQuote& quote) {
+  table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(quote.Text));
+  table.FieldByName(kFieldQText).SetAsString(quote.Text);
+  table.FieldByName(kFieldYear).SetAsInteger(quote.Year);
+  table.FieldByName(kFieldRating).SetAsInteger(quote.Rating);
+  table.FieldByName(kFieldOnScrSaver).SetAsBoolean(quote.OnScrSaver);
+}
+
+}  // namespace
+
+int32_t AddQuote(kivo::TKivoTable& table, const TQuote& quote) {
+  table.Append();
+  StoreEditedFields(table, quote);
+  table.FieldByName(kFieldSGFontName).SetAsString(quote.FontName);
+  table.FieldByName(kFieldSGFontColor).SetAsInteger(quote.FontColor);
+  table.FieldByName(kFieldSGFontSize).SetAsInteger(quote.FontSize);
+  table.FieldByName(kFieldSGFontBold).SetAsBoolean(quote.FontBold);
+  table.FieldByName(kFieldSGFontUnder).SetAsBoolean(quote.FontUnder);
+  table.FieldByName(kFieldSGFontStrike).SetAsBoolean(quote.FontStrike);
+  table.FieldByName(kFieldSGFontItalic).SetAsBoolean(quote.FontItalic);
+  table.Post();
+  return int32_t(table.FieldByName(kFieldID).AsInteger());
+}
+
+void UpdateQuote(kivo::TKivoTable& table, int32_t id, const TQuote& quote) {
+  if (!table.Locate(kFieldID, kivo::Variant(int64_t(id)), 0))
+    throw kivo::EDatabaseError("The quote is no longer in the file: another program may have deleted it.");
+  table.Edit();
+  StoreEditedFields(table, quote);
+  table.Post();
+}
+
 void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quotes) {
   if (quotes.empty()) return;
   kivo::TKivoTable table;
@@ -292,21 +327,8 @@ void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quot
   std::vector<std::pair<int32_t, const std::string*>> sources;
   TUpdateScope update(table);
   for (const TQuote& quote : quotes) {
-    table.Append();
-    table.FieldByName(kFieldOnScrSaver).SetAsBoolean(quote.OnScrSaver);
-    table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(quote.Text));
-    table.FieldByName(kFieldQText).SetAsString(quote.Text);
-    table.FieldByName(kFieldYear).SetAsInteger(quote.Year);
-    table.FieldByName(kFieldRating).SetAsInteger(quote.Rating);
-    table.FieldByName(kFieldSGFontName).SetAsString(quote.FontName);
-    table.FieldByName(kFieldSGFontColor).SetAsInteger(quote.FontColor);
-    table.FieldByName(kFieldSGFontSize).SetAsInteger(quote.FontSize);
-    table.FieldByName(kFieldSGFontBold).SetAsBoolean(quote.FontBold);
-    table.FieldByName(kFieldSGFontUnder).SetAsBoolean(quote.FontUnder);
-    table.FieldByName(kFieldSGFontStrike).SetAsBoolean(quote.FontStrike);
-    table.FieldByName(kFieldSGFontItalic).SetAsBoolean(quote.FontItalic);
-    table.Post();
-    if (quote.Source) sources.emplace_back(int32_t(table.FieldByName(kFieldID).AsInteger()), &*quote.Source);
+    const int32_t id = AddQuote(table, quote);
+    if (quote.Source) sources.emplace_back(id, &*quote.Source);
   }
   update.Finish();
   table.Close();

@@ -14,6 +14,10 @@
 
 #include "library/authordb.h"
 
+namespace kivo {
+class TKivoTable;
+}
+
 namespace aphora {
 
 // A refusal that the user can act on: a bad name, a missing category, an author file that cannot
@@ -109,6 +113,14 @@ std::vector<TQuote> ReadQuotes(const std::string& authorFile);
 // adds one: not on the screen saver, Verdana with 11-pixel characters, black); their sources
 // follow in one update of "QuoteSource". Throws the engine's error.
 void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quotes);
+
+// Adds `quote` to the open quotation table with every field it carries and posts it; gives back
+// the number the engine gave it. Throws the engine's error.
+int32_t AddQuote(kivo::TKivoTable& table, const TQuote& quote);
+// Finds quotation `id` of the open quotation table again (another program may have moved the rows)
+// and stores what the quote editor changes: the text with its name, year, rating and screen saver
+// mark; the font stays. Throws the engine's error, also when the quotation is gone.
+void UpdateQuote(kivo::TKivoTable& table, int32_t id, const TQuote& quote);
 
 // The number of quotations in an author file; 0 when it cannot be read.
 int64_t QuoteCount(const std::string& authorFile);

@@ -15,7 +15,7 @@
 
 namespace aphora {
 
-TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string currentCategPath)
+TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string currentCategPath, const std::string& name)
     : TAuthorDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint, std::move(helpFile),
                     std::move(currentCategPath)) {
   setWindowTitle(QStringLiteral("Kivo - Aphora / Edit Author"));
@@ -25,7 +25,8 @@ TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string 
   auto* strip = new TPictureStrip(this, 84, Picture(TPicture::Author));
 
   auto* label = new QLabel(QStringLiteral("Authors name"), this);
-  edAuthor = new QLineEdit(this);
+  edAuthor = new QLineEdit(QString::fromStdString(name), this);
+  edAuthor->setObjectName(QStringLiteral("edAuthor"));
   edAuthor->setTextMargins(3, 0, 3, 0);
   SetMainControl(edAuthor);
   label->setBuddy(edAuthor);
@@ -48,6 +49,10 @@ TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string 
   BitBtn1 = buttons.Accept;
   MMButton3 = buttons.Reject;
 
+  // Tests and accessibility tools find the buttons by their design names.
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  MMButton3->setObjectName(QStringLiteral("MMButton3"));
+  MMButton4->setObjectName(QStringLiteral("MMButton4"));
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(MMButton3, &QPushButton::clicked, this, [this] { MMButton3Click(); });
   connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
@@ -57,7 +62,9 @@ TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string 
 
 void TfEditAuthors::FormCreate() { edAuthor->setFocus(); }
 
-// The OK button.
+std::string TfEditAuthors::AuthorName() const { return edAuthor->text().toStdString(); }
+
+// The Save button.
 void TfEditAuthors::BitBtn1Click() {
   const std::string name = edAuthor->text().toStdString();
   if (ReportedNameProblem(name, helpFile_, this)) return;

@@ -5,13 +5,10 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QCheckBox>
 #include <QHeaderView>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <unistd.h>
@@ -407,31 +404,18 @@ void TMainForm::TBItem52Click() { ShowHelpTopic(kSupportTopic); }
 // Support e-mail.
 void TMainForm::TBItem46Click() { ShowHelpTopic(kSupportTopic); }
 
-namespace {
-
-// The fields the quote editor gives, the same when adding and when editing.
-void StoreEditorFields(kivo::TKivoTable& table, const TQuoteForm& form) {
-  const std::string text = form.QuoteText();
-  table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(text));
-  table.FieldByName(kFieldQText).SetAsString(text);
-  table.FieldByName(kFieldYear).SetAsInteger(StoredYear(form.edQDate->text().toStdString(), form.cbBI->isChecked()));
-  table.FieldByName(kFieldRating).SetAsInteger(DecimalOrZero(form.seRate->text().toStdString()));
-}
-
-}  // namespace
-
 // Add quotation.
 void TMainForm::TBItem57Click() {
   if (CurrentCateg.empty() || !FolderExists(CurrentCategPath)) return;
   TQuoteForm dialog(this, HelpFile, CurrentCategPath);
-  dialog.edQName->setText(QString::fromStdString(CurrentAuthorName));
-  dialog.udRate->SetPosition(0);
-  dialog.ScrSaver = false;
-  dialog.Edit1->setText(QString::fromStdString(CurrentCateg));
-  dialog.Changed = false;
+  TQuoteEntry entry;
+  entry.AuthorName = CurrentAuthorName;
+  entry.CategoryName = CurrentCateg;
+  dialog.SetEntry(entry);
   if (dialog.exec() != mrYes) return;
+  entry = dialog.Entry();
 
-  std::string name = dialog.edQName->text().toStdString();
+  std::string name = entry.AuthorName;
   if (name.empty()) name = "Unknown";
   Settings.LastUserSelectedAuthorName = name;
   bool madeAuthor = false;
@@ -454,18 +438,8 @@ void TMainForm::TBItem57Click() {
     selected = SelectedRecords();
     if (tt.ReadOnly()) {
       RefuseReadOnlyAuthor();
-      QGuiApplication::clipboard()->setText(QString::fromStdString(dialog.QuoteText()));
-    } else if (!ChangeQuotes(
-                   [&] {
-                     tt.Append();
-                     StoreEditorFields(tt, dialog);
-                     tt.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
-                     TGridFont font;
-                     font.Name = "Verdana";
-                     WriteGridFont(tt, font);
-                     tt.Post();
-                   },
-                   dialog.QuoteText())) {
+      QGuiApplication::clipboard()->setText(QString::fromStdString(entry.Quote.Text));
+    } else if (!ChangeQuotes([&] { AddQuote(tt, entry.Quote); }, entry.Quote.Text)) {
       // A new author whose first quotation could not be written would stay behind empty.
       if (madeAuthor && tt.Active() && tt.RecordCount() == 0) {
         const std::string file = tt.DatabaseName();
@@ -491,37 +465,21 @@ void TMainForm::TBItem58Click() {
   if (RefuseReadOnlyAuthor()) return;
   // The quotation is found again by its number when saving: another program may have added or
   // deleted records while the editor was open, which moves the rows.
-  const int64_t id = tt.FieldByName(kFieldID).AsInteger();
+  const auto id = int32_t(tt.FieldByName(kFieldID).AsInteger());
   TQuoteForm dialog(this, HelpFile, CurrentCategPath);
-  dialog.edQName->setText(QString::fromStdString(CurrentAuthorName));
-  dialog.edQName->setEnabled(false);
-  dialog.Button1->setEnabled(false);
-  dialog.SetQuoteText(tt.FieldByName(kFieldQText).AsString());
-  const int64_t year = tt.FieldByName(kFieldYear).AsInteger();
-  dialog.edQDate->setText(QString::number(year < 0 ? -year : year));
-  dialog.cbBI->setChecked(year < 0);
-  // The rating is shown as stored, also beyond the arrows' range (a typed 999), and is saved
-  // unchanged unless the user changes its text.
-  const int64_t rating = tt.FieldByName(kFieldRating).AsInteger();
-  dialog.seRate->setText(QString::number(rating));
-  const QString shownRating = dialog.seRate->text();
-  dialog.ScrSaver = tt.FieldByName(kFieldOnScrSaver).AsBoolean();
-  dialog.Edit1->setText(QString::fromStdString(CurrentCateg));
-  dialog.Changed = false;
+  TQuoteEntry entry;
+  entry.AuthorName = CurrentAuthorName;
+  entry.CategoryName = CurrentCateg;
+  entry.Adding = false;
+  entry.Quote.Text = tt.FieldByName(kFieldQText).AsString();
+  entry.Quote.Year = int32_t(tt.FieldByName(kFieldYear).AsInteger());
+  entry.Quote.Rating = int32_t(tt.FieldByName(kFieldRating).AsInteger());
+  entry.Quote.OnScrSaver = tt.FieldByName(kFieldOnScrSaver).AsBoolean();
+  dialog.SetEntry(entry);
   if (dialog.exec() != mrYes || !tt.Active()) return;
+  const TQuote edited = dialog.Entry().Quote;
   const std::vector<int32_t> selected = SelectedRecords();
-  if (!ChangeQuotes(
-          [&] {
-            if (!tt.Locate(kFieldID, kivo::Variant(id), 0))
-              throw kivo::EDatabaseError("The quote is no longer in the file: another program may have deleted it.");
-            tt.Edit();
-            StoreEditorFields(tt, dialog);
-            if (dialog.seRate->text() == shownRating) tt.FieldByName(kFieldRating).SetAsInteger(rating);
-            tt.FieldByName(kFieldOnScrSaver).SetAsBoolean(dialog.ScrSaver);
-            tt.Post();
-          },
-          dialog.QuoteText()))
-    return;
+  if (!ChangeQuotes([&] { UpdateQuote(tt, id, edited); }, edited.Text)) return;
   // A changed text or year can move the quotation in the current order; the file may have been
   // replaced by a newer one, with more or fewer quotations.
   QuoteCount = static_cast<int>(tt.RecordCount());
