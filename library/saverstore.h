@@ -65,6 +65,18 @@ void AppendSaverPick(kivo::TKivoTable& store, const TSaverPick& pick);
 // The pick of the store's current record.
 TSaverPick ReadSaverPick(kivo::TKivoTable& store);
 
+// What removing picks did.
+struct TRemovedPicks {
+  int AlreadyGone = 0;                      // picks another program had removed already
+  std::vector<std::string> DamagedAuthors;  // author files whose mark could not be cleared, sorted, once each
+  std::string Failure;                      // the engine's message when not all could be removed
+};
+// Removes the picks of these IDs from the open store in one update, and clears the screen saver
+// mark of each one's quotation in its author file (an author file that is gone has no mark to
+// clear). The picks are found by ID, since a deletion moves the record numbers behind it and
+// another program may have changed the store.
+TRemovedPicks RemovePicks(kivo::TKivoTable& store, const std::vector<int64_t>& ids);
+
 // Today's date as the store's date field keeps it.
 double SaverToday();
 

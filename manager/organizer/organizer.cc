@@ -546,70 +546,14 @@ void TfAphoraScreenSaverManager::ShowLowerGridAsStored() {
   UpdateLowerCount();
 }
 
-TfAphoraScreenSaverManager::TFlagOutcome TfAphoraScreenSaverManager::ClearFlag(const std::string& category,
-                                                                               const std::string& authorName,
-                                                                               int32_t origID) {
-  if (ttss2.Active()) ttss2.Close();
-  const std::string path = ChildPath(category, AuthorFileName(authorName));
-  if (!FolderExists(category) || IsBlankText(authorName) || path.empty() || !FileExists(path)) return TFlagOutcome::Gone;
-  TFlagOutcome outcome = TFlagOutcome::Gone;
-  try {
-    ttss2.SetDatabaseName(path);
-    ttss2.SetTableName(kQuoteTable);
-    ttss2.Open();
-    if (ttss2.Locate(kFieldID, kivo::Variant(int64_t(origID)), 0)) {
-      ttss2.Edit();
-      ttss2.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
-      ttss2.Post();
-      outcome = TFlagOutcome::Cleared;
-    }
-  } catch (const kivo::EDatabaseError&) {
-    outcome = TFlagOutcome::Damaged;
-  }
-  if (ttss2.Active()) {
-    if (ttss2.State() != kivo::dsBrowse) ttss2.Cancel();
-    ttss2.Close();
-  }
-  return outcome;
-}
-
 // The Remove button.
 void TfAphoraScreenSaverManager::MMButton2Click() {
   if (!ss.Active() || ss.RecordCount() == 0) return;
   if (AskAppQuestion(mkConfirmation, "Are you sure you want to remove the selected quote(s) from the screen saver?",
                      helpFile_, kRemoveTopic, this) != mrYes)
     return;
-  std::vector<std::string> damaged;
-  std::string failure;
-  int alreadyGone = 0;
-  // The picks are the ones the user selected, by their IDs as the grid showed them: a deletion
-  // shifts the record numbers of the rows behind it, and another program may have changed the
-  // store since.
-  const std::vector<int64_t> ids = selectedPicks_;
-  if (!ids.empty()) {
-    bool updating = false;
-    try {
-      ss.BeginUpdate();
-      updating = true;
-      for (const int64_t id : ids) {
-        if (!ss.Locate(kSaverFieldID, kivo::Variant(id), 0)) {
-          ++alreadyGone;
-          continue;
-        }
-        const TSaverPick pick = ReadSaverPick(ss);
-        if (ClearFlag(pick.Category, pick.AuthorName, pick.OrigID) == TFlagOutcome::Damaged)
-          damaged.push_back(pick.Category + AuthorFileName(pick.AuthorName));
-        ss.Delete();
-      }
-    } catch (const kivo::EDatabaseError& error) {
-      failure = error.what();
-    }
-    try {
-      if (updating) ss.EndUpdate();
-    } catch (const kivo::EDatabaseError& error) {
-      if (failure.empty()) failure = error.what();
-    }
-  }
+  // The picks the user selected, as the grid showed them.
+  const TRemovedPicks removed = RemovePicks(ss, selectedPicks_);
   ShowLowerGridAsStored();
   // The upper grid's marks may have changed under its cursor.
   if (ttss.Active()) {
@@ -620,20 +564,18 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
     }
   }
   vstQuotes->viewport()->update();
-  if (alreadyGone > 0)
+  if (removed.AlreadyGone > 0)
     ShowAppMessage(mkInformation,
-                   alreadyGone == 1 ? std::string("1 of the selected quotes had already been removed from the screen saver by another program.")
-                                    : std::to_string(alreadyGone) +
+                   removed.AlreadyGone == 1 ? std::string("1 of the selected quotes had already been removed from the screen saver by another program.")
+                                    : std::to_string(removed.AlreadyGone) +
                                           " of the selected quotes had already been removed from the screen saver by another program.",
                    helpFile_, kRemoveTopic, this);
-  if (!failure.empty())
-    ShowAppMessage(mkError, "The selected quote(s) could not all be removed from the screen saver.\r" + failure, helpFile_,
+  if (!removed.Failure.empty())
+    ShowAppMessage(mkError, "The selected quote(s) could not all be removed from the screen saver.\r" + removed.Failure, helpFile_,
                    kStoreTopic, this);
-  if (!damaged.empty()) {
-    std::sort(damaged.begin(), damaged.end());
-    damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
+  if (!removed.DamagedAuthors.empty()) {
     std::string files;
-    for (const std::string& file : damaged) files += "\r\"" + file + "\"";
+    for (const std::string& file : removed.DamagedAuthors) files += "\r\"" + file + "\"";
     ShowAppMessage(mkWarning,
                    "The quote(s) were removed from the screen saver, but their screen saver mark could not be cleared "
                    "because the author file is damaged:" + files,
