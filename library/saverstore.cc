@@ -138,6 +138,30 @@ TMarkOutcome ClearScreenSaverMark(const TSaverPick& pick) {
 
 }  // namespace
 
+std::string AddPick(kivo::TKivoTable& store, kivo::TKivoTable& quotes, const TSaverPick& pick) {
+  try {
+    AppendSaverPick(store, pick);
+  } catch (const kivo::EDatabaseError&) {
+    try {
+      if (store.Active() && store.State() != kivo::dsBrowse) store.Cancel();
+    } catch (const kivo::EDatabaseError&) {
+      store.Close();  // a store that cannot even be read back
+    }
+    throw;
+  }
+  try {
+    if (!quotes.Locate(kFieldID, kivo::Variant(int64_t(pick.OrigID)), 0))
+      throw kivo::EDatabaseError("The quote is no longer in the author file.");
+    quotes.Edit();
+    quotes.FieldByName(kFieldOnScrSaver).SetAsBoolean(true);
+    quotes.Post();
+  } catch (const kivo::EDatabaseError& error) {
+    if (quotes.Active() && quotes.State() != kivo::dsBrowse) quotes.Cancel();
+    return error.what();
+  }
+  return "";
+}
+
 TRemovedPicks RemovePicks(kivo::TKivoTable& store, const std::vector<int64_t>& ids) {
   TRemovedPicks removed;
   if (ids.empty()) return removed;

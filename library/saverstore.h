@@ -62,6 +62,12 @@ struct TSaverPick {
 
 // Appends `pick` to the open store and posts it.
 void AppendSaverPick(kivo::TKivoTable& store, const TSaverPick& pick);
+// Appends `pick` to the open store, then sets the screen saver mark of its quotation in the open
+// quotation table `quotes`, found by its ID. A pick that cannot be stored throws the engine's
+// error, with the store's record cancelled (the store closed when even that fails). The pick once
+// stored stays: a mark that cannot be set gives back why, so that the user does not add the same
+// quotation again; "" when it was set.
+std::string AddPick(kivo::TKivoTable& store, kivo::TKivoTable& quotes, const TSaverPick& pick);
 // The pick of the store's current record.
 TSaverPick ReadSaverPick(kivo::TKivoTable& store);
 

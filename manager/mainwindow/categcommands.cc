@@ -174,15 +174,15 @@ void TMainForm::vstCategDragDrop(QStandardItem* target, bool fromAuthors) {
     if (vstAuthors->FocusedRow() == nullptr || names.empty() || target == focused) return;
     const std::string from = vstCateg->NodeFolder(focused);
     const std::string to = vstCateg->NodeFolder(target);
-    std::string lastMoved;
+    std::vector<TPathResult> moved;
     {
       TBusyCursor busy;
       CloseAuthor(true);
-      for (const std::string& name : names) {
-        const TPathResult moved = MovePath(from + AuthorFileName(name), to + AuthorFileName(name));
-        if (Reported(moved, this)) lastMoved = moved.Path;
-      }
+      moved = MoveAuthors(from, to, names);
     }
+    std::string lastMoved;
+    for (const TPathResult& result : moved)
+      if (Reported(result, this)) lastMoved = result.Path;
     vstCateg->CountAuthorFiles(focused);
     vstCateg->CountAuthorFiles(target);
     if (!lastMoved.empty()) GoToAuthorFile(lastMoved);

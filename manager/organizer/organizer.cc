@@ -487,15 +487,11 @@ void TfAphoraScreenSaverManager::MMButton11Click() {
     ss.Close();
     OpenStore();
   }
+  std::string markFailure;
   try {
     if (!ss.Active()) throw kivo::EDatabaseError("The screen saver's quote file cannot be used.");
-    AppendSaverPick(ss, pick);
+    markFailure = AddPick(ss, ttss, pick);
   } catch (const kivo::EDatabaseError& error) {
-    try {
-      if (ss.Active() && ss.State() != kivo::dsBrowse) ss.Cancel();
-    } catch (const kivo::EDatabaseError&) {
-      ss.Close();  // a store that cannot even be read back
-    }
     ShowLowerGridAsStored();
     ShowAppMessage(mkError, std::string("The quote could not be added to the screen saver.\r") + error.what(), helpFile_,
                    kStoreTopic, this);
@@ -503,21 +499,11 @@ void TfAphoraScreenSaverManager::MMButton11Click() {
   }
   vstSSQuotes->Model()->ResetRows();
   UpdateLowerCount();
-  // The pick is stored; a mark that cannot be written is said as such, so that the same quotation
-  // is not added again.
-  try {
-    if (!vstQuotes->Model()->GotoRow(row) || ttss.FieldByName(kFieldID).AsInteger() != pick.OrigID)
-      throw kivo::EDatabaseError("The quote is no longer in the author file.");
-    ttss.Edit();
-    ttss.FieldByName(kFieldOnScrSaver).SetAsBoolean(true);
-    ttss.Post();
-  } catch (const kivo::EDatabaseError& error) {
-    if (ttss.Active() && ttss.State() != kivo::dsBrowse) ttss.Cancel();
+  if (!markFailure.empty())
     ShowAppMessage(mkWarning,
                    "The quote was added to the screen saver, but its screen saver mark could not be set in the author "
-                   "file \"" + ttss.DatabaseName() + "\".\r" + error.what(),
+                   "file \"" + ttss.DatabaseName() + "\".\r" + markFailure,
                    helpFile_, kMarkSetTopic, this);
-  }
   vstQuotes->viewport()->update();
 }
 
