@@ -34,7 +34,7 @@
 #include "bench/bench_random.h"
 #include "library/authordb.h"
 #include "engine/kivotable.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 #include "tests/platform/test_folder.h"
 
 namespace {
@@ -96,7 +96,7 @@ bool MakeAuthorFile(int records) {
     table.FieldByName("Year").SetAsInteger(random.Between(-500, 2020));
     table.FieldByName("Rating").SetAsInteger(random.Between(0, 100));
     table.FieldByName("OnScrSaver").SetAsBoolean(random.Between(0, 9) == 0);
-    TGridFont font;
+    TStoredFont font;
     font.Name = kFonts[random.Next() % std::size(kFonts)];
     font.Size = -random.Between(11, 15);
     font.Color = TColor(random.Next() & 0x7F7F7F);

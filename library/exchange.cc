@@ -120,11 +120,6 @@ std::string CsvField(const std::string& text) {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QJsonValue& value) { return value.toString().toStdString(); }
 
-std::string YearText(int32_t year) {
-  if (year == 0) return "";
-  return year < 0 ? std::to_string(-int64_t(year)) + " BC" : std::to_string(year);
-}
-
 // Calls `group` for each category, then `author` for each author within it, then `quote`.
 template <typename Category, typename Author, typename Quote>
 void Grouped(const std::vector<TExchangeQuote>& quotes, Category category, Author author, Quote quote) {
@@ -306,7 +301,7 @@ std::string WriteMarkdown(const std::vector<TExchangeQuote>& quotes) {
           rest.remove_prefix(end + 1);
         }
         std::string line = ReadableSource(q.Quote.Source);
-        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + YearText(q.Quote.Year);
+        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + PlainYearText(q.Quote.Year);
         if (!line.empty()) out += ">\n> — " + MarkdownEscaped(line) + "\n";
       });
   return out;
@@ -330,7 +325,7 @@ std::string WriteHtml(const std::vector<TExchangeQuote>& quotes) {
         for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 6)) text.replace(at, 1, "<br/>\n");
         out += "<blockquote>\n<p>" + text + "</p>\n";
         std::string line = ReadableSource(q.Quote.Source);
-        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + YearText(q.Quote.Year);
+        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + PlainYearText(q.Quote.Year);
         if (!line.empty()) out += "<footer>" + HtmlEscaped(line) + "</footer>\n";
         out += "</blockquote>\n";
       });

@@ -161,6 +161,11 @@ std::string PlainLineBreaks(std::string_view text) {
   }
 }
 
+std::string PlainYearText(int64_t year) {
+  if (year == 0) return "";
+  return year < 0 ? std::to_string(-year) + " BC" : std::to_string(year);
+}
+
 std::string StoredLineBreaks(std::string_view text) {
   const std::string plain = PlainLineBreaks(text);
   std::string stored;

@@ -34,6 +34,8 @@ std::string QTextNameOf(const std::string& text);
 // Line breaks as an author file keeps them (CR LF), and as text files and terminals want them (LF).
 std::string StoredLineBreaks(std::string_view text);
 std::string PlainLineBreaks(std::string_view text);
+// A year as plain text: "44 BC" for -44, "1999" for 1999, "" for 0.
+std::string PlainYearText(int64_t year);
 // What two quotation texts are compared by, to find one already there: line breaks as LF, blank
 // lines and blanks around the whole text left out.
 std::string QuoteTextKey(std::string_view text);

@@ -25,7 +25,7 @@
 #include "platform/saverservices.h"
 #include "platform/x11window.h"
 #include "saver/saverstate.h"
-#include "ui/storedfont.h"
+#include "ui/quotelook.h"
 
 namespace aphora {
 

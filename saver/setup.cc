@@ -19,7 +19,7 @@
 #include "saver/scrn.h"
 #include "ui/dialoglook.h"
 #include "ui/fontcolordialog.h"
-#include "ui/storedfont.h"
+#include "ui/quotelook.h"
 
 namespace aphora {
 

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 
 #include "ui/messages.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "ui/quotelook.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
 #include "ui/fontcolordialog.h"
@@ -116,15 +116,15 @@ void TfCFG::FormCreate() {
 }
 
 void TfCFG::SetSampleFont() {
-  const TGridFont font = SaverFont(settings_);
-  Sample->setFont(QuoteFont(font));
+  const TStoredFont font = SaverFont(settings_);
+  Sample->setFont(ScreenFont(font));
   QPalette palette = Sample->palette();
   palette.setColor(QPalette::WindowText, ToQColor(font.Color));
   Sample->setPalette(palette);
 }
 
 void TfCFG::ApplyFont(const QFont& font, const QColor& color) {
-  SetSaverFont(settings_, GridFontOf(font, color));
+  SetSaverFont(settings_, StoredFontOf(font, color));
   SetSampleFont();
 }
 

@@ -22,7 +22,8 @@
 
 #include "library/layout.h"
 #include "ui/messages.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "library/quotes.h"
+#include "ui/quotelook.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"
@@ -54,19 +55,9 @@ QToolButton* NewBarButton(QWidget* parent, const QString& caption, TPicture pict
 }
 
 // A quotation's line breaks as one paragraph break each, whatever the file kept.
-QString MemoText(const std::string& text) {
-  QString s = QString::fromStdString(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  s.replace(QChar('\r'), QChar('\n'));
-  return s;
-}
 
 }  // namespace
 
-QString SearchYearText(int year) {
-  if (year == 0) return {};
-  return year < 0 ? QString::number(-int64_t(year)) + " BC" : QString::number(year);
-}
 
 void TSearchResults::Append(std::vector<TSearchHit>&& hits) {
   if (hits.empty()) return;
@@ -92,7 +83,7 @@ QVariant TSearchResults::data(const QModelIndex& index, int role) const {
   switch (index.column()) {
     case colAuthor: return QString::fromStdString(hit.Author);
     case colCategory: return QString::fromStdString(hit.Category);
-    case colYear: return hit.Kind == shQuote ? SearchYearText(hit.Year) : QString();
+    case colYear: return hit.Kind == shQuote ? QString::fromStdString(PlainYearText(hit.Year)) : QString();
     case colRating: return hit.Kind == shQuote ? RatingText(hit.Rating) : QString();
     default: return {};
   }
@@ -535,7 +526,7 @@ void TfSearch::vstQuotesFocusChanged() {
   const TSearchHit& hit = results_->Hit(current.row());
   if (hit.Kind != shQuote) return;
   QuotePanel->show();
-  Memo1->setPlainText(MemoText(hit.Text));
+  Memo1->setPlainText(TextWithLineBreaks(hit.Text));
 }
 
 QMenu* TfSearch::vstQuotesGetPopupMenu() {

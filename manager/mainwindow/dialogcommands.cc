@@ -12,7 +12,7 @@
 #include "manager/dialogs/search.h"
 #include "manager/dialogs/settings.h"
 #include "manager/mainwindow/mainform.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 
 namespace aphora {
 

@@ -28,7 +28,7 @@
 #include "manager/dialogs/cfg.h"
 #include "manager/dialogs/quoteform.h"
 #include "manager/organizer/organizer.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 #include "ui/fontcolordialog.h"
 
 namespace aphora {
@@ -243,7 +243,7 @@ void TMainForm::TBItem38Click() {
   // OK without a change keeps it.
   const int focused = vstQuotes->FocusedRow();
   const std::vector<int> selected = vstQuotes->SelectedRows();
-  TGridFont current;
+  TStoredFont current;
   if (vstQuotes->Model()->GotoRow(focused >= 0 ? focused : selected.front()) ||
       vstQuotes->Model()->GotoRow(selected.front()))
     current = ReadGridFont(tt);
@@ -253,7 +253,7 @@ void TMainForm::TBItem38Click() {
 }
 
 void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, const QColor& color) {
-  const TGridFont stored = GridFontOf(font, color);
+  const TStoredFont stored = StoredFontOf(font, color);
   // One update for all rows: each post would otherwise read the whole table again. A long run
   // shows its progress and can be stopped; the rows done so far keep their new font.
   QProgressDialog progress("Changing the font of the selected quotes...", "Cancel", 0, int(rows.size()), this);

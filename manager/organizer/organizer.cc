@@ -23,7 +23,7 @@
 #include "library/updatescope.h"
 #include "manager/dialogs/cfg.h"
 #include "manager/dialogs/chooseauthor.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 #include "manager/organizer/saverquotegrid.h"
 #include "manager/panes/categpane.h"
 #include "library/windowsettings.h"

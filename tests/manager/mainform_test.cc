@@ -17,7 +17,7 @@
 #include "tests/manager/dialog_test_util.h"
 #include "tests/manager/manager_fixture.h"
 #include "ui/dialoglook.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 
 namespace aphora::test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "saver/motion.h"
 #include "saver/scrn.h"
-#include "ui/storedfont.h"
+#include "ui/quotelook.h"
 #include "tests/saver/saver_fixture.h"
 
 namespace aphora {
