@@ -80,13 +80,7 @@ TQuote CurrentQuote(kivo::TKivoTable& table) {
   quote.Rating = int32_t(table.FieldByName(kFieldRating).AsInteger());
   quote.ID = int32_t(table.FieldByName(kFieldID).AsInteger());
   quote.OnScrSaver = table.FieldByName(kFieldOnScrSaver).AsBoolean();
-  quote.FontName = table.FieldByName(kFieldSGFontName).AsString();
-  quote.FontColor = int32_t(table.FieldByName(kFieldSGFontColor).AsInteger());
-  quote.FontSize = int32_t(table.FieldByName(kFieldSGFontSize).AsInteger());
-  quote.FontBold = table.FieldByName(kFieldSGFontBold).AsBoolean();
-  quote.FontUnder = table.FieldByName(kFieldSGFontUnder).AsBoolean();
-  quote.FontStrike = table.FieldByName(kFieldSGFontStrike).AsBoolean();
-  quote.FontItalic = table.FieldByName(kFieldSGFontItalic).AsBoolean();
+  quote.Font = ReadGridFont(table);
   return quote;
 }
 
@@ -306,13 +300,7 @@ void StoreEditedFields(kivo::TKivoTable& table, const TQuote& quote) {
 int32_t AddQuote(kivo::TKivoTable& table, const TQuote& quote) {
   table.Append();
   StoreEditedFields(table, quote);
-  table.FieldByName(kFieldSGFontName).SetAsString(quote.FontName);
-  table.FieldByName(kFieldSGFontColor).SetAsInteger(quote.FontColor);
-  table.FieldByName(kFieldSGFontSize).SetAsInteger(quote.FontSize);
-  table.FieldByName(kFieldSGFontBold).SetAsBoolean(quote.FontBold);
-  table.FieldByName(kFieldSGFontUnder).SetAsBoolean(quote.FontUnder);
-  table.FieldByName(kFieldSGFontStrike).SetAsBoolean(quote.FontStrike);
-  table.FieldByName(kFieldSGFontItalic).SetAsBoolean(quote.FontItalic);
+  WriteGridFont(table, quote.Font);
   table.Post();
   return int32_t(table.FieldByName(kFieldID).AsInteger());
 }

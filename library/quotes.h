@@ -55,10 +55,7 @@ struct TQuote {
   // The rest of the record, as the quote editor gives a new quotation: not on the screen saver, in
   // the grid's default font.
   bool OnScrSaver = false;
-  std::string FontName = kNewQuoteFontName;
-  int32_t FontColor = 0;
-  int32_t FontSize = kNewQuoteFontSize;
-  bool FontBold = false, FontUnder = false, FontStrike = false, FontItalic = false;
+  TStoredFont Font{kNewQuoteFontName, clBlack, kNewQuoteFontSize};
   bool operator==(const TQuote&) const = default;
 };
 

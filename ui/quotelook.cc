@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/dataset.h"
-#include "library/authordb.h"
 #include "library/quotes.h"
 #include "library/saversettings.h"
 
@@ -65,28 +63,6 @@ QString YearText(int64_t year) {
 }
 
 QString RatingText(int64_t rating) { return rating == 0 ? QString() : QString::number(rating) + " %"; }
-
-TStoredFont ReadGridFont(const kivo::TDataSet& table) {
-  TStoredFont font;
-  font.Name = table.FieldByName(kFieldSGFontName).AsString();
-  font.Color = TColor(table.FieldByName(kFieldSGFontColor).AsInteger());
-  font.Size = table.FieldByName(kFieldSGFontSize).AsInteger();
-  font.Bold = table.FieldByName(kFieldSGFontBold).AsBoolean();
-  font.Under = table.FieldByName(kFieldSGFontUnder).AsBoolean();
-  font.Strike = table.FieldByName(kFieldSGFontStrike).AsBoolean();
-  font.Italic = table.FieldByName(kFieldSGFontItalic).AsBoolean();
-  return font;
-}
-
-void WriteGridFont(kivo::TDataSet& table, const TStoredFont& font) {
-  table.FieldByName(kFieldSGFontName).SetAsString(font.Name);
-  table.FieldByName(kFieldSGFontColor).SetAsInteger(font.Color);
-  table.FieldByName(kFieldSGFontSize).SetAsInteger(font.Size);
-  table.FieldByName(kFieldSGFontBold).SetAsBoolean(font.Bold);
-  table.FieldByName(kFieldSGFontUnder).SetAsBoolean(font.Under);
-  table.FieldByName(kFieldSGFontStrike).SetAsBoolean(font.Strike);
-  table.FieldByName(kFieldSGFontItalic).SetAsBoolean(font.Italic);
-}
 
 QFont FontDialogFont(const TStoredFont& stored) {
   QFont font = ScreenFont(stored);

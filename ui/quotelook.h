@@ -13,29 +13,13 @@
 #include <cstdint>
 #include <string>
 
+#include "library/authordb.h"
 #include "ui/colors.h"
-
-namespace kivo {
-class TDataSet;
-}  // namespace kivo
 
 namespace aphora {
 
 struct TSaverSettings;
 
-// Size is the stored height: negative for the character height in pixels, positive for the height
-// of the whole character cell, 0 for the default of 11-pixel characters.
-struct TStoredFont {
-  std::string Name;  // "" stands for Verdana
-  TColor Color = clBlack;
-  int64_t Size = -11;
-  bool Bold = false;
-  bool Under = false;
-  bool Strike = false;
-  bool Italic = false;
-
-  bool operator==(const TStoredFont&) const = default;
-};
 
 // The screen font of a stored font; sizes are in device-independent pixels. TStoredFont{} gives
 // the grid's default font, Verdana with 11-pixel characters.
@@ -47,10 +31,6 @@ TStoredFont StoredFontOf(const QFont& font, const QColor& color);
 // that OK without a change stores the same font again.
 QFont FontDialogFont(const TStoredFont& font);
 
-// The font a quotation is shown in, as its record keeps it (the SG fields): those of the cursor's
-// current record, and the other way round into the record being edited.
-TStoredFont ReadGridFont(const kivo::TDataSet& table);
-void WriteGridFont(kivo::TDataSet& table, const TStoredFont& font);
 
 // The screen saver's font as its "Ss…" settings keep it, and those settings set to a font.
 TStoredFont SaverFont(const TSaverSettings& settings);
