@@ -38,11 +38,7 @@ TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string 
   body->addWidget(edAuthor);
   body->addStretch(1);
 
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(0, 0, 0, 0);
-  top->setSpacing(0);
-  top->addWidget(strip);
-  top->addLayout(body, 1);
+  QHBoxLayout* top = BesideStrip(strip, body);
 
   const TFooterButtons buttons = LayOutWithFooter(this, top, QStringLiteral("Save"), QStringLiteral("Cancel"));
   MMButton4 = buttons.Help;

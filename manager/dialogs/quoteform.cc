@@ -156,11 +156,7 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
   body->addSpacing(10);
   body->addLayout(rows);
 
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(0, 0, 0, 0);
-  top->setSpacing(0);
-  top->addWidget(new TPictureStrip(this, 96, QIcon()));
-  top->addLayout(body, 1);
+  QHBoxLayout* top = BesideStrip(new TPictureStrip(this, 96, QIcon()), body);
 
   const TFooterButtons buttons = LayOutWithFooter(this, top, QStringLiteral("Save"), QStringLiteral("Cancel"));
   MMButton4 = buttons.Help;
