@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
   form.ShowAtStart();
   // An empty library is offered, once, quotations to start with.
   QTimer::singleShot(0, &form, [&form] {
-    if (form.isVisible()) aphora::OfferToFillLibrary(form, aphora::DataDirectory() + "starter/");
+    if (form.isVisible())
+      aphora::OfferToFillLibrary(&form, form.ProgramFolder, form.HelpFile, aphora::DataDirectory() + "starter/",
+                                 [&form] { form.ShowFilledLibrary(); });
   });
   return app.exec();
 }

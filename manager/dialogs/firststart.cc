@@ -17,7 +17,6 @@
 #include "ui/messages.h"
 #include "library/quotes.h"
 #include "library/windowsettings.h"
-#include "manager/mainwindow/mainform.h"
 #include "platform/atomicfile.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
@@ -182,11 +181,7 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
   body->addWidget(mSummary, 1);
   body->addStretch(0);
 
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(0, 0, 0, 0);
-  top->setSpacing(0);
-  top->addWidget(strip);
-  top->addLayout(body, 1);
+  QHBoxLayout* top = BesideStrip(strip, body);
 
   const TFooterButtons buttons = LayOutWithFooter(this, top, QStringLiteral("Fill the library"), QStringLiteral("No"));
   MMButton4 = buttons.Help;
@@ -307,18 +302,15 @@ void TfFirstStart::reject() {
   else bNoClick();
 }
 
+// The help button.
 void TfFirstStart::MMButton4Click() { ShowHelpTopic(helpFile_, kTopic); }
 
-bool OfferToFillLibrary(TMainForm& form, const std::string& starterFolder, const std::string& fortunesFolder) {
-  if (!ShouldOfferToFillLibrary(form.ProgramFolder)) return false;
-  TfFirstStart dialog(&form, form.ProgramFolder, form.HelpFile, starterFolder, fortunesFolder);
-  // What came in shows behind the summary: every category open, the first author's quotations in the grid.
-  dialog.OnFilled = [&form] {
-    form.TBItem84Click();
-    form.TBItem6Click();
-    const std::vector<TAuthorRef> authors = AuthorsBelow(form.ProgramFolder, CategoriesFolder(form.ProgramFolder));
-    if (!authors.empty()) form.GoToAuthorFile(authors.front().Path);
-  };
+bool OfferToFillLibrary(QWidget* parent, const std::string& programFolder, const std::string& helpFile,
+                        const std::string& starterFolder, std::function<void()> showFilled,
+                        const std::string& fortunesFolder) {
+  if (!ShouldOfferToFillLibrary(programFolder)) return false;
+  TfFirstStart dialog(parent, programFolder, helpFile, starterFolder, fortunesFolder);
+  dialog.OnFilled = std::move(showFilled);
   dialog.exec();
   return dialog.Added() > 0;
 }

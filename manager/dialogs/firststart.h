@@ -23,8 +23,6 @@ class QToolButton;
 
 namespace aphora {
 
-class TMainForm;
-
 inline constexpr const char* kSystemFortunesFolder = "/usr/share/games/fortunes/";
 
 // The offer is made when the library holds no category and no author file, and the user has not
@@ -93,10 +91,10 @@ class TfFirstStart : public QDialog {
   TFillOutcome outcome_;
 };
 
-// Makes the offer over the main window when ShouldOfferToFillLibrary; once something came in, the
-// tree is built again with every category expanded and the first author opened. True when the
-// library was filled.
-bool OfferToFillLibrary(TMainForm& form, const std::string& starterFolder,
+// Makes the offer over `parent` when ShouldOfferToFillLibrary; once something came in,
+// `showFilled` shows it (behind the summary). True when the library was filled.
+bool OfferToFillLibrary(QWidget* parent, const std::string& programFolder, const std::string& helpFile,
+                        const std::string& starterFolder, std::function<void()> showFilled,
                         const std::string& fortunesFolder = kSystemFortunesFolder);
 
 }  // namespace aphora

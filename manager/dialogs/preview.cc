@@ -27,6 +27,7 @@
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"
+#include "ui/quotelook.h"
 
 namespace aphora {
 
@@ -112,9 +113,7 @@ TLaidOut LayOut(const std::vector<std::string>& printList, QPrinter& printer) {
   const QFont detailFont = ReportFont(10);
   std::vector<std::unique_ptr<QTextLayout>>& layouts = out.layouts;
   for (const std::string& stored : printList) {
-    QString text = QString::fromStdString(stored);
-    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
-    text.replace(QChar('\r'), QChar::LineSeparator);
+    QString text = TextWithLineBreaks(stored);
     text.replace(QChar('\n'), QChar::LineSeparator);
     auto layout = std::make_unique<QTextLayout>(text, detailFont, &printer);
     QTextOption option;
@@ -444,8 +443,10 @@ bool TfPreview::ExportPdfTo(const QString& fileName) {
   return false;
 }
 
+// The Close button.
 void TfPreview::BitBtn3Click() { close(); }
 
+// The help button.
 void TfPreview::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Getting Started.htm"); }
 
 void TfPreview::showEvent(QShowEvent* event) {

@@ -197,7 +197,11 @@ TEST_F(FirstStartOverTheMainWindow, ShowsTheNewCategoriesExpandedWithTheFirstAut
     filledBehind = f.CurrentAuthorName == "Unknown" && f.CurrentCateg == "wisdom";
     QTest::mouseClick(dialog->bFill, Qt::LeftButton);
   });
-  EXPECT_TRUE(OfferToFillLibrary(f, files / "starter/", files / "fortunes/"));
+  const auto offer = [&] {
+    return OfferToFillLibrary(&f, f.ProgramFolder, f.HelpFile, files / "starter/", [&f] { f.ShowFilledLibrary(); },
+                              files / "fortunes/");
+  };
+  EXPECT_TRUE(offer());
   EXPECT_TRUE(filledBehind);
   for (const char* path : {"Aphora/Categories/", "Aphora/Categories/Fortunes/", "Aphora/Categories/Fortunes/wisdom/",
                            "Aphora/Categories/Poets/"}) {
@@ -208,7 +212,7 @@ TEST_F(FirstStartOverTheMainWindow, ShowsTheNewCategoriesExpandedWithTheFirstAut
   EXPECT_EQ(f.CurrentAuthorName, "Unknown");
   EXPECT_EQ(AuthorRows(), std::vector<std::string>{"Unknown"});
   EXPECT_EQ(f.QuoteCount, 1);
-  EXPECT_FALSE(OfferToFillLibrary(f, files / "starter/", files / "fortunes/"));
+  EXPECT_FALSE(offer());
 }
 
 }  // namespace
