@@ -83,7 +83,7 @@ std::string FillDetails(const TFillOutcome& outcome) {
   std::vector<std::string> renamed;
   for (const auto& [written, filed] : import.RenamedAuthors)
     renamed.push_back("\"" + written + "\" is filed as \"" + filed + "\"");
-  AddList(text, "Author names changed, since a file cannot be named so:", renamed);
+  AddList(text, "Author names changed so that they can be file names (a \"/\" becomes \"\u2215\", U+2215):", renamed);
   AddList(text, "Not UTF-8, read as Latin-1:", outcome.ReadAsLatin1);
   if (import.Skipped > 0) {
     if (!text.empty()) text += "\n";

@@ -135,7 +135,7 @@ TEST_F(FirstStart, TheSummaryNamesTheAuthorsRenamedAndTheFilesNotRead) {
             "Files not read, and why:\n"
             "    The fortune file \"" + (files / "fortunes/gone") + "\" cannot be read: No such file or directory.\n"
             "\n"
-            "Author names changed, since a file cannot be named so:\n"
+            "Author names changed so that they can be file names (a \"/\" becomes \"\u2215\", U+2215):\n"
             "    \"AC/DC\" is filed as \"AC\u2215DC\"\n"
             "    \"..\" is filed as \"\uFF0E\uFF0E\"\n");
 }
