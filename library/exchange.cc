@@ -8,6 +8,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "engine/format.h"
 #include "library/clippings.h"
 #include "library/layout.h"
 
@@ -165,6 +166,7 @@ std::optional<TExchangeFormat> ExchangeFormatNamed(std::string_view name) {
       {"fortune", TExchangeFormat::Fortune}, {"clippings", TExchangeFormat::Clippings},
       {"csv", TExchangeFormat::Csv},         {"json", TExchangeFormat::Json},
       {"markdown", TExchangeFormat::Markdown}, {"html", TExchangeFormat::Html},
+      {"aphdb", TExchangeFormat::Aphdb},
   };
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
@@ -172,6 +174,7 @@ std::optional<TExchangeFormat> ExchangeFormatNamed(std::string_view name) {
 }
 
 TExchangeFormat GuessExchangeFormat(std::string_view head) {
+  if (head.starts_with(kivo::kMagic)) return TExchangeFormat::Aphdb;
   head = WithoutByteOrderMark(head);
   const size_t first = head.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos && (head[first] == '{' || head[first] == '[')) return TExchangeFormat::Json;
@@ -390,6 +393,30 @@ TImportResult ImportQuotations(const std::string& programFolder, const std::stri
     AppendQuotes(path, added);
     result.Added += int(added.size());
   }
+  return result;
+}
+
+TImportResult MergeAuthorFile(const std::string& otherFile, const std::string& folder, const std::string& name) {
+  TImportResult result;
+  // Read first: a file that is no author file changes nothing.
+  std::vector<TQuote> incoming = ReadQuotes(otherFile);
+  bool created = false;
+  const std::string path = OpenOrCreateAuthor(folder, name, &created);
+  if (created) result.CreatedAuthors.push_back(name);
+  std::unordered_set<std::string> present;
+  for (const TQuote& quote : ReadQuotes(path)) present.insert(QuoteTextKey(quote.Text));
+  std::vector<TQuote> added;
+  for (TQuote& quote : incoming) {
+    const std::string key = QuoteTextKey(quote.Text);
+    if (key.empty() || !present.insert(key).second) {
+      ++result.Skipped;
+      continue;
+    }
+    quote.ID = 0;
+    added.push_back(std::move(quote));
+  }
+  AppendQuotes(path, added);
+  result.Added = int(added.size());
   return result;
 }
 

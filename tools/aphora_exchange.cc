@@ -1,11 +1,14 @@
 #include "tools/aphora_exchange.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
 #include "library/clippings.h"
+#include "library/conflictcopy.h"
+#include "library/layout.h"
 #include "platform/atomicfile.h"
 #include "platform/inputstream.h"
 
@@ -22,6 +25,13 @@ std::string ReadInput(const std::string& path) {
   if (!ReadInputStream(path, kInputLimit, [&](std::string_view piece) { bytes.append(piece); }, &reason))
     throw TLibraryError("The file \"" + path + "\" cannot be read: " + reason + ".");
   return bytes;
+}
+
+// The author another author file is merged into when --author names none: the author a sync
+// tool's conflict copy belongs to, else the author of that file's name.
+std::string MergedAuthorName(const std::string& path) {
+  const std::string name = AuthorNameOf(std::filesystem::path(path).filename().string());
+  return ConflictCopyOwner(name).value_or(name);
 }
 
 void Merge(TImportResult& into, const TImportResult& from) {
@@ -59,6 +69,9 @@ int ImportCommand(const TExchangeCommand& command) {
         Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadClippings(bytes, command.Notes)));
       } else if (format == TExchangeFormat::Json) {
         Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadJson(bytes)));
+      } else if (format == TExchangeFormat::Aphdb) {
+        if (path == "-") throw TLibraryError("An author file is read from its place; name it instead of \"-\".");
+        Merge(result, MergeAuthorFile(path, folder, command.Author.empty() ? MergedAuthorName(path) : command.Author));
       } else {
         throw TLibraryError("Markdown and HTML are written for reading; they cannot be imported.");
       }
@@ -84,6 +97,7 @@ int ExportCommand(const TExchangeCommand& command) {
   const std::vector<TAuthorRef> authors = AuthorsBelow(command.ProgramFolder, command.Folder(), command.Author);
   const TExchangeFormat format = command.Format.value_or(TExchangeFormat::Fortune);
   if (format == TExchangeFormat::Clippings) throw TLibraryError("Clippings files are written by e-readers; they can only be imported.");
+  if (format == TExchangeFormat::Aphdb) throw TLibraryError("Author files are the library's own; they can only be merged by an import.");
   std::string text;
   size_t count = 0;
   if (format == TExchangeFormat::Fortune) {
