@@ -10,6 +10,7 @@
 
 #include "engine/format.h"
 #include "library/clippings.h"
+#include "library/conflictcopy.h"
 #include "library/layout.h"
 
 namespace aphora {
@@ -418,6 +419,42 @@ TImportResult MergeAuthorFile(const std::string& otherFile, const std::string& f
   AppendQuotes(path, added);
   result.Added = int(added.size());
   return result;
+}
+
+std::string MergedAuthorName(const std::string& path) {
+  const std::string name = AuthorNameOf(std::filesystem::path(path).filename().string());
+  return ConflictCopyOwner(name).value_or(name);
+}
+
+TImportResult ImportFileBytes(const std::string& programFolder, const std::string& folder, const std::string& path,
+                              std::string_view bytes, std::optional<TExchangeFormat> format, bool notes,
+                              const std::string& author, bool* latin1) {
+  if (latin1) *latin1 = false;
+  switch (format.value_or(GuessExchangeFormat(bytes.substr(0, 4096)))) {
+    case TExchangeFormat::Fortune: {
+      TFortuneFile file = ParseFortune(bytes);
+      if (latin1) *latin1 = file.ReadAsLatin1;
+      return ImportFortune(folder, std::move(file.Entries), author.empty() ? std::string("Unknown") : author);
+    }
+    case TExchangeFormat::Csv: {
+      std::vector<std::string> refused;
+      std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused);
+      TImportResult result = ImportQuotations(programFolder, folder, std::move(quotes));
+      for (std::string& line : refused) result.Refused.push_back(path + ", " + line);
+      return result;
+    }
+    case TExchangeFormat::Clippings:
+      return ImportQuotations(programFolder, folder, ReadClippings(bytes, notes));
+    case TExchangeFormat::Json:
+      return ImportQuotations(programFolder, folder, ReadJson(bytes));
+    case TExchangeFormat::Aphdb:
+      if (path == "-") throw TLibraryError("An author file is read from its place; name it instead of \"-\".");
+      return MergeAuthorFile(path, folder, author.empty() ? MergedAuthorName(path) : author);
+    case TExchangeFormat::Markdown:
+    case TExchangeFormat::Html:
+      break;
+  }
+  throw TLibraryError("Markdown and HTML are written for reading; they cannot be imported.");
 }
 
 }  // namespace aphora

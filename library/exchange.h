@@ -69,4 +69,19 @@ TImportResult ImportQuotations(const std::string& programFolder, const std::stri
 // Throws TLibraryError, or the engine's error when `otherFile` is no author file.
 TImportResult MergeAuthorFile(const std::string& otherFile, const std::string& folder, const std::string& name);
 
+// The author another author file is merged into when none is named: the author a sync tool's
+// conflict copy belongs to, else the author of that file's name.
+std::string MergedAuthorName(const std::string& path);
+
+// Files the quotations of one file, whose bytes are `bytes`, under `folder` (which must exist): in
+// `format`, or the format its content shows. Fortune entries that name nobody go to `author`
+// ("Unknown" when it is empty); another author file (`path`) is merged into `author`, or into the
+// author MergedAuthorName gives when it is empty. An e-reader's notes come in only with `notes`. A CSV row that is refused
+// gets a line in the result's Refused with `path` and its line number. `latin1` is set when the
+// text was not UTF-8 and was read as Latin-1. Throws TLibraryError for a format that can only be
+// written (Markdown, HTML) and for a file that is not what its format says.
+TImportResult ImportFileBytes(const std::string& programFolder, const std::string& folder, const std::string& path,
+                              std::string_view bytes, std::optional<TExchangeFormat> format, bool notes,
+                              const std::string& author, bool* latin1);
+
 }  // namespace aphora

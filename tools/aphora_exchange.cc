@@ -1,14 +1,11 @@
 #include "tools/aphora_exchange.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
 
 #include "library/clippings.h"
-#include "library/conflictcopy.h"
-#include "library/layout.h"
 #include "platform/atomicfile.h"
 #include "platform/inputstream.h"
 
@@ -27,12 +24,6 @@ std::string ReadInput(const std::string& path) {
   return bytes;
 }
 
-// The author another author file is merged into when --author names none: the author a sync
-// tool's conflict copy belongs to, else the author of that file's name.
-std::string MergedAuthorName(const std::string& path) {
-  const std::string name = AuthorNameOf(std::filesystem::path(path).filename().string());
-  return ConflictCopyOwner(name).value_or(name);
-}
 
 void Merge(TImportResult& into, const TImportResult& from) {
   into.Added += from.Added;
@@ -55,26 +46,10 @@ int ImportCommand(const TExchangeCommand& command) {
     for (const std::string& path : command.Files) inputs.emplace_back(path, ReadInput(path));
     const std::string folder = command.Folder();
     for (const auto& [path, bytes] : inputs) {
-      const TExchangeFormat format = command.Format.value_or(GuessExchangeFormat(std::string_view(bytes).substr(0, 4096)));
-      if (format == TExchangeFormat::Fortune) {
-        TFortuneFile file = ParseFortune(bytes);
-        if (file.ReadAsLatin1) latin1(path);
-        Merge(result, ImportFortune(folder, std::move(file.Entries), defaultAuthor));
-      } else if (format == TExchangeFormat::Csv) {
-        std::vector<std::string> refused;
-        std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused);
-        for (std::string& line : refused) result.Refused.push_back(path + ", " + line);
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, std::move(quotes)));
-      } else if (format == TExchangeFormat::Clippings) {
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadClippings(bytes, command.Notes)));
-      } else if (format == TExchangeFormat::Json) {
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadJson(bytes)));
-      } else if (format == TExchangeFormat::Aphdb) {
-        if (path == "-") throw TLibraryError("An author file is read from its place; name it instead of \"-\".");
-        Merge(result, MergeAuthorFile(path, folder, command.Author.empty() ? MergedAuthorName(path) : command.Author));
-      } else {
-        throw TLibraryError("Markdown and HTML are written for reading; they cannot be imported.");
-      }
+      bool readAsLatin1 = false;
+      Merge(result, ImportFileBytes(command.ProgramFolder, folder, path, bytes, command.Format, command.Notes,
+                                    command.Author, &readAsLatin1));
+      if (readAsLatin1) latin1(path);
     }
   }
   for (const std::string& refused : result.Refused) std::cerr << "aphora: not imported: " << refused << '\n';
