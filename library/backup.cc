@@ -294,6 +294,11 @@ std::vector<TEntry> ReadArchive(const std::string& archive) {
       if (!ok) Damaged(archive, "a long name is damaged");
       continue;
     }
+    if (type == 'L') {
+      // GNU tar's own form of a long name, for an archive of the library that tar itself made.
+      longPath = std::string(contents.substr(0, std::min(contents.find('\0'), contents.size())));
+      continue;
+    }
     if (type == 'g') continue;
     std::string path = longPath;
     longPath.clear();

@@ -3,6 +3,7 @@
 // byte for byte, a restore refuses what it must, and the backup on close keeps the newest ten.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -55,6 +56,11 @@ TEST(Backup, ARestoredLibraryIsTheSameByteForByte) {
   EXPECT_EQ(Tree(empty), Tree(home));
   // Nothing else is left in the archive's folder: the archive was written under a temporary name.
   EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()), 1);
+  // An archive that GNU tar made of the library (its own long-name records) restores the same.
+  TTestFolder fromTar;
+  ASSERT_EQ(std::system(("cd '" + home.Path() + "' && tar --format=gnu -cf '" + (scratch / "gnu.tar") + "' Aphora AphoraSS.SCRdb").c_str()), 0);
+  RestoreBackup(fromTar.Path(), scratch / "gnu.tar", "");
+  EXPECT_EQ(Tree(fromTar), Tree(home));
 }
 
 TEST(Backup, RestoreRefusesWhatWouldLoseOrEscape) {
