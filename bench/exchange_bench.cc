@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // How fast quotations come in and go out, beside the programs people already use on the same
-// files: `aphora import-fortune` and `aphora export-fortune` on all of Debian's fortune files (one
-// file of every entry) beside `strfile`, which reads the same file to index it; and `aphora import`
+// files: `aphora import-fortune` and `aphora export-fortune` on Debian's fortune files (those named
+// by --files, in one file) beside `strfile`, which reads the same file to index it; and `aphora import`
 // and `aphora export` of CSV beside Python's csv module reading (and reading, then writing) the same
 // rows. Each pair runs as whole processes, A and B alternated round by round (the first of a round
 // swapped every round, so that neither always meets a warm or a cold cache), and the medians of the
@@ -11,7 +11,12 @@
 // author, with its indexes), which strfile and csv.reader do not: the ratio is what a user waits
 // for the library beside what a parser alone costs.
 //
-//   exchange_bench [--rounds N] [--data_dir FOLDER]   (default 7 rounds, /tmp/aphora-bench)
+// An import makes one author file per author the entries name, and each new file is flushed to
+// the disk before it takes its name, so the import's time follows the number of authors and the
+// disk: all 43 files (15 221 entries, some 5 000 authors) take minutes, hence the default of two.
+//
+//   exchange_bench [--rounds N] [--files "NAME..."] [--data_dir FOLDER]
+//   (default 7 rounds, the files "fortunes wisdom", /tmp/aphora-bench; --files all: every file)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +36,7 @@ namespace fs = std::filesystem;
 
 std::string dataDir = "/tmp/aphora-bench";
 int rounds = 7;
+std::string fileNames = "fortunes wisdom";
 
 double Seconds(const std::function<void()>& run) {
   const auto start = std::chrono::steady_clock::now();
@@ -79,13 +86,19 @@ void Compare(const char* name, const std::function<void()>& prepareA, const std:
               ms(*maxA), peer, ms(Median(timesB)), ms(*minB), ms(*maxB), Median(timesA) / Median(timesB));
 }
 
-// Every entry of the fortune files Debian installs, in one file.
+// Every entry of the fortune files named (of all that Debian installs for "all"), in one file.
 std::string AllFortunes(const std::string& folder) {
   const std::string path = folder + "all-fortunes";
   std::ofstream out(path, std::ios::binary);
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator("/usr/share/games/fortunes"))
-    if (entry.is_regular_file() && !entry.path().has_extension()) files.push_back(entry.path());
+  const fs::path system = "/usr/share/games/fortunes";
+  if (fileNames == "all") {
+    for (const auto& entry : fs::directory_iterator(system))
+      if (entry.is_regular_file() && !entry.path().has_extension()) files.push_back(entry.path());
+  } else {
+    std::istringstream names(fileNames);
+    for (std::string name; names >> name;) files.push_back(system / name);
+  }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     std::ifstream in(file, std::ios::binary);
@@ -105,7 +118,9 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--rounds") rounds = std::max(5, std::atoi(argv[i + 1]));
     else if (option == "--data_dir") dataDir = argv[i + 1];
+    else if (option == "--files") fileNames = argv[i + 1];
   }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::string folder = dataDir + "/exchange/";
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -121,8 +136,8 @@ int main(int argc, char** argv) {
   Run({aphora, "import-fortune", fortunes, "--category", "Fortunes"});
   const std::string csv = folder + "rows.csv";
   Run({aphora, "export", "--format", "csv", "--output", csv});
-  std::printf("%s: every Debian fortune file in one, %ju bytes; its rows as CSV, %ju bytes; %d rounds\n",
-              fortunes.c_str(), uintmax_t(fs::file_size(fortunes)), uintmax_t(fs::file_size(csv)), rounds);
+  std::printf("fortune files \"%s\" in one, %ju bytes; its rows as CSV, %ju bytes; %d rounds\n",
+              fileNames.c_str(), uintmax_t(fs::file_size(fortunes)), uintmax_t(fs::file_size(csv)), rounds);
 
   const auto emptyHome = [&] {
     fs::remove_all(home);
