@@ -17,6 +17,8 @@ std::optional<std::string> ConflictCopyOwner(std::string_view authorName) {
       std::regex(R"(^(.+) \(conflicted copy [0-9]{4}-[0-9]{2}-[0-9]{2}[^()]*\)$)"),
       std::regex(R"(^(.+)_conflict-[0-9]{8}(?:-[0-9]{6})?$)"),
   };
+  // Every form names itself a conflict; most names do not, and need no pattern matched.
+  if (authorName.find("conflict") == std::string_view::npos) return std::nullopt;
   const std::string name(authorName);
   std::smatch match;
   for (const std::regex& form : forms)
