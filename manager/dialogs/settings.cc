@@ -106,6 +106,7 @@ void TfSettings::FormCreate() {
   edBackupFolder->setText(QString::fromStdString(options_.BackupDataLocation));
 }
 
+// The Defaults button.
 void TfSettings::BitBtn2Click() {
   chbAutoGo->setChecked(false);
   rbLoadNormal->setChecked(true);
@@ -114,6 +115,7 @@ void TfSettings::BitBtn2Click() {
   chbBackup->setChecked(false);
 }
 
+// The Apply button.
 void TfSettings::BitBtn1Click() {
   options_.LoadMinimised = rbLoadmin->isChecked();
   options_.RunAtStartup = chbAutoGo->isChecked();
@@ -125,6 +127,7 @@ void TfSettings::BitBtn1Click() {
   accept();
 }
 
+// The Cancel button.
 void TfSettings::BitBtn3Click() { reject(); }
 
 void TfSettings::showEvent(QShowEvent* event) {
@@ -132,6 +135,7 @@ void TfSettings::showEvent(QShowEvent* event) {
   CentreOnScreen(this);
 }
 
+// The help button.
 void TfSettings::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Settings.htm"); }
 
 }  // namespace aphora
