@@ -390,8 +390,22 @@ int CmdDump(const Args& args, const Command& self) {
     table.SetFilter(**filter);
     table.SetFilteredProperty(true);
   }
+  // The lines go out in pieces of some tens of kilobytes, each write checked.
+  std::string lines;
+  const auto printRecord = [&table, &lines] {
+    AppendRecordLine(table, lines);
+    if (lines.size() < (size_t(64) << 10)) return;
+    std::cout.write(lines.data(), std::streamsize(lines.size()));
+    lines.clear();
+    tools::ThrowOnWriteError();
+  };
+  const auto printRest = [&lines] {
+    std::cout.write(lines.data(), std::streamsize(lines.size()));
+    tools::ThrowOnWriteError();
+  };
   if (index) {
-    for (table.First(); !table.Eof(); table.Next()) PrintJson(RecordJson(table));
+    for (table.First(); !table.Eof(); table.Next()) printRecord();
+    printRest();
     return 0;
   }
   // Without an index the cursor shows the primary index's order; the tool lists its rows in
@@ -403,8 +417,9 @@ int CmdDump(const Args& args, const Command& self) {
   std::sort(byNumber.begin(), byNumber.end());
   for (const auto& [record, recNo] : byNumber) {
     table.SetRecNo(recNo);
-    PrintJson(RecordJson(table));
+    printRecord();
   }
+  printRest();
   return 0;
 }
 
