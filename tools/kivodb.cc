@@ -411,6 +411,16 @@ int CmdDump(const Args& args, const Command& self) {
   // Without an index the cursor shows the primary index's order; the tool lists its rows in
   // record-number order.
   const int64_t count = table.RecordCount();
+  // Mostly the two orders are one (an AutoInc key numbered as the records were added): then the
+  // rows are walked as they stand, with nothing gathered and sorted.
+  bool inNumberOrder = true;
+  for (int64_t recNo = 2; recNo <= count && inNumberOrder; ++recNo)
+    inNumberOrder = table.BookmarkAtRecNo(recNo - 1) < table.BookmarkAtRecNo(recNo);
+  if (inNumberOrder) {
+    for (table.First(); !table.Eof(); table.Next()) printRecord();
+    printRest();
+    return 0;
+  }
   std::vector<std::pair<kivo::TBookmark, int64_t>> byNumber;
   byNumber.reserve(size_t(count));
   for (int64_t recNo = 1; recNo <= count; ++recNo) byNumber.emplace_back(table.BookmarkAtRecNo(recNo), recNo);
