@@ -304,7 +304,8 @@ class TKDOpenTable {
   int64_t RowForChange(int64_t row);
   // The row of a record that must still be in the table, else the error that another removed it.
   int64_t RowOfLiveRecord(int32_t recordNumber) const;
-  void ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks);
+  void ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks,
+                      const std::function<void(int64_t, const uint8_t*, int64_t)>& take);
   void WriteDescriptor();
   void WriteIndexTabItem(int index, int32_t item, const TIndexTabItem& value);
   void FlushIfIdle();
