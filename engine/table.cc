@@ -320,11 +320,12 @@ void TKDOpenTable::LoadRecordTab(std::vector<TRecordTabItem>& items) {
   const std::string what = "the record tab of table '" + descriptor_.TableName + "'";
   items.clear();
   const int64_t count = descriptor_.RecordTabCount;
-  // Made room for at the first block, once the count has been found to fit the file.
+  // Room is made at the first block, once the count has been found to fit the file, and filled
+  // as the blocks come, in order.
   ReadBlockChain(descriptor_.RecordTabOffset, RecordTabItemSize, what.c_str(), recordTabBlocks_,
                  [&items, count](int64_t first, const uint8_t* p, int64_t n) {
-                   if (first == 0) items.resize(size_t(count));
-                   for (int64_t k = 0; k < n; ++k, p += RecordTabItemSize) items[size_t(first + k)] = {GetInt32(p), p[4] != 0};
+                   if (first == 0) items.reserve(size_t(count));
+                   for (int64_t k = 0; k < n; ++k, p += RecordTabItemSize) items.push_back({GetInt32(p), p[4] != 0});
                  });
 }
 
