@@ -576,9 +576,10 @@ void TKDOpenTable::LoadBlob(int64_t loaderPosition, int field, TMemoryStream& ta
 
 std::string_view TKDOpenTable::BlobValue(int64_t loaderPosition, int field, std::string& decoded) {
   TBlobDescriptor d;
-  d.Decode(medium_->View(loaderPosition, BlobDescriptorSize));
+  d.Decode(medium_->Peek(loaderPosition, BlobDescriptorSize));
   if (d.Size < 0 || d.DataOffset < PrologueSize) medium_->Damaged("a blob descriptor is invalid");
-  const std::string_view stored(reinterpret_cast<const char*>(medium_->View(d.DataOffset, d.Size)), size_t(d.Size));
+  // Where the value lies whole in one read page it is used from there, not copied out first.
+  const std::string_view stored(reinterpret_cast<const char*>(medium_->Peek(d.DataOffset, d.Size)), size_t(d.Size));
   const bool coded = fields_[size_t(field)].DPMode == 0 && (options_.Compressed || options_.Encrypted);
   if (!coded) return stored;
   decoded = DecodeBlob(field, stored);

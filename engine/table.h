@@ -239,8 +239,9 @@ class TKDOpenTable {
   std::string FetchFieldValue(int32_t recordNumber, int field);
   // Loads a blob value from the descriptor at loaderPosition into target.
   void LoadBlob(int64_t loaderPosition, int field, TMemoryStream& target);
-  // The same value without a copy where it is stored plain (a view of the file, valid until the
-  // next write); a coded value is decoded into decoded.
+  // The same value without a copy where it is stored plain (a view of the file's bytes, valid
+  // only until the next read or write of the file: for a use made at once); a coded value is
+  // decoded into decoded.
   std::string_view BlobValue(int64_t loaderPosition, int field, std::string& decoded);
 
   // Index operations.
