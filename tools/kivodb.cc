@@ -279,7 +279,8 @@ int CmdInsert(const Args& args, const Command& self) {
   if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && args[2] != "--bulk")) Usage(self);
   TKivoTable table;
   OpenCursor(table, args[0], args[1]);
-  const auto insertLines = [&table] {
+  std::string printed;  // each stored record's line, in the room the last one left
+  const auto insertLines = [&table, &printed] {
     std::string line;
     for (int64_t number = 1; std::getline(std::cin, line); ++number) {
       if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -297,7 +298,10 @@ int CmdInsert(const Args& args, const Command& self) {
       } catch (const std::exception& e) {
         throw ToolError(where + e.what());
       }
-      PrintJson(RecordJson(table));
+      printed.clear();
+      AppendRecordLine(table, printed);
+      std::cout.write(printed.data(), std::streamsize(printed.size()));
+      tools::ThrowOnWriteError();
     }
   };
   // In a bulk run the table is not read again before each record, so no other writer may come
