@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -330,12 +331,36 @@ OrderedJson RecordJson(TKivoTable& table) {
 
 namespace {
 
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t EightBytes(const unsigned char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Whether one of the eight bytes of w is below 0x20, a quote or a backslash: tested eight at once,
+// since record texts are long runs of bytes that need no escape.
+bool NeedsEscape(uint64_t w) {
+  const auto below = [w](unsigned n) { return (w - kEveryByte * n) & ~w & kHighBits; };
+  const auto equal = [w](unsigned char c) {
+    const uint64_t x = w ^ (kEveryByte * c);
+    return (x - kEveryByte) & ~x & kHighBits;
+  };
+  return (below(0x20) | equal('"') | equal('\\')) != 0;
+}
+
 // Whether text is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF): the
 // text a JSON dump passes on unchanged.
 bool IsUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* end = p + text.size();
   while (p < end) {
+    if (end - p >= 8 && (EightBytes(p) & kHighBits) == 0) {
+      p += 8;
+      continue;
+    }
     if (*p < 0x80) {
       ++p;
       continue;
@@ -370,7 +395,12 @@ void AppendJsonString(std::string_view text, std::string& out) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   size_t plain = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (size_t i = 0; i < text.size(); ++i) {
+    if (text.size() - i >= 8 && !NeedsEscape(EightBytes(bytes + i))) {
+      i += 7;
+      continue;
+    }
     const auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(text.data() + plain, i - plain);

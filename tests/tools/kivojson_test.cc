@@ -33,6 +33,7 @@ TEST(KivodbRecordLine, IsTheCompactDumpOfTheRecordObject) {
       "\xff bad \xc3 cut \xe2\x82 short",               // no UTF-8
       "\xed\xa0\x80 surrogate, \xc0\xaf overlong, \xf4\x90\x80\x80 too high",
       "ends in the middle \xe2\x82",
+      "long runs of plain bytes, then one \x1f control, then \"quotes\" and \\ after eight",
   };
   kivo::TKivoTable table;
   table.SetDatabaseName(file);
