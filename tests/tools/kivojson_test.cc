@@ -9,14 +9,14 @@
 
 #include "engine/database.h"
 #include "engine/kivotable.h"
-#include "tests/engine/test_util.h"
+#include "tests/platform/test_folder.h"
 #include "tools/kivojson.h"
 
 namespace {
 
 TEST(KivodbRecordLine, IsTheCompactDumpOfTheRecordObject) {
-  kivo::test::TempDir dir;
-  const std::string file = dir.File("lines.kdb");
+  aphora::test::TTestFolder dir;
+  const std::string file = dir / "lines.kdb";
   kivo::TKivoDB db;
   ASSERT_TRUE(db.CreateDatabase(file));
   db.SetDatabaseName(file);
