@@ -305,14 +305,4 @@ void TfFirstStart::reject() {
 // The help button.
 void TfFirstStart::MMButton4Click() { ShowHelpTopic(helpFile_, kTopic); }
 
-bool OfferToFillLibrary(QWidget* parent, const std::string& programFolder, const std::string& helpFile,
-                        const std::string& starterFolder, std::function<void()> showFilled,
-                        const std::string& fortunesFolder) {
-  if (!ShouldOfferToFillLibrary(programFolder)) return false;
-  TfFirstStart dialog(parent, programFolder, helpFile, starterFolder, fortunesFolder);
-  dialog.OnFilled = std::move(showFilled);
-  dialog.exec();
-  return dialog.Added() > 0;
-}
-
 }  // namespace aphora

@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace aphora {
 
+
 inline constexpr const char* kSystemFortunesFolder = "/usr/share/games/fortunes/";
 
 // The offer is made when the library holds no category and no author file, and the user has not
@@ -91,10 +92,5 @@ class TfFirstStart : public QDialog {
   TFillOutcome outcome_;
 };
 
-// Makes the offer over `parent` when ShouldOfferToFillLibrary; once something came in,
-// `showFilled` shows it (behind the summary). True when the library was filled.
-bool OfferToFillLibrary(QWidget* parent, const std::string& programFolder, const std::string& helpFile,
-                        const std::string& starterFolder, std::function<void()> showFilled,
-                        const std::string& fortunesFolder = kSystemFortunesFolder);
 
 }  // namespace aphora

@@ -3,7 +3,6 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "library/quotes.h"
 #include "manager/dialogs/choosecategory.h"
 #include "manager/mainwindow/mainform.h"
 #include "manager/panes/panes.h"
@@ -149,13 +148,6 @@ void TMainForm::TBItem7Click() {
 void TMainForm::TBItem84Click() {
   RebuildCategoryTree();
   vstCateg->ExpandFirstTopLevel();
-}
-
-void TMainForm::ShowFilledLibrary() {
-  RebuildCategoryTree();
-  TBItem6Click();
-  const std::vector<TAuthorRef> authors = AuthorsBelow(ProgramFolder, CategoriesFolder(ProgramFolder));
-  if (!authors.empty()) GoToAuthorFile(authors.front().Path);
 }
 
 void TMainForm::MoveTo1Click(bool authors) {

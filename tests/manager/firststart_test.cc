@@ -197,11 +197,7 @@ TEST_F(FirstStartOverTheMainWindow, ShowsTheNewCategoriesExpandedWithTheFirstAut
     filledBehind = f.CurrentAuthorName == "Unknown" && f.CurrentCateg == "wisdom";
     QTest::mouseClick(dialog->bFill, Qt::LeftButton);
   });
-  const auto offer = [&] {
-    return OfferToFillLibrary(&f, f.ProgramFolder, f.HelpFile, files / "starter/", [&f] { f.ShowFilledLibrary(); },
-                              files / "fortunes/");
-  };
-  EXPECT_TRUE(offer());
+  EXPECT_TRUE(OfferToFillLibrary(f, files / "starter/", files / "fortunes/"));
   EXPECT_TRUE(filledBehind);
   for (const char* path : {"Aphora/Categories/", "Aphora/Categories/Fortunes/", "Aphora/Categories/Fortunes/wisdom/",
                            "Aphora/Categories/Poets/"}) {
@@ -212,7 +208,7 @@ TEST_F(FirstStartOverTheMainWindow, ShowsTheNewCategoriesExpandedWithTheFirstAut
   EXPECT_EQ(f.CurrentAuthorName, "Unknown");
   EXPECT_EQ(AuthorRows(), std::vector<std::string>{"Unknown"});
   EXPECT_EQ(f.QuoteCount, 1);
-  EXPECT_FALSE(offer());
+  EXPECT_FALSE(OfferToFillLibrary(f, files / "starter/", files / "fortunes/"));
 }
 
 }  // namespace
