@@ -988,10 +988,16 @@ class TFileStore final : public TStore {
     journal.inode = inode_;
     const std::vector<uint8_t> bytes = journal.Encode();
     const std::string path = JournalName(name);
-    const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+    // Written over the journal that is there, not emptied first: a bulk change's journal of the
+    // length alone is replaced by its commit's, and a program stopped between an emptying and the
+    // first write would leave no journal to cut off the bytes the change appended. Until the new
+    // header is written the old one holds; after it, what follows fails the checksum until it is
+    // whole, and a journal that is not whole is only cut back to its header's length.
+    const int fd = OpenFile(path, O_WRONLY | O_CREAT);
     if (fd < 0) FileError(name, errno);
     try {
       WriteAll(fd, 0, bytes.data(), int64_t(bytes.size()), TFaultPoint::JournalWrite, name);
+      if (::ftruncate(fd, off_t(bytes.size())) != 0) FileError(name, errno);
       if (const TFault fault = FaultAt(TFaultPoint::JournalSync); fault.error) FileError(name, fault.error);
       if (SyncFile(fd) != 0) FileError(name, errno);
     } catch (...) {
