@@ -352,7 +352,7 @@ std::vector<TExchangeQuote> QuotationsOf(const std::vector<TAuthorRef>& authors,
 }
 
 TImportResult ImportQuotations(const std::string& programFolder, const std::string& folder,
-                               std::vector<TExchangeQuote> quotes) {
+                               std::vector<TExchangeQuote> quotes, TMadeByCommand* made) {
   TImportResult result;
   // Authors in the order they first appear, each with its quotations.
   std::vector<std::pair<std::string, std::vector<size_t>>> order;
@@ -368,12 +368,14 @@ TImportResult ImportQuotations(const std::string& programFolder, const std::stri
   }
   for (const auto& [categoryFolder, indexes] : order) {
     std::error_code ec;
+    if (made) made->FoldersAhead({categoryFolder});
     std::filesystem::create_directories(categoryFolder, ec);
     if (!FolderExists(categoryFolder)) throw TLibraryError("The category folder \"" + categoryFolder + "\" could not be made.");
     bool created = false;
     const std::string& name = quotes[indexes.front()].Author;
     const std::string path = OpenOrCreateAuthor(categoryFolder, name, &created);
     if (created) result.CreatedAuthors.push_back(name);
+    if (created && made) made->AuthorMade(path);
     std::unordered_set<std::string> present;
     for (const TQuote& quote : ReadQuotes(path)) present.insert(QuoteTextKey(quote.Text));
     std::vector<TQuote> added;

@@ -58,8 +58,9 @@ std::vector<TExchangeQuote> QuotationsOf(const std::vector<TAuthorRef>& authors,
 // Files the quotations under `folder` (a category folder, which must exist): each in the category
 // its path names below it (made when missing) and under its author (made when missing), all of
 // one author in one update. A text already there (line breaks and surrounding blanks aside) is
-// skipped, so that importing the same file twice adds nothing. Throws TLibraryError.
+// skipped, so that importing the same file twice adds nothing. Throws TLibraryError. The folders
+// and author files it makes are noted in `made`, when given.
 TImportResult ImportQuotations(const std::string& programFolder, const std::string& folder,
-                               std::vector<TExchangeQuote> quotes);
+                               std::vector<TExchangeQuote> quotes, TMadeByCommand* made = nullptr);
 
 }  // namespace aphora

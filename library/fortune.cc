@@ -262,8 +262,8 @@ TTextPrint PrintOf(std::string_view text) { return {kivo::FnvHash(text), std::ha
 // Files parts of an import one after another, remembering each author it met.
 class TFortuneFiler {
  public:
-  TFortuneFiler(std::string folder, std::string defaultAuthor)
-      : folder_(std::move(folder)), defaultAuthor_(std::move(defaultAuthor)) {}
+  TFortuneFiler(std::string folder, std::string defaultAuthor, TMadeByCommand* made)
+      : folder_(std::move(folder)), defaultAuthor_(std::move(defaultAuthor)), made_(made) {}
 
   void File(std::vector<TFortuneEntry> entries) {
     // Authors in the order they first appear in this part, each with the entries that name it.
@@ -320,11 +320,13 @@ class TFortuneFiler {
     bool created = false;
     author.Path = OpenOrCreateAuthor(folder_, name, &created);
     if (created) result_.CreatedAuthors.push_back(name);
+    if (created && made_) made_->AuthorMade(author.Path);
     for (const TQuote& quote : ReadQuotes(author.Path)) author.Present.insert(PrintOf(StoredLineBreaks(QuoteTextKey(quote.Text))));
     return author;
   }
 
   const std::string folder_, defaultAuthor_;
+  TMadeByCommand* made_;
   std::map<QString, TAuthor> authors_;
   TImportResult result_;
 };
@@ -332,22 +334,23 @@ class TFortuneFiler {
 }  // namespace
 
 TImportResult ImportFortune(const std::string& categoryFolder, std::vector<TFortuneEntry> entries,
-                            const std::string& defaultAuthor) {
-  TFortuneFiler filer(categoryFolder, defaultAuthor);
+                            const std::string& defaultAuthor, TMadeByCommand* made) {
+  TFortuneFiler filer(categoryFolder, defaultAuthor, made);
   filer.File(std::move(entries));
   return std::move(filer.Result());
 }
 
 TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t limit,
                                  const std::function<std::string()>& folder, const std::string& defaultAuthor,
-                                 const std::function<void(const std::string& path)>& latin1) {
+                                 const std::function<void(const std::string& path)>& latin1,
+                                 TMadeByCommand* made) {
   const auto unreadable = [](const std::string& path, const std::string& reason) {
     return TLibraryError("The fortune file \"" + path + "\" cannot be read: " + reason + ".");
   };
   std::string reason;
   for (const std::string& path : paths)
     if (!InputLooksReadable(path, limit, &reason)) throw unreadable(path, reason);
-  TFortuneFiler filer(folder(), defaultAuthor);
+  TFortuneFiler filer(folder(), defaultAuthor, made);
   std::vector<TFortuneEntry> part;
   size_t partBytes = 0;
   const auto importPart = [&] {

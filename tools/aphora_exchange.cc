@@ -38,7 +38,7 @@ int ImportCommand(const TExchangeCommand& command) {
   const auto latin1 = [](const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; };
   TImportResult result;
   if (command.Format == TExchangeFormat::Fortune) {
-    result = ImportFortuneInputs(command.Files, kInputLimit, command.Folder, defaultAuthor, latin1);
+    result = ImportFortuneInputs(command.Files, kInputLimit, command.Folder, defaultAuthor, latin1, command.Made);
   } else {
     // Every file is read before anything is written, so that a file that cannot be read changes nothing.
     std::vector<std::pair<std::string, std::string>> inputs;
@@ -49,16 +49,16 @@ int ImportCommand(const TExchangeCommand& command) {
       if (format == TExchangeFormat::Fortune) {
         TFortuneFile file = ParseFortune(bytes);
         if (file.ReadAsLatin1) latin1(path);
-        Merge(result, ImportFortune(folder, std::move(file.Entries), defaultAuthor));
+        Merge(result, ImportFortune(folder, std::move(file.Entries), defaultAuthor, command.Made));
       } else if (format == TExchangeFormat::Csv) {
         std::vector<std::string> refused;
         std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused);
         for (std::string& line : refused) result.Refused.push_back(path + ", " + line);
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, std::move(quotes)));
+        Merge(result, ImportQuotations(command.ProgramFolder, folder, std::move(quotes), command.Made));
       } else if (format == TExchangeFormat::Clippings) {
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadClippings(bytes, command.Notes)));
+        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadClippings(bytes, command.Notes), command.Made));
       } else if (format == TExchangeFormat::Json) {
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadJson(bytes)));
+        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadJson(bytes), command.Made));
       } else {
         throw TLibraryError("Markdown and HTML are written for reading; they cannot be imported.");
       }
