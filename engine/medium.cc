@@ -1422,17 +1422,24 @@ bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
-  bool ok = true;
+  // The first failure's errno is the one the caller is given, whatever the cleanup does to it.
+  int error = 0;
+  const auto step = [&error](bool done) {
+    if (!done && error == 0) error = errno != 0 ? errno : EIO;
+    return done;
+  };
   try {
+    errno = 0;
     WriteAll(fd, 0, prologue, size, TFaultPoint::Write, temp);
   } catch (const EDatabaseError&) {
-    ok = false;
+    step(false);
   }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ::unlink(JournalName(name).c_str());
-  if (ok && ::rename(temp.c_str(), name.c_str()) == 0) return true;
+  step(::fsync(fd) == 0);
+  step(::close(fd) == 0);
+  if (error == 0) ::unlink(JournalName(name).c_str());
+  if (error == 0 && step(::rename(temp.c_str(), name.c_str()) == 0)) return true;
   ::unlink(temp.c_str());
+  errno = error;
   return false;
 }
 

@@ -260,7 +260,8 @@ std::string OpenOrCreateAuthor(const std::string& folder, const std::string& nam
   const std::string present = ExistingAuthorName(folder, name);
   if (!present.empty()) return WithSeparator(folder) + AuthorFileName(present);
   kivo::TKivoDB database;
-  if (CreateAuthorFile(database, WithSeparator(folder), AuthorFileName(name))) {
+  std::string why;
+  if (CreateAuthorFile(database, WithSeparator(folder), AuthorFileName(name), &why)) {
     if (created) *created = true;
     return WithSeparator(folder) + AuthorFileName(name);
   }
@@ -268,7 +269,8 @@ std::string OpenOrCreateAuthor(const std::string& folder, const std::string& nam
   // case): its file is the author's, and the quotations go there.
   const std::string madeMeanwhile = ExistingAuthorName(folder, name);
   if (!madeMeanwhile.empty()) return WithSeparator(folder) + AuthorFileName(madeMeanwhile);
-  throw TLibraryError("The author file \"" + WithSeparator(folder) + AuthorFileName(name) + "\" could not be created.");
+  throw TLibraryError("The author file \"" + WithSeparator(folder) + AuthorFileName(name) + "\" could not be created" +
+                      (why.empty() ? "" : ": " + why) + ".");
 }
 
 std::vector<TQuote> ReadQuotes(const std::string& authorFile) {

@@ -369,7 +369,7 @@ TEST_F(AphoraCommand, AnImportThatFillsTheDiskTakesAwayWhatItMadeEmpty) {
     ASSERT_EQ(RunProgram(scratch, library, APHORA_PATH, {"import-fortune", scratch / "one.txt", "--category", "Greek"}).exit, 0);
     const Result r = RunProgram(scratch, library, APHORA_PATH, command);
     EXPECT_EQ(r.exit, 1);
-    EXPECT_NE(r.err, "");
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     int authors = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(library + "Aphora/Categories")) {
       if (entry.is_directory()) {
