@@ -8,7 +8,9 @@
 #include <map>
 #include <unordered_set>
 
+#include "engine/format.h"
 #include "library/clippings.h"
+#include "library/conflictcopy.h"
 #include "library/layout.h"
 
 namespace aphora {
@@ -120,11 +122,6 @@ std::string CsvField(const std::string& text) {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QJsonValue& value) { return value.toString().toStdString(); }
 
-std::string YearText(int32_t year) {
-  if (year == 0) return "";
-  return year < 0 ? std::to_string(-int64_t(year)) + " BC" : std::to_string(year);
-}
-
 // Calls `group` for each category, then `author` for each author within it, then `quote`.
 template <typename Category, typename Author, typename Quote>
 void Grouped(const std::vector<TExchangeQuote>& quotes, Category category, Author author, Quote quote) {
@@ -165,6 +162,7 @@ std::optional<TExchangeFormat> ExchangeFormatNamed(std::string_view name) {
       {"fortune", TExchangeFormat::Fortune}, {"clippings", TExchangeFormat::Clippings},
       {"csv", TExchangeFormat::Csv},         {"json", TExchangeFormat::Json},
       {"markdown", TExchangeFormat::Markdown}, {"html", TExchangeFormat::Html},
+      {"aphdb", TExchangeFormat::Aphdb},
   };
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
@@ -172,6 +170,7 @@ std::optional<TExchangeFormat> ExchangeFormatNamed(std::string_view name) {
 }
 
 TExchangeFormat GuessExchangeFormat(std::string_view head) {
+  if (head.starts_with(kivo::kMagic)) return TExchangeFormat::Aphdb;
   head = WithoutByteOrderMark(head);
   const size_t first = head.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos && (head[first] == '{' || head[first] == '[')) return TExchangeFormat::Json;
@@ -242,13 +241,13 @@ std::string WriteJson(const std::vector<TExchangeQuote>& quotes) {
         {"year", quote.Year},
         {"rating", quote.Rating},
         {"on_screen_saver", quote.OnScrSaver},
-        {"font", QJsonObject{{"name", Q(quote.FontName)},
-                             {"color", quote.FontColor},
-                             {"size", quote.FontSize},
-                             {"bold", quote.FontBold},
-                             {"underline", quote.FontUnder},
-                             {"strikeout", quote.FontStrike},
-                             {"italic", quote.FontItalic}}},
+        {"font", QJsonObject{{"name", Q(quote.Font.Name)},
+                             {"color", quote.Font.Color},
+                             {"size", int(quote.Font.Size)},
+                             {"bold", quote.Font.Bold},
+                             {"underline", quote.Font.Under},
+                             {"strikeout", quote.Font.Strike},
+                             {"italic", quote.Font.Italic}}},
     };
     if (quote.Source) item["source"] = Q(*quote.Source);
     items.append(item);
@@ -277,13 +276,13 @@ std::vector<TExchangeQuote> ReadJson(std::string_view bytes) {
     quote.Rating = item.value("rating").toInt();
     quote.OnScrSaver = item.value("on_screen_saver").toBool();
     const QJsonObject font = item.value("font").toObject();
-    if (font.contains("name")) quote.FontName = S(font.value("name"));
-    quote.FontColor = font.value("color").toInt(quote.FontColor);
-    quote.FontSize = font.value("size").toInt(quote.FontSize);
-    quote.FontBold = font.value("bold").toBool();
-    quote.FontUnder = font.value("underline").toBool();
-    quote.FontStrike = font.value("strikeout").toBool();
-    quote.FontItalic = font.value("italic").toBool();
+    if (font.contains("name")) quote.Font.Name = S(font.value("name"));
+    quote.Font.Color = font.value("color").toInt(quote.Font.Color);
+    quote.Font.Size = font.value("size").toInt(int(quote.Font.Size));
+    quote.Font.Bold = font.value("bold").toBool();
+    quote.Font.Under = font.value("underline").toBool();
+    quote.Font.Strike = font.value("strikeout").toBool();
+    quote.Font.Italic = font.value("italic").toBool();
     if (item.contains("source")) quote.Source = S(item.value("source"));
     quotes.push_back(std::move(q));
   }
@@ -306,7 +305,7 @@ std::string WriteMarkdown(const std::vector<TExchangeQuote>& quotes) {
           rest.remove_prefix(end + 1);
         }
         std::string line = ReadableSource(q.Quote.Source);
-        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + YearText(q.Quote.Year);
+        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + PlainYearText(q.Quote.Year);
         if (!line.empty()) out += ">\n> — " + MarkdownEscaped(line) + "\n";
       });
   return out;
@@ -330,7 +329,7 @@ std::string WriteHtml(const std::vector<TExchangeQuote>& quotes) {
         for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 6)) text.replace(at, 1, "<br/>\n");
         out += "<blockquote>\n<p>" + text + "</p>\n";
         std::string line = ReadableSource(q.Quote.Source);
-        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + YearText(q.Quote.Year);
+        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + PlainYearText(q.Quote.Year);
         if (!line.empty()) out += "<footer>" + HtmlEscaped(line) + "</footer>\n";
         out += "</blockquote>\n";
       });
@@ -393,6 +392,66 @@ TImportResult ImportQuotations(const std::string& programFolder, const std::stri
     result.Added += int(added.size());
   }
   return result;
+}
+
+TImportResult MergeAuthorFile(const std::string& otherFile, const std::string& folder, const std::string& name) {
+  TImportResult result;
+  // Read first: a file that is no author file changes nothing.
+  std::vector<TQuote> incoming = ReadQuotes(otherFile);
+  bool created = false;
+  const std::string path = OpenOrCreateAuthor(folder, name, &created);
+  if (created) result.CreatedAuthors.push_back(name);
+  std::unordered_set<std::string> present;
+  for (const TQuote& quote : ReadQuotes(path)) present.insert(QuoteTextKey(quote.Text));
+  std::vector<TQuote> added;
+  for (TQuote& quote : incoming) {
+    const std::string key = QuoteTextKey(quote.Text);
+    if (key.empty() || !present.insert(key).second) {
+      ++result.Skipped;
+      continue;
+    }
+    quote.ID = 0;
+    added.push_back(std::move(quote));
+  }
+  AppendQuotes(path, added);
+  result.Added = int(added.size());
+  return result;
+}
+
+std::string MergedAuthorName(const std::string& path) {
+  const std::string name = AuthorNameOf(std::filesystem::path(path).filename().string());
+  return ConflictCopyOwner(name).value_or(name);
+}
+
+TImportResult ImportFileBytes(const std::string& programFolder, const std::string& folder, const std::string& path,
+                              std::string_view bytes, std::optional<TExchangeFormat> format, bool notes,
+                              const std::string& author, bool* latin1, TMadeByCommand* made) {
+  if (latin1) *latin1 = false;
+  switch (format.value_or(GuessExchangeFormat(bytes.substr(0, 4096)))) {
+    case TExchangeFormat::Fortune: {
+      TFortuneFile file = ParseFortune(bytes);
+      if (latin1) *latin1 = file.ReadAsLatin1;
+      return ImportFortune(folder, std::move(file.Entries), author.empty() ? std::string("Unknown") : author, made);
+    }
+    case TExchangeFormat::Csv: {
+      std::vector<std::string> refused;
+      std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused);
+      TImportResult result = ImportQuotations(programFolder, folder, std::move(quotes), made);
+      for (std::string& line : refused) result.Refused.push_back(path + ", " + line);
+      return result;
+    }
+    case TExchangeFormat::Clippings:
+      return ImportQuotations(programFolder, folder, ReadClippings(bytes, notes), made);
+    case TExchangeFormat::Json:
+      return ImportQuotations(programFolder, folder, ReadJson(bytes), made);
+    case TExchangeFormat::Aphdb:
+      if (path == "-") throw TLibraryError("An author file is read from its place; name it instead of \"-\".");
+      return MergeAuthorFile(path, folder, author.empty() ? MergedAuthorName(path) : author);
+    case TExchangeFormat::Markdown:
+    case TExchangeFormat::Html:
+      break;
+  }
+  throw TLibraryError("Markdown and HTML are written for reading; they cannot be imported.");
 }
 
 }  // namespace aphora

@@ -24,6 +24,7 @@ std::string ReadInput(const std::string& path) {
   return bytes;
 }
 
+
 void Merge(TImportResult& into, const TImportResult& from) {
   into.Added += from.Added;
   into.Skipped += from.Skipped;
@@ -38,30 +39,17 @@ int ImportCommand(const TExchangeCommand& command) {
   const auto latin1 = [](const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; };
   TImportResult result;
   if (command.Format == TExchangeFormat::Fortune) {
-    result = ImportFortuneInputs(command.Files, kInputLimit, command.Folder, defaultAuthor, latin1, command.Made);
+    result = ImportFortuneInputs(command.Files, kInputLimit, command.Folder, defaultAuthor, latin1, {}, command.Made);
   } else {
     // Every file is read before anything is written, so that a file that cannot be read changes nothing.
     std::vector<std::pair<std::string, std::string>> inputs;
     for (const std::string& path : command.Files) inputs.emplace_back(path, ReadInput(path));
     const std::string folder = command.Folder();
     for (const auto& [path, bytes] : inputs) {
-      const TExchangeFormat format = command.Format.value_or(GuessExchangeFormat(std::string_view(bytes).substr(0, 4096)));
-      if (format == TExchangeFormat::Fortune) {
-        TFortuneFile file = ParseFortune(bytes);
-        if (file.ReadAsLatin1) latin1(path);
-        Merge(result, ImportFortune(folder, std::move(file.Entries), defaultAuthor, command.Made));
-      } else if (format == TExchangeFormat::Csv) {
-        std::vector<std::string> refused;
-        std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused);
-        for (std::string& line : refused) result.Refused.push_back(path + ", " + line);
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, std::move(quotes), command.Made));
-      } else if (format == TExchangeFormat::Clippings) {
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadClippings(bytes, command.Notes), command.Made));
-      } else if (format == TExchangeFormat::Json) {
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadJson(bytes), command.Made));
-      } else {
-        throw TLibraryError("Markdown and HTML are written for reading; they cannot be imported.");
-      }
+      bool readAsLatin1 = false;
+      Merge(result, ImportFileBytes(command.ProgramFolder, folder, path, bytes, command.Format, command.Notes,
+                                    command.Author, &readAsLatin1, command.Made));
+      if (readAsLatin1) latin1(path);
     }
   }
   for (const std::string& refused : result.Refused) std::cerr << "aphora: not imported: " << refused << '\n';
@@ -84,6 +72,7 @@ int ExportCommand(const TExchangeCommand& command) {
   const std::vector<TAuthorRef> authors = AuthorsBelow(command.ProgramFolder, command.Folder(), command.Author);
   const TExchangeFormat format = command.Format.value_or(TExchangeFormat::Fortune);
   if (format == TExchangeFormat::Clippings) throw TLibraryError("Clippings files are written by e-readers; they can only be imported.");
+  if (format == TExchangeFormat::Aphdb) throw TLibraryError("Author files are the library's own; they can only be merged by an import.");
   std::string text;
   size_t count = 0;
   if (format == TExchangeFormat::Fortune) {

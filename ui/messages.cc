@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "library/quotes.h"
 #include "ui/colors.h"
 #include "ui/dialoglook.h"
 #include "ui/helpwindow.h"
@@ -153,9 +154,7 @@ void TDynaMess::Prepare(const TAppMessage& message) {
   HelpFile = message.HelpFile;
   Topic = message.Topic;
   // The dialog is a single line per paragraph: CR, LF and CR LF all start a new line.
-  QString text = QString::fromStdString(message.Text);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-  MessageLabel->setText(text);
+  MessageLabel->setText(QString::fromStdString(PlainLineBreaks(message.Text)));
 
   const TKindLook look = LookOf(message.Kind);
   setWindowTitle(QString::fromUtf8(look.Caption));

@@ -13,9 +13,6 @@ class QToolButton;
 
 namespace aphora {
 
-// A quotation's line breaks, however the file kept them, as CR LF.
-std::string WithCrLf(const std::string& text);
-
 class TfRandomQuote : public QDialog {
  public:
   // Gives the text of a newly picked quotation, or leaves it unchanged (returning false) when

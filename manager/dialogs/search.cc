@@ -22,7 +22,8 @@
 
 #include "library/layout.h"
 #include "ui/messages.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "library/quotes.h"
+#include "ui/quotelook.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"
@@ -54,19 +55,9 @@ QToolButton* NewBarButton(QWidget* parent, const QString& caption, TPicture pict
 }
 
 // A quotation's line breaks as one paragraph break each, whatever the file kept.
-QString MemoText(const std::string& text) {
-  QString s = QString::fromStdString(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  s.replace(QChar('\r'), QChar('\n'));
-  return s;
-}
 
 }  // namespace
 
-QString SearchYearText(int year) {
-  if (year == 0) return {};
-  return year < 0 ? QString::number(-int64_t(year)) + " BC" : QString::number(year);
-}
 
 void TSearchResults::Append(std::vector<TSearchHit>&& hits) {
   if (hits.empty()) return;
@@ -92,7 +83,7 @@ QVariant TSearchResults::data(const QModelIndex& index, int role) const {
   switch (index.column()) {
     case colAuthor: return QString::fromStdString(hit.Author);
     case colCategory: return QString::fromStdString(hit.Category);
-    case colYear: return hit.Kind == shQuote ? SearchYearText(hit.Year) : QString();
+    case colYear: return hit.Kind == shQuote ? QString::fromStdString(PlainYearText(hit.Year)) : QString();
     case colRating: return hit.Kind == shQuote ? RatingText(hit.Rating) : QString();
     default: return {};
   }
@@ -484,6 +475,7 @@ void TfSearch::bNewClick() {
 
 void TfSearch::bStopClick() { stop_ = true; }
 
+// The Close button.
 void TfSearch::BitBtn1Click() { close(); }
 
 void TfSearch::SpeedButton1Click() {
@@ -504,6 +496,7 @@ void TfSearch::SpeedButton1Click() {
   Edit2->setToolTip(chosen);
 }
 
+// The Go to author button.
 void TfSearch::MMButton1Click() {
   const QModelIndex current = vstQuotes->currentIndex();
   if (!current.isValid() || current.row() >= results_->Count()) return;
@@ -514,6 +507,7 @@ void TfSearch::MMButton1Click() {
 
 void TfSearch::vstQuotesDblClick() { MMButton1Click(); }
 
+// The Copy quote button.
 void TfSearch::MMButton2Click() {
   const QModelIndex current = vstQuotes->currentIndex();
   if (!current.isValid() || current.row() >= results_->Count()) return;
@@ -522,6 +516,7 @@ void TfSearch::MMButton2Click() {
   QGuiApplication::clipboard()->setText(QString::fromStdString(hit.Text + "\r\r" + hit.Author));
 }
 
+// The help button.
 void TfSearch::MMButton4Click() { ShowHelpTopic(helpFile_, kHelpTopic); }
 
 void TfSearch::vstQuotesFocusChanged() {
@@ -531,7 +526,7 @@ void TfSearch::vstQuotesFocusChanged() {
   const TSearchHit& hit = results_->Hit(current.row());
   if (hit.Kind != shQuote) return;
   QuotePanel->show();
-  Memo1->setPlainText(MemoText(hit.Text));
+  Memo1->setPlainText(TextWithLineBreaks(hit.Text));
 }
 
 QMenu* TfSearch::vstQuotesGetPopupMenu() {

@@ -1,6 +1,5 @@
 // The main window's author commands (add, rename, delete into the bin, select all) and what follows
 // the author pane's reports: the chosen author is opened into the quote grid.
-#include <QLineEdit>
 #include <filesystem>
 
 #include "library/authordb.h"
@@ -26,6 +25,8 @@ void TMainForm::SelectAuthor(const std::string& name, bool dontOpen) {
 void TMainForm::vstAuthorsChange(QStandardItem* row) {
   QStandardItem* node = vstCateg->FocusedNode();
   if (node == nullptr || row == nullptr) return;
+  // A sync tool's copy, chosen, offers to merge into its author; declined, it opens as it is.
+  if (vstAuthors->selectionModel()->isSelected(row->index()) && OfferConflictMerge(row)) return;
   CurrentAuthorName.clear();
   const std::string name = row->text().toStdString();
   OpenAuthorFile(vstCateg->NodeFolder(node), AuthorFileName(name));
@@ -58,12 +59,13 @@ void TMainForm::GoToAuthorFile(const std::string& path) {
   UpdateCommandState();
 }
 
+// Add author.
 void TMainForm::TBItem9Click() {
   if (vstCateg->FocusedNode() == nullptr || !FolderExists(CurrentCategPath)) return;
   TfEditAuthors dialog(this, HelpFile, CurrentCategPath);
   dialog.setWindowTitle("Kivo - Aphora / Add Author");
   if (dialog.exec() != mrYes) return;
-  const std::string name = dialog.edAuthor->text().toStdString();
+  const std::string name = dialog.AuthorName();
   CloseAuthor(false);
   CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name));
   ListAuthors(CurrentCategPath);
@@ -71,6 +73,7 @@ void TMainForm::TBItem9Click() {
   SelectAuthor(name, false);
 }
 
+// Edit author.
 void TMainForm::TBItem10Click() {
   QStandardItem* node = vstCateg->FocusedNode();
   QStandardItem* author = vstAuthors->FocusedRow();
@@ -78,10 +81,9 @@ void TMainForm::TBItem10Click() {
   const std::string folder = vstCateg->NodeFolder(node);
   const std::string oldName = author->text().toStdString();
   if (!FileExists(folder + AuthorFileName(oldName))) return;
-  TfEditAuthors dialog(this, HelpFile, CurrentCategPath);
-  dialog.edAuthor->setText(QString::fromStdString(oldName));
+  TfEditAuthors dialog(this, HelpFile, CurrentCategPath, oldName);
   if (dialog.exec() != mrYes) return;
-  const std::string newName = dialog.edAuthor->text().toStdString();
+  const std::string newName = dialog.AuthorName();
   const std::string newFile = IsValidName(newName) ? ChildPath(folder, AuthorFileName(newName)) : "";
   if (newName == oldName || newFile.empty()) return;
   TBusyCursor busy;

@@ -6,16 +6,20 @@
 
 #include "engine/kivotable.h"
 #include "manager/dialogs/about.h"
+#include "manager/dialogs/firststart.h"
 #include "library/authordb.h"
+#include "library/layout.h"
+#include "library/quotes.h"
 #include "manager/dialogs/preview.h"
 #include "manager/dialogs/randomquote.h"
 #include "manager/dialogs/search.h"
 #include "manager/dialogs/settings.h"
 #include "manager/mainwindow/mainform.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 
 namespace aphora {
 
+// Search.
 void TMainForm::TBItem45Click() {
   TfSearch dialog(this, ProgramFolder, HelpFile, [this](const std::string& path) { GoToAuthorFile(path); });
   dialog.exec();
@@ -39,6 +43,7 @@ bool TMainForm::PickRandomQuote(std::string& text) {
   return true;
 }
 
+// Random quotation.
 void TMainForm::TBItem16Click() {
   if (!tt.Active() || tt.RecordCount() <= 1) return;
   std::string text;
@@ -88,5 +93,19 @@ void TMainForm::PrintPrev1Click() {
 }
 
 void TMainForm::Print1Click() { PrintPrev1Click(); }
+
+bool OfferToFillLibrary(TMainForm& form, const std::string& starterFolder, const std::string& fortunesFolder) {
+  if (!ShouldOfferToFillLibrary(form.ProgramFolder)) return false;
+  TfFirstStart dialog(&form, form.ProgramFolder, form.HelpFile, starterFolder, fortunesFolder);
+  // What came in shows behind the summary: every category open, the first author's quotations in the grid.
+  dialog.OnFilled = [&form] {
+    form.TBItem84Click();
+    form.TBItem6Click();
+    const std::vector<TAuthorRef> authors = AuthorsBelow(form.ProgramFolder, CategoriesFolder(form.ProgramFolder));
+    if (!authors.empty()) form.GoToAuthorFile(authors.front().Path);
+  };
+  dialog.exec();
+  return dialog.Added() > 0;
+}
 
 }  // namespace aphora

@@ -1,3 +1,5 @@
+// Tests of the main window: first start, the category tree, the status counts and the commands that
+// follow the focus.
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -15,7 +17,7 @@
 #include "tests/manager/dialog_test_util.h"
 #include "tests/manager/manager_fixture.h"
 #include "ui/dialoglook.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 
 namespace aphora::test {
 namespace {
@@ -591,7 +593,7 @@ std::vector<std::string> MenuLines(const QList<QAction*>& actions, const std::st
 TEST_F(MainFormTest, MenusHoldEveryCommandWithItsShortcut) {
   TMainForm& f = Start();
   const std::vector<std::string> expected = {
-      "&File", "  Add new quote\tF11", "  -", "  Export selected author\tCtrl+E", "  -", "  Setup printer",
+      "&File", "  Add new quote\tF11", "  -", "  Import quotations\u2026", "  Export selected author\tCtrl+E", "  -", "  Setup printer",
       "  Print Preview\tCtrl+P", "  Print", "  -", "  Exit Aphora\tCtrl+Q",
       "&Edit", "  Copy quote to clipboard", "  Select all quotes\tCtrl+A", "  -", "  Move to\u2026", "  Empty the Deleted items bin",
       "&View", "  Show main toolbar", "  Show Categories", "  Show Authors", "  -", "  View quote lines at a time",
