@@ -99,6 +99,10 @@ TSetup::TSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
   edInterval = spInterval->Edit();
   edInterval->setReadOnly(true);
   Label4 = NewLabel(this, "sec", {308, 61, 0, 0}, Qt::AlignLeft);
+  Label3->setBuddy(TrackBar1);
+  Label6->setBuddy(spInterval);
+  TrackBar1->setAccessibleDescription("From still to fast");
+  spInterval->setAccessibleDescription("In seconds");
 
   NewFrame(this, {68, 90, 398, 91}, QFrame::Sunken);
   Label1 = new QLabel("Sample text", this);

@@ -137,6 +137,8 @@ inline QToolButton* NewHelpButton(QWidget* parent) {
   if (help.isNull()) button->setText(QStringLiteral("?"));
   else button->setIcon(help);
   button->setToolTip(QStringLiteral("Help"));
+  button->setAccessibleName(QStringLiteral("Help"));
+  button->setAccessibleDescription(QStringLiteral("Opens the help page of this window"));
   return button;
 }
 

@@ -69,6 +69,8 @@ THelpWindow::THelpWindow() {
   forward_->setToolTip(QStringLiteral("Forward"));
   home_->setIcon(QIcon::fromTheme(QStringLiteral("go-home"), style()->standardIcon(QStyle::SP_DirHomeIcon)));
   home_->setToolTip(QStringLiteral("Home"));
+  for (QToolButton* button : {back_, forward_, home_}) button->setAccessibleName(button->toolTip());
+  browser_->setAccessibleName(QStringLiteral("Help page"));
   back_->setEnabled(false);
   forward_->setEnabled(false);
   connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);

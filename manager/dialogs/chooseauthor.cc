@@ -43,6 +43,8 @@ TfChooseAuthor::TfChooseAuthor(QWidget* parent, std::string helpFile, std::strin
   vstAuthors = new QTreeWidget(this);
   vstAuthors->setColumnCount(1);
   vstAuthors->setHeaderLabels({QStringLiteral("Name")});
+  vstAuthors->setAccessibleName(QStringLiteral("Authors"));
+  vstAuthors->setAccessibleDescription(QStringLiteral("The authors of the current category"));
   vstAuthors->setRootIsDecorated(false);
   vstAuthors->setUniformRowHeights(true);
   vstAuthors->setAlternatingRowColors(true);

@@ -17,6 +17,8 @@ TfChooseCategory::TfChooseCategory(QWidget* parent, const std::string& programFo
   resize(320, 400);
 
   vstCateg = new TCategPane(programFolder, TCategPane::TUse::Browse, this);
+  vstCateg->setAccessibleName(QStringLiteral("Categories"));
+  vstCateg->setAccessibleDescription(QStringLiteral("The category to move to"));
   vstCateg->Rebuild();
   vstCateg->ExpandFirstTopLevel();
   if (QStandardItem* categories = vstCateg->FindNodeByFolder(CategoriesFolder(programFolder)))

@@ -106,6 +106,8 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
                                                            "category of its own under \"Fortunes\"):"));
   fortunesLabel->setWordWrap(true);
   lbFortunes->setVisible(!fortunes.empty());
+  lbFortunes->setAccessibleName(QStringLiteral("Fortune files"));
+  lbFortunes->setAccessibleDescription(fortunesLabel->text());
   resize(540, fortunes.empty() ? 230 : 400);
 
   auto* body = new QVBoxLayout;

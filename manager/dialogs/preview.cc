@@ -235,6 +235,12 @@ TfPreview::TfPreview(std::string helpFile, const std::string& currentAuthorName)
 
   QRPreview = new QPrintPreviewWidget(printer_.get(), this);
   QRPreview->setAutoFillBackground(true);
+  QRPreview->setAccessibleName(QStringLiteral("Preview"));
+  // The page view inside is what takes the focus.
+  for (QWidget* inner : QRPreview->findChildren<QWidget*>()) {
+    inner->setAccessibleName(QRPreview->accessibleName());
+    inner->setAccessibleDescription(QStringLiteral("The pages as they will be printed"));
+  }
   QPalette workspace = QRPreview->palette();
   workspace.setColor(QPalette::Window, palette().color(QPalette::Dark));
   QRPreview->setPalette(workspace);

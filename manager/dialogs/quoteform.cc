@@ -100,6 +100,7 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
   edQName->setToolTip(QStringLiteral("Press Alt+CursorDown to search or select an Author"));
   Button1 = new QToolButton(this);
   Button1->setToolTip(QStringLiteral("Choose an author"));
+  Button1->setAccessibleName(Button1->toolTip());
   // Clicked, it takes the focus as a button does, so the name the chooser puts in is no typing.
   Button1->setFocusPolicy(Qt::StrongFocus);
   const QIcon choose = Picture(TPicture::ChooseAuthor);
@@ -171,7 +172,9 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
   setTabOrder(Button1, edQDate);
   setTabOrder(edQDate, cbBI);
   setTabOrder(cbBI, seRate);
-  setTabOrder(seRate, bSaveQ);
+  // The footer as it reads, the help button at its left first.
+  setTabOrder(seRate, MMButton4);
+  setTabOrder(MMButton4, bSaveQ);
   setTabOrder(bSaveQ, bCancelQ);
 
   connect(mQuote, &QPlainTextEdit::textChanged, this, [this] { mQuoteChange(mQuote); });

@@ -394,6 +394,7 @@ void TMainForm::CreateMenus() {
   logo->setIconSize(QSize(48, 16));
   logo->setAutoRaise(true);
   logo->setToolTip("About Aphora");
+  logo->setAccessibleName("About Aphora");
   connect(logo, &QToolButton::clicked, a.About, &QAction::trigger);
   bar->setCornerWidget(logo, Qt::TopRightCorner);
 
@@ -450,6 +451,8 @@ void TMainForm::CreateToolbars() {
   TBToolbar5->addSeparator();
   TBToolbar5->addAction(a.ShowPanes);
   TBToolbar6 = new QToolBar("Help toolbar");
+  TBToolbar5->setAccessibleName(TBToolbar5->windowTitle());
+  TBToolbar6->setAccessibleName(TBToolbar6->windowTitle());
   TBToolbar6->addActions({a.ToolbarHelp, a.ToolbarOtherProducts, a.ToolbarSupport});
   for (QToolBar* toolbar : {TBToolbar5, TBToolbar6}) {
     toolbar->setIconSize(QSize(22, 22));
@@ -474,8 +477,11 @@ void TMainForm::CreateToolbars() {
 
 QWidget* TMainForm::CreateCategoriesPane() {
   auto* toolbar = new QToolBar;
+  toolbar->setAccessibleName("Categories toolbar");
   toolbar->addActions({Actions.CategHelp, Actions.AddCategory, Actions.RenameCategory, Actions.DeleteCategory});
   vstCateg = new TCategPane(ProgramFolder, TCategPane::TUse::Library);
+  vstCateg->setAccessibleName("Categories");
+  vstCateg->setAccessibleDescription("The library's categories, the bin of deleted items below them");
   connect(vstCateg, &TCategPane::CategoryChosen, this, [this](QStandardItem* node) { vstCategChange(node); });
   connect(vstCateg, &TCategPane::FocusLeaving, this,
           [this](QStandardItem* node) { vstCateg->SetLastAuthor(node, CurrentAuthorName.substr(0, 80)); });
@@ -506,11 +512,14 @@ QWidget* TMainForm::CreateCategoriesPane() {
 
 QWidget* TMainForm::CreateAuthorsPane() {
   auto* toolbar = new QToolBar;
+  toolbar->setAccessibleName("Authors toolbar");
   toolbar->addAction(Actions.AuthorsHelp);
   toolbar->addAction(Actions.AddAuthor);
   toolbar->addAction(Actions.EditAuthor);
   toolbar->addAction(Actions.DeleteAuthors);
   vstAuthors = new TAuthorPane;
+  vstAuthors->setAccessibleName("Authors");
+  vstAuthors->setAccessibleDescription("The authors of the selected category");
   connect(vstAuthors, &TAuthorPane::AuthorChosen, this, [this](QStandardItem* row) { vstAuthorsChange(row); });
   connect(vstAuthors, &TAuthorPane::SelectionChanged, this, [this] { UpdateCommandState(); });
   connect(vstAuthors, &TAuthorPane::EditRequested, this, [this] { TBItem10Click(); });
@@ -524,6 +533,7 @@ QWidget* TMainForm::CreateAuthorsPane() {
 
 QWidget* TMainForm::CreateQuotesPane() {
   auto* toolbar = new QToolBar;
+  toolbar->setAccessibleName("Quotes toolbar");
   toolbar->addActions({Actions.CopyQuote, Actions.AddQuote, Actions.EditQuote, Actions.DeleteQuote, Actions.QuoteFont,
                        Actions.LightRowColor, Actions.DarkRowColor, Actions.RandomQuote, Actions.QuotesHelp});
   QWidget* heading = Heading("QUOTES", toolbar);
@@ -535,6 +545,7 @@ QWidget* TMainForm::CreateQuotesPane() {
   RowCombo->setMenu(PopupMenu3);
   RowCombo->setMinimumWidth(80);
   RowCombo->setToolTip("Text lines shown per quotation");
+  RowCombo->setAccessibleDescription(RowCombo->toolTip());
   static_cast<QHBoxLayout*>(heading->layout())->insertWidget(2, RowCombo);
 
   Label4 = new QLabel;
@@ -549,6 +560,8 @@ QWidget* TMainForm::CreateQuotesPane() {
   Label4->setFont(banner);
 
   vstQuotes = new TQuoteGrid;
+  vstQuotes->setAccessibleName("Quotes");
+  vstQuotes->setAccessibleDescription("The quotes of the selected author, with their year and rating");
   vstQuotes->Model()->SetTable(&tt);
   vstQuotes->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(vstQuotes, &QWidget::customContextMenuRequested, this,

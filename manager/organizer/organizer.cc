@@ -90,8 +90,12 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   // Left column: categories over authors.
   vstCateg = new TCategPane(ProgramFolder, TCategPane::TUse::Browse, this);
   connect(vstCateg, &TCategPane::CategoryChosen, this, [this](QStandardItem* node) { vstCategChange(node); });
+  vstCateg->setAccessibleName(QStringLiteral("Categories"));
+  vstCateg->setAccessibleDescription(QStringLiteral("The library's categories"));
 
   vstAuthors = new QTreeWidget(this);
+  vstAuthors->setAccessibleName(QStringLiteral("Authors"));
+  vstAuthors->setAccessibleDescription(QStringLiteral("The authors of the selected category"));
   vstAuthors->setColumnCount(1);
   vstAuthors->setHeaderLabels({QStringLiteral("Name")});
   vstAuthors->setRootIsDecorated(false);
@@ -112,6 +116,8 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   upperLayout->setSpacing(2);
   upperLayout->addWidget(NewGridBar(upper, QStringLiteral("Quotations available in the selected author"), MMButton8, MMButton7));
   vstQuotes = new TQuoteGrid(upper);
+  vstQuotes->setAccessibleName(QStringLiteral("Quotations available in the selected author"));
+  vstQuotes->setAccessibleDescription(QStringLiteral("The quotes that can be added to the screen saver"));
   vstQuotes->SetQuoteFontsShown(false);
   vstQuotes->SetSelectionAlwaysHighlighted(true);
   vstQuotes->SetRowColors(lightRow, darkRow);
@@ -136,6 +142,8 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   lowerLayout->setSpacing(2);
   lowerLayout->addWidget(NewGridBar(lower, QStringLiteral("Current quotations in the screen saver"), MMButton9, MMButton10));
   vstSSQuotes = new TSaverQuoteGrid(lower, ProgramFolder);
+  vstSSQuotes->setAccessibleName(QStringLiteral("Current quotations in the screen saver"));
+  vstSSQuotes->setAccessibleDescription(QStringLiteral("The quotes the screen saver shows"));
   vstSSQuotes->Model()->SetTable(&ss);
   lowerLayout->addWidget(vstSSQuotes, 1);
   lSSCount = new QLabel(QStringLiteral("There are no quotes in your screen saver"), lower);
