@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -19,12 +20,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
 
 #include "library/layout.h"
 #include "ui/messages.h"
 #include "manager/mainwindow/quotegrid.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
+#include "ui/livechanges.h"
 #include "ui/pictures.h"
 
 namespace aphora {
@@ -49,6 +54,7 @@ QToolButton* NewBarButton(QWidget* parent, const QString& caption, TPicture pict
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
   button->setToolTip(hint);
+  button->setAccessibleDescription(hint);
   button->setEnabled(false);
   return button;
 }
@@ -73,6 +79,12 @@ void TSearchResults::Append(std::vector<TSearchHit>&& hits) {
   beginInsertRows({}, Count(), Count() + int(hits.size()) - 1);
   hits_.insert(hits_.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
   endInsertRows();
+}
+
+void TSearchResults::Replace(std::vector<TSearchHit>&& hits) {
+  beginResetModel();
+  hits_ = std::move(hits);
+  endResetModel();
 }
 
 void TSearchResults::Clear() {
@@ -131,6 +143,8 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setIcon(Picture(TPicture::FolderOpen));
   SpeedButton1->setToolTip(QStringLiteral("Choose a categories"));
+  SpeedButton1->setAccessibleName(QStringLiteral("Browse"));
+  SpeedButton1->setAccessibleDescription(SpeedButton1->toolTip());
   Edit1 = NewBox(this);
   edSearch = NewBox(this);
   chbCase = new QCheckBox(QStringLiteral("Case sensitive"), this);
@@ -203,6 +217,10 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   results_ = new TSearchResults(this);
   vstQuotes = new TSearchGrid(this);
   vstQuotes->setModel(results_);
+  vstQuotes->setAccessibleName(QStringLiteral("Search Results"));
+  vstQuotes->setAccessibleDescription(QStringLiteral("The authors and quotes found, in the order found"));
+  // Tab leaves the grid for the next control rather than walking its cells.
+  vstQuotes->setTabKeyNavigation(false);
   vstQuotes->setSelectionBehavior(QAbstractItemView::SelectRows);
   vstQuotes->setSelectionMode(QAbstractItemView::SingleSelection);
   vstQuotes->setShowGrid(true);
@@ -282,6 +300,14 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
     if (QMenu* menu = vstQuotesGetPopupMenu()) menu->popup(vstQuotes->viewport()->mapToGlobal(at));
   });
 
+  resultsWatch_ = new TChangeWatch(this);
+  resultsWatch_->Busy = [this] {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return searching_ || refreshing_ || (modal != nullptr && modal != this) || QApplication::activePopupWidget() != nullptr ||
+           QApplication::mouseButtons() != Qt::NoButton;
+  };
+  resultsWatch_->OnChanged = [this](const QSet<QString>&) { Refresh(); };
+
   FormCreate();
   // The text box is what the user fills first.
   edSearch->setFocus();
@@ -353,6 +379,11 @@ void TfSearch::SetSearchControls(bool searching) {
 
 void TfSearch::bGoClick() {
   if (searching_ || (edSearch->text().isEmpty() && Edit1->text().isEmpty())) return;
+  if (refreshing_) {
+    StopWalk();
+    refreshing_ = false;
+  }
+  resultsWatch_->SetPaths({});
   StatusState->setText(QStringLiteral("searching..."));
   StatusState->setToolTip({});
   Memo1->clear();
@@ -377,9 +408,14 @@ void TfSearch::bGoClick() {
   }
   results_->Clear();
 
-  shared_ = TShared();
   searching_ = true;
-  worker_ = std::thread([this, query = query_] {
+  StartWalk(query_);
+}
+
+void TfSearch::StartWalk(const TSearchQuery& query) {
+  shared_ = TShared();
+  stop_ = false;
+  worker_ = std::thread([this, query] {
     TSearchEvents events;
     events.Scanning = [this](const std::string& folder, const std::string& entry) {
       std::lock_guard lock(mutex_);
@@ -412,6 +448,17 @@ QString TfSearch::CountText() const {
 }
 
 void TfSearch::TakeFromWalk() {
+  if (refreshing_) {
+    bool finished = false;
+    {
+      std::lock_guard lock(mutex_);
+      std::move(shared_.hits.begin(), shared_.hits.end(), std::back_inserter(refreshed_));
+      shared_.hits.clear();
+      finished = shared_.finished;
+    }
+    if (finished) EndRefresh();
+    return;
+  }
   if (!searching_) return;
   TShared taken;
   {
@@ -451,6 +498,7 @@ void TfSearch::StopWalk() {
 }
 
 void TfSearch::EndSearch() {
+  const bool ranToItsEnd = !stop_;
   StopWalk();
   searching_ = false;
   SetSearchControls(false);
@@ -466,6 +514,76 @@ void TfSearch::EndSearch() {
     MMButton1->setEnabled(true);
     MMButton2->setEnabled(!query_.AuthorSearch());
   }
+  if (ranToItsEnd && !closed_) FollowResults();
+}
+
+// The folders the walk went through, for the files coming and going, and for a text search the
+// author files in them, for their quotations changing.
+void TfSearch::FollowResults() {
+  namespace fs = std::filesystem;
+  QSet<QString> paths;
+  std::error_code error;
+  const fs::path scope = fs::path(query_.Folder).lexically_normal();
+  if (!fs::is_directory(scope, error)) return;
+  const auto watched = [](const fs::path& path) {
+    std::string s = path.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return QString::fromStdString(s);
+  };
+  paths.insert(watched(scope));
+  for (fs::recursive_directory_iterator it(scope, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory(error) && !it->is_symlink(error)) {
+      if (!name.empty() && name[0] == '.') {
+        it.disable_recursion_pending();
+        continue;
+      }
+      paths.insert(watched(it->path()));
+    } else if (!query_.AuthorSearch() && IsAuthorFileName(name)) {
+      paths.insert(watched(it->path()));
+    }
+  }
+  resultsWatch_->SetPaths(paths);
+}
+
+// The same search once more, out of sight, after another program changed what it walked.
+void TfSearch::Refresh() {
+  if (closed_ || searching_ || refreshing_ || query_.Empty()) return;
+  refreshing_ = true;
+  refreshed_.clear();
+  StartWalk(query_);
+  takeTimer_->start();
+}
+
+void TfSearch::EndRefresh() {
+  StopWalk();
+  refreshing_ = false;
+  // The focused result stays focused where it is now; gone, the row in its place takes the focus.
+  const QModelIndex current = vstQuotes->currentIndex();
+  const int oldRow = current.isValid() ? current.row() : -1;
+  const bool hadFocus = vstQuotes->hasFocus();
+  TSearchHit focused;
+  if (oldRow >= 0 && oldRow < results_->Count()) focused = results_->Hit(oldRow);
+  results_->Replace(std::move(refreshed_));
+  refreshed_.clear();
+  int row = -1;
+  if (oldRow >= 0) {
+    for (int r = 0; r < results_->Count() && row < 0; ++r) {
+      const TSearchHit& hit = results_->Hit(r);
+      if (hit.Kind == focused.Kind && hit.Path == focused.Path && hit.Text == focused.Text) row = r;
+    }
+    if (row < 0 && results_->Count() > 0) row = std::min(oldRow, results_->Count() - 1);
+  }
+  if (row >= 0)
+    vstQuotes->selectionModel()->setCurrentIndex(results_->index(row, TSearchResults::colAuthor),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  else
+    vstQuotesFocusChanged();
+  if (hadFocus) vstQuotes->setFocus();
+  StatusState->setText(results_->Count() > 0 ? CountText() : QStringLiteral("searching..."));
+  MMButton1->setEnabled(results_->Count() > 0);
+  MMButton2->setEnabled(results_->Count() > 0 && !query_.AuthorSearch());
+  FollowResults();
 }
 
 void TfSearch::bNewClick() {
@@ -473,6 +591,11 @@ void TfSearch::bNewClick() {
   edSearch->setEnabled(true);
   Edit1->clear();
   edSearch->clear();
+  if (refreshing_) {
+    StopWalk();
+    refreshing_ = false;
+  }
+  resultsWatch_->SetPaths({});
   results_->Clear();
   Memo1->clear();
   StatusState->clear();
@@ -551,6 +674,8 @@ void TfSearch::done(int result) {
     closed_ = true;
     StopWalk();
     searching_ = false;
+    refreshing_ = false;
+    resultsWatch_->SetPaths({});
     FormClose();
   }
   QDialog::done(result);

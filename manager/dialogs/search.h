@@ -5,6 +5,10 @@
 // The walk runs on a worker thread and hands its hits over in the order found; the window takes
 // them in every 50 ms. So the window never waits for the walk: Stop and Close act at once, and the
 // walk ends at its next check (before each entry, after each file, before each record).
+//
+// A search that ran to its end goes on following the folders it walked and the files it read:
+// what another program adds, changes or deletes there is looked for again in the same way, out of
+// sight, and the list shows the new results at once, the focused result kept.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -35,6 +39,8 @@ class QWidget;
 
 namespace aphora {
 
+class TChangeWatch;
+
 // "500 BC" for -500, "1814" for 1814, "" for 0: the search's "Year" column.
 QString SearchYearText(int year);
 
@@ -47,6 +53,7 @@ class TSearchResults : public QAbstractTableModel {
   using QAbstractTableModel::QAbstractTableModel;
 
   void Append(std::vector<TSearchHit>&& hits);
+  void Replace(std::vector<TSearchHit>&& hits);
   void Clear();
   const TSearchHit& Hit(int row) const { return hits_[size_t(row)]; }
   int Count() const { return int(hits_.size()); }
@@ -80,6 +87,8 @@ class TfSearch : public QDialog {
   ~TfSearch() override;
 
   bool Searching() const { return searching_; }
+  // True while the results are being looked for again after a change elsewhere.
+  bool Refreshing() const { return refreshing_; }
   TSearchResults* Results() const { return results_; }
   // Takes in what the walk has found so far, and ends the search when the walk has ended.
   void TakeFromWalk();
@@ -128,7 +137,11 @@ class TfSearch : public QDialog {
 
  private:
   void SetSearchControls(bool searching);
+  void StartWalk(const TSearchQuery& query);
   void EndSearch();
+  void FollowResults();
+  void Refresh();
+  void EndRefresh();
   void StopWalk();
   QString CountText() const;
 
@@ -152,6 +165,9 @@ class TfSearch : public QDialog {
   TShared shared_;
   TSearchQuery query_;
   bool searching_ = false;
+  bool refreshing_ = false;
+  std::vector<TSearchHit> refreshed_;  // what the refreshing walk has found so far
+  TChangeWatch* resultsWatch_ = nullptr;
   bool closed_ = false;
   int unreadable_ = 0;
   QString lastUnreadable_;
