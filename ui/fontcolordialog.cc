@@ -15,7 +15,7 @@ namespace aphora {
 
 TFontColorDialog::TFontColorDialog(QWidget* parent, const QFont& font, const QColor& color)
     : QDialog(parent), given_(font), color_(color) {
-  setWindowTitle("Font style and colour");
+  setWindowTitle(tr("Font style and colour"));
   fonts_ = new QFontDialog(font, this);
   fonts_->setWindowFlags(Qt::Widget);
   fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
@@ -30,9 +30,9 @@ TFontColorDialog::TFontColorDialog(QWidget* parent, const QFont& font, const QCo
     if (i < boxes.size()) boxes[i]->setAccessibleName(caption);
     if (i < lists.size()) lists[i]->setAccessibleName(caption);
   }
-  colorButton_ = new QPushButton("Colour...");
+  colorButton_ = new QPushButton(tr("Colour..."));
   connect(colorButton_, &QPushButton::clicked, this, [this] {
-    const QColor chosen = QColorDialog::getColor(color_, this, "Font colour");
+    const QColor chosen = QColorDialog::getColor(color_, this, tr("Font colour"));
     if (chosen.isValid()) SetColor(chosen);
   });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);

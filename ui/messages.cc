@@ -29,12 +29,12 @@ struct TKindLook {
 
 TKindLook LookOf(TMessageKind kind) {
   switch (kind) {
-    case mkWarning: return {"Kivo - Aphora / Warning", "Warning", clRed};
-    case mkError: return {"Kivo - Aphora / Error", "Error", clRed};
-    case mkInformation: return {"Kivo - Aphora / Information", "Information", clBlack};
+    case mkWarning: return {QT_TRANSLATE_NOOP("TDynaMess", "Kivo - Aphora / Warning"), QT_TRANSLATE_NOOP("TDynaMess", "Warning"), clRed};
+    case mkError: return {QT_TRANSLATE_NOOP("TDynaMess", "Kivo - Aphora / Error"), QT_TRANSLATE_NOOP("TDynaMess", "Error"), clRed};
+    case mkInformation: return {QT_TRANSLATE_NOOP("TDynaMess", "Kivo - Aphora / Information"), QT_TRANSLATE_NOOP("TDynaMess", "Information"), clBlack};
     case mkConfirmation: break;
   }
-  return {"Kivo - Aphora / Confirmation", "Confirmation", clNavy};
+  return {QT_TRANSLATE_NOOP("TDynaMess", "Kivo - Aphora / Confirmation"), QT_TRANSLATE_NOOP("TDynaMess", "Confirmation"), clNavy};
 }
 
 QLabel* Picture(QWidget* parent, QStyle::StandardPixmap which) {
@@ -136,9 +136,9 @@ TDynaMess::TDynaMess(QWidget* parent)
   Footer->setAutoFillBackground(true);
 
   Button2 = FooterButton(this, 217);
-  Button2->setText(QStringLiteral("OK"));
+  Button2->setText(tr("OK"));
   Button3 = FooterButton(this, 305);
-  Button3->setText(QStringLiteral("No"));
+  Button3->setText(tr("No"));
   MMButton4 = NewHelpButton(this);
   MMButton4->setFocusPolicy(Qt::NoFocus);  // the dialog's buttons are clicked, never focused
   MMButton4->setFixedSize(24, 24);
@@ -158,8 +158,8 @@ void TDynaMess::Prepare(const TAppMessage& message) {
   MessageLabel->setText(text);
 
   const TKindLook look = LookOf(message.Kind);
-  setWindowTitle(QString::fromUtf8(look.Caption));
-  LargeLabel->setText(QString::fromUtf8(look.Heading));
+  setWindowTitle(tr(look.Caption));
+  LargeLabel->setText(tr(look.Heading));
   QPalette palette = LargeLabel->palette();
   palette.setColor(QPalette::WindowText, ToQColor(look.Color));
   LargeLabel->setPalette(palette);
@@ -169,12 +169,12 @@ void TDynaMess::Prepare(const TAppMessage& message) {
   ImgConfirmation->setVisible(message.Kind == mkConfirmation);
 
   if (message.Question) {
-    Button2->setText(QStringLiteral("Yes"));
+    Button2->setText(tr("Yes"));
     Button2->move(217, 185);
-    Button3->setText(QStringLiteral("No"));
+    Button3->setText(tr("No"));
     Button3->show();
   } else {
-    Button2->setText(QStringLiteral("OK"));
+    Button2->setText(tr("OK"));
     Button2->move(310, 185);
     Button3->hide();
   }

@@ -37,7 +37,7 @@ namespace aphora {
 namespace {
 
 const char* const kHelpTopic = "Using Aphora\\Search.htm";
-const char* const kIdleCaption = "Aphora Search";
+const char* const kIdleCaption = QT_TRANSLATE_NOOP("TfSearch", "Aphora Search");
 constexpr int kTakeInterval = 50;        // ms between two hand-overs from the walk
 constexpr int kUnreadableShownFor = 1500;  // ms an unreadable file stays named in the status
 
@@ -71,7 +71,7 @@ QString MemoText(const std::string& text) {
 
 QString SearchYearText(int year) {
   if (year == 0) return {};
-  return year < 0 ? QString::number(-int64_t(year)) + " BC" : QString::number(year);
+  return year < 0 ? QString::number(-int64_t(year)) + QCoreApplication::translate("TfSearch", " BC") : QString::number(year);
 }
 
 void TSearchResults::Append(std::vector<TSearchHit>&& hits) {
@@ -112,8 +112,9 @@ QVariant TSearchResults::data(const QModelIndex& index, int role) const {
 
 QVariant TSearchResults::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const captions[kColumns] = {"Author", "Category", "Year", "Rating"};
-  return section >= 0 && section < kColumns ? QString(captions[section]) : QVariant();
+  static const char* const captions[kColumns] = {QT_TR_NOOP("Author"), QT_TR_NOOP("Category"), QT_TR_NOOP("Year"),
+                                                 QT_TR_NOOP("Rating")};
+  return section >= 0 && section < kColumns ? tr(captions[section]) : QVariant();
 }
 
 TSearchGrid::TSearchGrid(QWidget* parent) : QTableView(parent) {}
@@ -132,7 +133,7 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
       helpFile_(std::move(helpFile)),
       goToAuthorFile_(std::move(goToAuthorFile)) {
   hiddenWidths_ = TSearchSettings().vstColWidth;
-  setWindowTitle(kIdleCaption);
+  setWindowTitle(tr(kIdleCaption));
   setFont(DialogFont());
   setSizeGripEnabled(true);
   setMinimumSize(500, 440);
@@ -142,18 +143,18 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   SpeedButton1 = new QToolButton(this);
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setIcon(Picture(TPicture::FolderOpen));
-  SpeedButton1->setToolTip(QStringLiteral("Choose a categories"));
-  SpeedButton1->setAccessibleName(QStringLiteral("Browse"));
+  SpeedButton1->setToolTip(tr("Choose a categories"));
+  SpeedButton1->setAccessibleName(tr("Browse"));
   SpeedButton1->setAccessibleDescription(SpeedButton1->toolTip());
   Edit1 = NewBox(this);
   edSearch = NewBox(this);
-  chbCase = new QCheckBox(QStringLiteral("Case sensitive"), this);
-  chbMatch = new QCheckBox(QStringLiteral("Whole Words"), this);
-  bGo = NewFooterButton(this, QStringLiteral("Search"));
-  bNew = NewFooterButton(this, QStringLiteral("New search"));
-  bStop = NewFooterButton(this, QStringLiteral("Stop"));
+  chbCase = new QCheckBox(tr("Case sensitive"), this);
+  chbMatch = new QCheckBox(tr("Whole Words"), this);
+  bGo = NewFooterButton(this, tr("Search"));
+  bNew = NewFooterButton(this, tr("New search"));
+  bStop = NewFooterButton(this, tr("Stop"));
   bStop->setEnabled(false);
-  BitBtn1 = NewFooterButton(this, QStringLiteral("Close"));
+  BitBtn1 = NewFooterButton(this, tr("Close"));
 
   auto* criteria = new QGridLayout;
   criteria->setHorizontalSpacing(10);
@@ -168,11 +169,11 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
     l->setBuddy(buddy);
     return l;
   };
-  criteria->addWidget(label(QStringLiteral("Search from category"), Edit2), 0, 0);
+  criteria->addWidget(label(tr("Search from category"), Edit2), 0, 0);
   criteria->addLayout(scopeRow, 0, 1);
-  criteria->addWidget(label(QStringLiteral("Author name"), Edit1), 1, 0);
+  criteria->addWidget(label(tr("Author name"), Edit1), 1, 0);
   criteria->addWidget(Edit1, 1, 1);
-  criteria->addWidget(label(QStringLiteral("Quotes containing text"), edSearch), 2, 0);
+  criteria->addWidget(label(tr("Quotes containing text"), edSearch), 2, 0);
   criteria->addWidget(edSearch, 2, 1);
   auto* ticks = new QHBoxLayout;
   ticks->setSpacing(18);
@@ -199,14 +200,14 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
 
   // The results bar: its caption, the two result buttons and the help button.
   auto* bar = new TFooterBand(this);
-  auto* barCaption = new QLabel(QStringLiteral(" Search Results"), bar);
+  auto* barCaption = new QLabel(tr(" Search Results"), bar);
   QFont bold = barCaption->font();
   bold.setBold(true);
   barCaption->setFont(bold);
-  MMButton1 = NewBarButton(bar, QStringLiteral("Go to author"), TPicture::Author,
-                           QStringLiteral("Goes to the selected author in that category"));
-  MMButton2 = NewBarButton(bar, QStringLiteral("Copy quote"), TPicture::Copy,
-                           QStringLiteral("Copies the select quote to the clipboard"));
+  MMButton1 = NewBarButton(bar, tr("Go to author"), TPicture::Author,
+                           tr("Goes to the selected author in that category"));
+  MMButton2 = NewBarButton(bar, tr("Copy quote"), TPicture::Copy,
+                           tr("Copies the select quote to the clipboard"));
   MMButton4 = NewHelpButton(bar);
   bar->Buttons->addWidget(barCaption);
   bar->Buttons->addStretch(1);
@@ -217,8 +218,8 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   results_ = new TSearchResults(this);
   vstQuotes = new TSearchGrid(this);
   vstQuotes->setModel(results_);
-  vstQuotes->setAccessibleName(QStringLiteral("Search Results"));
-  vstQuotes->setAccessibleDescription(QStringLiteral("The authors and quotes found, in the order found"));
+  vstQuotes->setAccessibleName(tr("Search Results"));
+  vstQuotes->setAccessibleDescription(tr("The authors and quotes found, in the order found"));
   // Tab leaves the grid for the next control rather than walking its cells.
   vstQuotes->setTabKeyNavigation(false);
   vstQuotes->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -246,7 +247,7 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   Memo1->setReadOnly(true);
   Memo1->document()->setDocumentMargin(3);
   Memo1->setFixedHeight(84);
-  quoteLayout->addWidget(label(QStringLiteral("Quote text"), Memo1));
+  quoteLayout->addWidget(label(tr("Quote text"), Memo1));
   quoteLayout->addWidget(Memo1);
   QuotePanel->hide();
 
@@ -271,10 +272,10 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   root->addLayout(status);
 
   PopupMenu = new QMenu(this);
-  QAction* goTo = PopupMenu->addAction(Picture(TPicture::Author), QStringLiteral("Go to Author"));
-  QAction* copy = PopupMenu->addAction(Picture(TPicture::Copy), QStringLiteral("Copy quote to clipboard"));
+  QAction* goTo = PopupMenu->addAction(Picture(TPicture::Author), tr("Go to Author"));
+  QAction* copy = PopupMenu->addAction(Picture(TPicture::Copy), tr("Copy quote to clipboard"));
   PopupMenu->addSeparator();
-  QAction* help = PopupMenu->addAction(Picture(TPicture::Help), QStringLiteral("Help"));
+  QAction* help = PopupMenu->addAction(Picture(TPicture::Help), tr("Help"));
   connect(goTo, &QAction::triggered, this, [this] { MMButton1Click(); });
   connect(copy, &QAction::triggered, this, [this] { MMButton2Click(); });
   connect(help, &QAction::triggered, this, [this] { MMButton4Click(); });
@@ -384,7 +385,7 @@ void TfSearch::bGoClick() {
     refreshing_ = false;
   }
   resultsWatch_->SetPaths({});
-  StatusState->setText(QStringLiteral("searching..."));
+  StatusState->setText(tr("searching..."));
   StatusState->setToolTip({});
   Memo1->clear();
   unreadable_ = 0;
@@ -444,7 +445,7 @@ void TfSearch::StartWalk(const TSearchQuery& query) {
 }
 
 QString TfSearch::CountText() const {
-  return " " + QString::number(results_->Count()) + (query_.AuthorSearch() ? " author(s) found" : " quote(s) found");
+  return (query_.AuthorSearch() ? tr(" %1 author(s) found") : tr(" %1 quote(s) found")).arg(results_->Count());
 }
 
 void TfSearch::TakeFromWalk() {
@@ -479,12 +480,12 @@ void TfSearch::TakeFromWalk() {
     }
   }
   if (taken.scanned) {
-    setWindowTitle("Searching..." + QString::fromStdString(taken.folder));
-    StatusDocument->setText("Scanning document " + QString::fromStdString(taken.entry) + "...");
+    setWindowTitle(tr("Searching...%1").arg(QString::fromStdString(taken.folder)));
+    StatusDocument->setText(tr("Scanning document %1...").arg(QString::fromStdString(taken.entry)));
   }
   for (const auto& [path, message] : taken.unreadable) {
     ++unreadable_;
-    lastUnreadable_ = "Could not read " + QString::fromStdString(path) + ": " + QString::fromStdString(message);
+    lastUnreadable_ = tr("Could not read %1: %2").arg(QString::fromStdString(path), QString::fromStdString(message));
     unreadableList_.append(lastUnreadable_);
   }
   if (!taken.unreadable.empty()) StatusDocument->setText(lastUnreadable_);
@@ -503,10 +504,10 @@ void TfSearch::EndSearch() {
   searching_ = false;
   SetSearchControls(false);
   StatusDocument->setText(unreadable_ > 0 ? lastUnreadable_ : QStringLiteral(" "));
-  setWindowTitle(kIdleCaption);
+  setWindowTitle(tr(kIdleCaption));
   if (unreadable_ > 0) {
     const QString found = results_->Count() > 0 ? CountText() + "," : QString();
-    StatusState->setText(found + " " + QString::number(unreadable_) + " file(s) could not be read");
+    StatusState->setText(found + tr(" %1 file(s) could not be read").arg(unreadable_));
     StatusState->setToolTip(unreadableList_.join('\n'));
   }
   if (results_->Count() > 0) {
@@ -580,7 +581,7 @@ void TfSearch::EndRefresh() {
   else
     vstQuotesFocusChanged();
   if (hadFocus) vstQuotes->setFocus();
-  StatusState->setText(results_->Count() > 0 ? CountText() : QStringLiteral("searching..."));
+  StatusState->setText(results_->Count() > 0 ? CountText() : tr("searching..."));
   MMButton1->setEnabled(results_->Count() > 0);
   MMButton2->setEnabled(results_->Count() > 0 && !query_.AuthorSearch());
   FollowResults();
@@ -613,7 +614,7 @@ void TfSearch::SpeedButton1Click() {
   std::string root = CategoriesFolder(programFolder_);
   root.pop_back();
   const QString rootPath = QString::fromStdString(root);
-  QFileDialog picker(this, QStringLiteral("Choose a categories"), rootPath);
+  QFileDialog picker(this, tr("Choose a categories"), rootPath);
   picker.setFileMode(QFileDialog::Directory);
   picker.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   picker.setSidebarUrls({QUrl::fromLocalFile(rootPath)});

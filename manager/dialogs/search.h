@@ -11,6 +11,7 @@
 // sight, and the list shows the new results at once, the focused result kept.
 #pragma once
 
+#include <QCoreApplication>
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QStringList>
@@ -46,6 +47,8 @@ QString SearchYearText(int year);
 
 // The results, one row per hit, in the order found.
 class TSearchResults : public QAbstractTableModel {
+  Q_DECLARE_TR_FUNCTIONS(TSearchResults)
+
  public:
   enum TColumn { colAuthor = 0, colCategory = 1, colYear = 2, colRating = 3 };
   static constexpr int kColumns = 4;
@@ -75,6 +78,8 @@ class TSearchGrid : public QTableView {
 };
 
 class TfSearch : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfSearch)
+
  public:
   using TGoToAuthorFile = std::function<void(const std::string& path)>;
   // The walk, replaceable so that tests can stand in a walk of their own.

@@ -3,6 +3,7 @@
 // the user chose and leaves opening it to the window that holds it.
 #pragma once
 
+#include <QCoreApplication>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <string>
