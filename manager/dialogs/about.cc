@@ -26,7 +26,7 @@ QWidget* ColouredPanel(QWidget* parent, const QColor& colour) {
 }  // namespace
 
 QString AboutVersionText(int major, int minor) {
-  return QStringLiteral("Aphora  v.%1.%2").arg(major).arg(minor, 2, 10, QChar('0'));
+  return QCoreApplication::translate("TfAbout", "Aphora  v.%1.%2").arg(major).arg(minor, 2, 10, QChar('0'));
 }
 
 QString AboutVersionText() { return AboutVersionText(APHORA_VERSION_MAJOR, APHORA_VERSION_MINOR); }
