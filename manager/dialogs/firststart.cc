@@ -72,19 +72,19 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
       helpFile_(std::move(helpFile)),
       starterFolder_(std::move(starterFolder)),
       fortunesFolder_(std::move(fortunesFolder)) {
-  setWindowTitle(QStringLiteral("Kivo - Aphora / Fill your library"));
+  setWindowTitle(tr("Kivo - Aphora / Fill your library"));
   setFont(DialogFont());
 
   auto* strip = new TPictureStrip(this, 84, QIcon());
-  auto* intro = new QLabel(QStringLiteral("Your library is empty. Aphora can fill it with quotations to start with; "
-                                          "you can change or delete them later like any other."),
+  auto* intro = new QLabel(tr("Your library is empty. Aphora can fill it with quotations to start with; "
+                              "you can change or delete them later like any other."),
                            this);
   intro->setWordWrap(true);
 
   int starterCount = 0;
   for (const std::string& name : FortuneFilesIn(starterFolder_)) starterCount += CountEntries(starterFolder_ + name);
   cbStarter = new QCheckBox(
-      QStringLiteral("The starter collection: %1 quotations by philosophers, poets, scientists, statesmen and writers")
+      tr("The starter collection: %1 quotations by philosophers, poets, scientists, statesmen and writers")
           .arg(starterCount),
       this);
   cbStarter->setChecked(starterCount > 0);
@@ -95,18 +95,18 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
   const std::vector<std::string> fortunes = FortuneFilesIn(fortunesFolder_);
   for (const std::string& name : fortunes) {
     auto* item = new QListWidgetItem(
-        QStringLiteral("%1 (%2 quotations)").arg(QString::fromStdString(name)).arg(CountEntries(fortunesFolder_ + name)),
+        tr("%1 (%2 quotations)").arg(QString::fromStdString(name)).arg(CountEntries(fortunesFolder_ + name)),
         lbFortunes);
     item->setData(Qt::UserRole, QString::fromStdString(name));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }
-  fortunesLabel->setText(fortunes.empty() ? QStringLiteral("No fortune files are installed on this computer.")
-                                          : QStringLiteral("Fortune files installed on this computer (each goes into a "
-                                                           "category of its own under \"Fortunes\"):"));
+  fortunesLabel->setText(fortunes.empty() ? tr("No fortune files are installed on this computer.")
+                                          : tr("Fortune files installed on this computer (each goes into a "
+                                               "category of its own under \"Fortunes\"):"));
   fortunesLabel->setWordWrap(true);
   lbFortunes->setVisible(!fortunes.empty());
-  lbFortunes->setAccessibleName(QStringLiteral("Fortune files"));
+  lbFortunes->setAccessibleName(tr("Fortune files"));
   lbFortunes->setAccessibleDescription(fortunesLabel->text());
   resize(540, fortunes.empty() ? 230 : 400);
 
@@ -125,7 +125,7 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
   top->addWidget(strip);
   top->addLayout(body, 1);
 
-  const TFooterButtons buttons = LayOutWithFooter(this, top, QStringLiteral("Fill the library"), QStringLiteral("No"));
+  const TFooterButtons buttons = LayOutWithFooter(this, top, tr("Fill the library"), tr("No"));
   MMButton4 = buttons.Help;
   bFill = buttons.Accept;
   bNo = buttons.Reject;

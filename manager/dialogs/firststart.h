@@ -4,6 +4,7 @@
 // import of the `aphora` command. "No" leaves the library empty and is remembered.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ bool ShouldOfferToFillLibrary(const std::string& programFolder);
 std::vector<std::string> FortuneFilesIn(const std::string& folder);
 
 class TfFirstStart : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfFirstStart)
+
  public:
   // `starterFolder` holds the starter collection, one fortune file per category; `fortunesFolder`
   // the system's fortune files.

@@ -6,6 +6,7 @@
 // alike when adding and when editing.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,8 @@ class TUpDown : public QWidget {
 };
 
 class TQuoteForm : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TQuoteForm)
+
  public:
   // `helpFile` is the help folder, `currentCategPath` the current category's folder ending with
   // "/": new authors are looked for there, and the author chooser lists it.
@@ -102,7 +105,7 @@ class TQuoteForm : public QDialog {
 
  private:
   // Cancel and Esc: close with mrNo, asking `question` first when something was typed.
-  void CancelAsking(const char* question);
+  void CancelAsking(const QString& question);
 
   std::string helpFile_;
   std::string categPath_;

@@ -17,7 +17,7 @@ TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& opt
                           Qt::WindowCloseButtonHint),
       helpFile_(std::move(helpFile)),
       options_(options) {
-  setWindowTitle(QStringLiteral("Aphora - Settings"));
+  setWindowTitle(tr("Aphora - Settings"));
   setFont(DialogFont());
 
   auto* logo = new QLabel(this);
@@ -29,11 +29,11 @@ TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& opt
   logo->setPalette(white);
   logo->setMinimumHeight(64);
 
-  chbAutoGo = new QCheckBox(QStringLiteral("Load on startup"), this);
-  rbLoadmin = new QRadioButton(QStringLiteral("Load minimized"), this);
-  rbLoadNormal = new QRadioButton(QStringLiteral("Load normal"), this);
-  chbSysTray = new QCheckBox(QStringLiteral("Always minimize to system tray"), this);
-  chbClose = new QCheckBox(QStringLiteral("Show mouse tooltip hints"), this);
+  chbAutoGo = new QCheckBox(tr("Load on startup"), this);
+  rbLoadmin = new QRadioButton(tr("Load minimized"), this);
+  rbLoadNormal = new QRadioButton(tr("Load normal"), this);
+  chbSysTray = new QCheckBox(tr("Always minimize to system tray"), this);
+  chbClose = new QCheckBox(tr("Show mouse tooltip hints"), this);
 
   auto* controls = new QVBoxLayout;
   controls->setContentsMargins(28, 14, 28, 16);
@@ -57,9 +57,9 @@ TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& opt
   // Help at the left, then Defaults, Apply and Cancel at the right.
   auto* footer = new TFooterBand(this, -7);
   MMButton4 = NewHelpButton(footer);
-  BitBtn2 = NewFooterButton(footer, QStringLiteral("Defaults"));
-  BitBtn1 = NewFooterButton(footer, QStringLiteral("Apply"));
-  BitBtn3 = NewFooterButton(footer, QStringLiteral("Cancel"));
+  BitBtn2 = NewFooterButton(footer, tr("Defaults"));
+  BitBtn1 = NewFooterButton(footer, tr("Apply"));
+  BitBtn3 = NewFooterButton(footer, tr("Cancel"));
   footer->Buttons->addWidget(MMButton4);
   footer->Buttons->addStretch(1);
   for (QPushButton* button : {BitBtn2, BitBtn1, BitBtn3}) footer->Buttons->addWidget(button);

@@ -3,6 +3,7 @@
 // closes. The backup options are carried through without being shown.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <string>
 
@@ -16,6 +17,8 @@ class QToolButton;
 namespace aphora {
 
 class TfSettings : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfSettings)
+
  public:
   // `options` are the main window's; the dialog changes them only on "Apply".
   TfSettings(QWidget* parent, std::string helpFile, TMainSettings& options);

@@ -28,7 +28,8 @@ constexpr int kMarkSize = 16;
 // The quotation's text keeps clear of the screen saver mark at the cell's right.
 constexpr QMargins kTextInset(4, 2, 18, 2);
 constexpr int kValueInset = 2;
-const std::array<const char*, kQuoteColumns> kHeaders = {"Author", "Quote text", "Year", "Rating"};
+const std::array<const char*, kQuoteColumns> kHeaders = {QT_TRANSLATE_NOOP("TQuoteModel", "Author"),
+    QT_TRANSLATE_NOOP("TQuoteModel", "Quote text"), QT_TRANSLATE_NOOP("TQuoteModel", "Year"), QT_TRANSLATE_NOOP("TQuoteModel", "Rating")};
 
 // Measured texts kept at most; beyond it they are measured again as they come into view.
 constexpr size_t kMeasuredQuotesKept = 20000;
@@ -82,7 +83,8 @@ QString DisplayText(const std::string& stored) { return TextWithLineBreaks(store
 
 QString YearText(int64_t year) {
   if (year == 0) return {};
-  return year < 0 ? QString::number(-year) + " BC" : QString::number(year) + " AD";
+  return year < 0 ? QString::number(-year) + QCoreApplication::translate("TQuoteModel", " BC")
+                  : QString::number(year) + QCoreApplication::translate("TQuoteModel", " AD");
 }
 
 QString RatingText(int64_t rating) { return rating == 0 ? QString() : QString::number(rating) + " %"; }
@@ -235,7 +237,7 @@ QVariant TQuoteModel::data(const QModelIndex& index, int role) const {
 
 QVariant TQuoteModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kQuoteColumns)
-    return QString(kHeaders[size_t(section)]);
+    return tr(kHeaders[size_t(section)]);
   return {};
 }
 
