@@ -638,6 +638,187 @@
         <source> %1 quotes</source>
         <translation> %1 Zitate</translation>
     </message>
+    <message>
+        <source>Kivo - Aphora / Add Author</source>
+        <translation>Kivo - Aphora / Autor hinzufügen</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the selected author(s) </source>
+        <translation>Wollen Sie den ausgewählten Autor (die ausgewählten Autoren) wirklich löschen? </translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the category, %1</source>
+        <translation>Wollen Sie die Kategorie %1 wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>The author file "%1" is read-only: its quotes cannot be changed.</source>
+        <translation>Die Autorendatei „%1“ ist schreibgeschützt: Ihre Zitate können nicht geändert werden.</translation>
+    </message>
+    <message>
+        <source>The text you typed has been put on the clipboard.</source>
+        <translation>Der eingegebene Text liegt in der Zwischenablage.</translation>
+    </message>
+    <message>
+        <source> Best fit</source>
+        <translation> Optimal</translation>
+    </message>
+    <message>
+        <source> 1 line</source>
+        <translation> 1 Zeile</translation>
+    </message>
+    <message>
+        <source> %1 lines</source>
+        <translation> %1 Zeilen</translation>
+    </message>
+    <message>
+        <source>Changing the font of the selected quotes...</source>
+        <translation>Die Schrift der ausgewählten Zitate wird geändert...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>The font of the selected quote(s) could not be changed.</source>
+        <translation>Die Schrift der ausgewählten Zitate konnte nicht geändert werden.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the selected quote(s).</source>
+        <translation>Wollen Sie die ausgewählten Zitate wirklich löschen?</translation>
+    </message>
+    <message>
+        <source>The selected quote(s) could not be deleted.</source>
+        <translation>Die ausgewählten Zitate konnten nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Text files (*.txt)</source>
+        <translation>Textdateien (*.txt)</translation>
+    </message>
+    <message>
+        <source>The quotes could not be written to "%1".<byte value="xd" />The file may be incomplete.</source>
+        <translation>Die Zitate konnten nicht nach „%1“ geschrieben werden.<byte value="xd" />Die Datei ist womöglich unvollständig.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to empty the deleted items bin?</source>
+        <translation>Wollen Sie den Papierkorb wirklich leeren?</translation>
+    </message>
+    <message>
+        <source>The Aphora Screen Saver has been deleted or moved by user<byte value="xd" />Please re-install Aphora. Reinstalling Aphora will only install the ScreenSaver and not overwrite Aphora.</source>
+        <translation>Der Aphora-Bildschirmschoner wurde gelöscht oder verschoben.<byte value="xd" />Bitte installieren Sie Aphora neu. Eine Neuinstallation installiert nur den Bildschirmschoner und überschreibt Aphora nicht.</translation>
+    </message>
+    <message>
+        <source>The quote is no longer in the file: another program may have deleted it.</source>
+        <translation>Das Zitat ist nicht mehr in der Datei: Ein anderes Programm hat es vielleicht gelöscht.</translation>
+    </message>
+</context>
+<context>
+    <name>TQuoteForm</name>
+    <message>
+        <source>Kivo - Aphora / Quote Details</source>
+        <translation>Kivo - Aphora / Zitat</translation>
+    </message>
+    <message>
+        <source>Press Alt+CursorDown to search or select an Author</source>
+        <translation>Alt+Pfeil nach unten sucht oder wählt einen Autor</translation>
+    </message>
+    <message>
+        <source>Choose an author</source>
+        <translation>Einen Autor wählen</translation>
+    </message>
+    <message>
+        <source>BC (Before Christ)</source>
+        <translation>v. Chr. (vor Christus)</translation>
+    </message>
+    <message>
+        <source>Author name</source>
+        <translation>Name des Autors</translation>
+    </message>
+    <message>
+        <source>Year of the quote</source>
+        <translation>Jahr des Zitats</translation>
+    </message>
+    <message>
+        <source>Rate it - 0 to 100</source>
+        <translation>Bewertung - 0 bis 100</translation>
+    </message>
+    <message>
+        <source>Category to store this Quote</source>
+        <translation>Kategorie für dieses Zitat</translation>
+    </message>
+    <message>
+        <source>Type the text you like to put in Aphora</source>
+        <translation>Geben Sie den Text ein, den Sie in Aphora aufnehmen möchten</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to enter a blank quote?</source>
+        <translation>Wollen Sie wirklich ein leeres Zitat eingeben?</translation>
+    </message>
+    <message>
+        <source>The author, %1, appears to be a new author.<byte value="xd" /><byte value="xd" />Would you like to create this new author?</source>
+        <translation>Der Autor %1 scheint neu zu sein.<byte value="xd" /><byte value="xd" />Möchten Sie diesen neuen Autor anlegen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to cancel any changes to this quote?</source>
+        <translation>Wollen Sie die Änderungen an diesem Zitat wirklich verwerfen?</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to abort any changes to this quote?</source>
+        <translation>Wollen Sie die Änderungen an diesem Zitat wirklich abbrechen?</translation>
+    </message>
+</context>
+<context>
+    <name>TQuoteModel</name>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Quote text</source>
+        <translation>Zitattext</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <source> BC</source>
+        <translation> v. Chr.</translation>
+    </message>
+    <message>
+        <source> AD</source>
+        <translation> n. Chr.</translation>
+    </message>
+</context>
+<context>
+    <name>TSaverQuoteModel</name>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Quote text</source>
+        <translation>Zitattext</translation>
+    </message>
+    <message>
+        <source>Author</source>
+        <translation>Autor</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>Kategorie</translation>
+    </message>
 </context>
 <context>
     <name>TScrn</name>
@@ -768,6 +949,153 @@
     </message>
 </context>
 <context>
+    <name>TfAphoraScreenSaverManager</name>
+    <message>
+        <source>Best fit</source>
+        <translation>Optimal</translation>
+    </message>
+    <message>
+        <source>Single line</source>
+        <translation>Eine Zeile</translation>
+    </message>
+    <message>
+        <source>Aphora - Screen saver organizer</source>
+        <translation>Aphora - Bildschirmschoner-Auswahl</translation>
+    </message>
+    <message>
+        <source>Categories</source>
+        <translation>Kategorien</translation>
+    </message>
+    <message>
+        <source>The library's categories</source>
+        <translation>Die Kategorien der Bibliothek</translation>
+    </message>
+    <message>
+        <source>Authors</source>
+        <translation>Autoren</translation>
+    </message>
+    <message>
+        <source>The authors of the selected category</source>
+        <translation>Die Autoren der ausgewählten Kategorie</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Quotations available in the selected author</source>
+        <translation>Verfügbare Zitate des ausgewählten Autors</translation>
+    </message>
+    <message>
+        <source>The quotes that can be added to the screen saver</source>
+        <translation>Die Zitate, die dem Bildschirmschoner hinzugefügt werden können</translation>
+    </message>
+    <message>
+        <source>no quotes</source>
+        <translation>keine Zitate</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Current quotations in the screen saver</source>
+        <translation>Aktuelle Zitate im Bildschirmschoner</translation>
+    </message>
+    <message>
+        <source>The quotes the screen saver shows</source>
+        <translation>Die Zitate, die der Bildschirmschoner zeigt</translation>
+    </message>
+    <message>
+        <source>There are no quotes in your screen saver</source>
+        <translation>Ihr Bildschirmschoner enthält keine Zitate</translation>
+    </message>
+    <message>
+        <source>Display settings</source>
+        <translation>Anzeigeeinstellungen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source> All your screen saver quote data is automatically saved when you add or remove quotes.</source>
+        <translation> Die Zitate Ihres Bildschirmschoners werden beim Hinzufügen und Entfernen automatisch gespeichert.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be created.</source>
+        <translation>„%1“ konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>"%1" could not be opened.</source>
+        <translation>„%1“ konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>The screen saver's quotes cannot be used: %1<byte value="xd" />Quotes cannot be added to or removed from the screen saver until the file is mended or removed.</source>
+        <translation>Die Zitate des Bildschirmschoners können nicht verwendet werden: %1<byte value="xd" />Zitate können erst hinzugefügt oder entfernt werden, wenn die Datei repariert oder entfernt ist.</translation>
+    </message>
+    <message>
+        <source>no quotes for %1</source>
+        <translation>keine Zitate von %1</translation>
+    </message>
+    <message>
+        <source>1 quote for %1</source>
+        <translation>1 Zitat von %1</translation>
+    </message>
+    <message>
+        <source>%1 quotes for %2</source>
+        <translation>%1 Zitate von %2</translation>
+    </message>
+    <message>
+        <source>There is 1 quote in your screen saver</source>
+        <translation>Ihr Bildschirmschoner enthält 1 Zitat</translation>
+    </message>
+    <message>
+        <source>There are %1 quotes in your screen saver</source>
+        <translation>Ihr Bildschirmschoner enthält %1 Zitate</translation>
+    </message>
+    <message>
+        <source>The screen saver's quote file cannot be used.</source>
+        <translation>Die Zitatdatei des Bildschirmschoners kann nicht verwendet werden.</translation>
+    </message>
+    <message>
+        <source>The quote could not be added to the screen saver.</source>
+        <translation>Das Zitat konnte dem Bildschirmschoner nicht hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <source>The quote is no longer in the author file.</source>
+        <translation>Das Zitat ist nicht mehr in der Autorendatei.</translation>
+    </message>
+    <message>
+        <source>The quote was added to the screen saver, but its screen saver mark could not be set in the author file "%1".</source>
+        <translation>Das Zitat wurde dem Bildschirmschoner hinzugefügt, aber seine Markierung konnte in der Autorendatei „%1“ nicht gesetzt werden.</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to remove the selected quote(s) from the screen saver?</source>
+        <translation>Wollen Sie die ausgewählten Zitate wirklich aus dem Bildschirmschoner entfernen?</translation>
+    </message>
+    <message>
+        <source>1 of the selected quotes had already been removed from the screen saver by another program.</source>
+        <translation>1 der ausgewählten Zitate hatte ein anderes Programm schon aus dem Bildschirmschoner entfernt.</translation>
+    </message>
+    <message>
+        <source>%1 of the selected quotes had already been removed from the screen saver by another program.</source>
+        <translation>%1 der ausgewählten Zitate hatte ein anderes Programm schon aus dem Bildschirmschoner entfernt.</translation>
+    </message>
+    <message>
+        <source>The selected quote(s) could not all be removed from the screen saver.</source>
+        <translation>Die ausgewählten Zitate konnten nicht alle aus dem Bildschirmschoner entfernt werden.</translation>
+    </message>
+    <message>
+        <source>The quote(s) were removed from the screen saver, but their screen saver mark could not be cleared because the author file is damaged:</source>
+        <translation>Die Zitate wurden aus dem Bildschirmschoner entfernt, aber ihre Markierung konnte nicht gelöscht werden, weil die Autorendatei beschädigt ist:</translation>
+    </message>
+</context>
+<context>
     <name>TfCFG</name>
     <message>
         <source>Kivo - Aphora / Screen saver settings</source>
@@ -893,6 +1221,132 @@
     <message>
         <source>This author already exists, please enter a different name.</source>
         <translation>Diesen Autor gibt es schon, bitte geben Sie einen anderen Namen ein.</translation>
+    </message>
+</context>
+<context>
+    <name>TfFirstStart</name>
+    <message>
+        <source>Kivo - Aphora / Fill your library</source>
+        <translation>Kivo - Aphora / Bibliothek füllen</translation>
+    </message>
+    <message>
+        <source>Your library is empty. Aphora can fill it with quotations to start with; you can change or delete them later like any other.</source>
+        <translation>Ihre Bibliothek ist leer. Aphora kann sie für den Anfang mit Zitaten füllen; Sie können sie später wie alle anderen ändern oder löschen.</translation>
+    </message>
+    <message>
+        <source>The starter collection: %1 quotations by philosophers, poets, scientists, statesmen and writers</source>
+        <translation>Die Startsammlung: %1 Zitate von Philosophen, Dichtern, Wissenschaftlern, Staatsleuten und Schriftstellern</translation>
+    </message>
+    <message>
+        <source>%1 (%2 quotations)</source>
+        <translation>%1 (%2 Zitate)</translation>
+    </message>
+    <message>
+        <source>No fortune files are installed on this computer.</source>
+        <translation>Auf diesem Computer sind keine Fortune-Dateien installiert.</translation>
+    </message>
+    <message>
+        <source>Fortune files installed on this computer (each goes into a category of its own under "Fortunes"):</source>
+        <translation>Auf diesem Computer installierte Fortune-Dateien (jede kommt in eine eigene Kategorie unter „Fortunes“):</translation>
+    </message>
+    <message>
+        <source>Fortune files</source>
+        <translation>Fortune-Dateien</translation>
+    </message>
+    <message>
+        <source>Fill the library</source>
+        <translation>Bibliothek füllen</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+</context>
+<context>
+    <name>TfPreview</name>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+    <message>
+        <source>Kivo - Aphora / Print Preview</source>
+        <translation>Kivo - Aphora / Druckvorschau</translation>
+    </message>
+    <message>
+        <source>First page</source>
+        <translation>Erste Seite</translation>
+    </message>
+    <message>
+        <source>Previous page</source>
+        <translation>Vorige Seite</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>Nächste Seite</translation>
+    </message>
+    <message>
+        <source>Last page</source>
+        <translation>Letzte Seite</translation>
+    </message>
+    <message>
+        <source>Zoom to width</source>
+        <translation>Auf Breite zoomen</translation>
+    </message>
+    <message>
+        <source>Zoom to fit</source>
+        <translation>Ganze Seite</translation>
+    </message>
+    <message>
+        <source>Zoom to 100%</source>
+        <translation>Auf 100 % zoomen</translation>
+    </message>
+    <message>
+        <source>Printer settings</source>
+        <translation>Druckereinstellungen</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <source>The pages as they will be printed</source>
+        <translation>Die Seiten, wie sie gedruckt werden</translation>
+    </message>
+    <message>
+        <source>Export to PDF…</source>
+        <translation>Als PDF exportieren…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>No printer installed ... printing disabled !</source>
+        <translation>Kein Drucker installiert ... Drucken nicht möglich!</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>Als PDF exportieren</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report could not be written to "%1".</source>
+        <translation>Der Bericht konnte nicht nach „%1“ geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>Quotations from %1</source>
+        <translation>Zitate von %1</translation>
     </message>
 </context>
 <context>
@@ -1035,6 +1489,45 @@
     <message>
         <source> %1 file(s) could not be read</source>
         <translation> %1 Datei(en) konnten nicht gelesen werden</translation>
+    </message>
+</context>
+<context>
+    <name>TfSettings</name>
+    <message>
+        <source>Aphora - Settings</source>
+        <translation>Aphora - Einstellungen</translation>
+    </message>
+    <message>
+        <source>Load on startup</source>
+        <translation>Beim Anmelden starten</translation>
+    </message>
+    <message>
+        <source>Load minimized</source>
+        <translation>Minimiert starten</translation>
+    </message>
+    <message>
+        <source>Load normal</source>
+        <translation>Normal starten</translation>
+    </message>
+    <message>
+        <source>Always minimize to system tray</source>
+        <translation>Immer in den Infobereich minimieren</translation>
+    </message>
+    <message>
+        <source>Show mouse tooltip hints</source>
+        <translation>Tooltips anzeigen</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>

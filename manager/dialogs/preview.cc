@@ -285,7 +285,7 @@ TfPreview::TfPreview(std::string helpFile, const std::string& currentAuthorName)
   connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
 
   FormCreate();
-  report_.Title = tr("Quotations from ") + QString::fromStdString(currentAuthorName);
+  report_.Title = tr("Quotations from %1").arg(QString::fromStdString(currentAuthorName));
   report_.PrintList.clear();
 }
 
@@ -384,7 +384,7 @@ void TfPreview::ExportPdfClick() {
   QFileDialog dialog(this, tr("Export to PDF"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(tr("PDF files (*.pdf)"));
-  dialog.setDefaultSuffix(tr("pdf"));
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
   dialog.selectFile(report_.Title + QStringLiteral(".pdf"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString file = dialog.selectedFiles().first();
