@@ -13,6 +13,7 @@
 #include "saver/scrn.h"
 #include "tests/saver/saver_fixture.h"
 #include "tests/ui/accessible_util.h"
+#include "tests/ui/translation_util.h"
 
 namespace aphora {
 namespace {
@@ -145,6 +146,16 @@ TEST_F(SetupTest, TestSavesThenRunsTheDisplayUntilAnyInput) {
 
 namespace aphora {
 namespace {
+
+TEST_F(SetupTest, EveryTextGoesThroughTranslation) {
+  test::TMarkingTranslator marking;
+  QCoreApplication::installTranslator(&marking);
+  {
+    TSetup setup;
+    EXPECT_EQ(test::Unmarked(setup), std::vector<std::string>{});
+  }
+  QCoreApplication::removeTranslator(&marking);
+}
 
 TEST_F(SetupTest, ScreenReadersAndTheKeyboard) {
   TSetup setup;
