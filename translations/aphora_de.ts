@@ -121,6 +121,29 @@
     </message>
 </context>
 <context>
+    <name>TLibrary</name>
+    <message>
+        <source>The authors name cannot be blank. Please enter a name.</source>
+        <translation>Der Name des Autors darf nicht leer sein. Bitte geben Sie einen Namen ein.</translation>
+    </message>
+    <message>
+        <source>The authors name cannot contain "/" or be "." or "..". Please enter a different name.</source>
+        <translation>Der Name des Autors darf kein „/“ enthalten und nicht „.“ oder „..“ sein. Bitte geben Sie einen anderen Namen ein.</translation>
+    </message>
+    <message>
+        <source>The authors name is too long. Please enter a shorter name.</source>
+        <translation>Der Name des Autors ist zu lang. Bitte geben Sie einen kürzeren Namen ein.</translation>
+    </message>
+    <message>
+        <source>The category name cannot be "Aphora", "Categories" or "Deleted". Please enter a different name.</source>
+        <translation>Der Name der Kategorie darf nicht „Aphora“, „Categories“ oder „Deleted“ sein. Bitte geben Sie einen anderen Namen ein.</translation>
+    </message>
+    <message>
+        <source>The category name cannot contain "/" or be "." or "..". Please enter a different name.</source>
+        <translation>Der Name der Kategorie darf kein „/“ enthalten und nicht „.“ oder „..“ sein. Bitte geben Sie einen anderen Namen ein.</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>Kivo - Aphora</source>

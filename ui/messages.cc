@@ -152,8 +152,10 @@ TDynaMess::TDynaMess(QWidget* parent)
 void TDynaMess::Prepare(const TAppMessage& message) {
   HelpFile = message.HelpFile;
   Topic = message.Topic;
+  // The library's own texts (its name rules) are translated here; a text the windows translated
+  // already is not among them and stays as it is.
+  QString text = QCoreApplication::translate("TLibrary", message.Text.c_str());
   // The dialog is a single line per paragraph: CR, LF and CR LF all start a new line.
-  QString text = QString::fromStdString(message.Text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
   MessageLabel->setText(text);
 

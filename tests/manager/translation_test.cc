@@ -77,6 +77,10 @@ TEST_F(GermanTest, TheMenusAndAMessageShowGerman) {
   EXPECT_EQ(message.LargeLabel->text(), "Bestätigung");
   EXPECT_EQ(message.Button2->text(), "Ja");
   EXPECT_EQ(message.Button3->text(), "Nein");
+  // So do the library's name rules, which the library gives in English.
+  message.Prepare({mkError, kBlankAuthorNameText, HelpFolder(), kBlankAuthorNameTopic, false, &f});
+  EXPECT_EQ(message.MessageLabel->text(), "Der Name des Autors darf nicht leer sein. Bitte geben Sie einen Namen ein.");
+  EXPECT_EQ(message.Button2->text(), "OK");
   // Qt's own texts follow too.
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Abbrechen");
 }
