@@ -885,7 +885,7 @@
     </message>
     <message>
         <source>Speed of movement</source>
-        <translation>Geschwindigkeit der Bewegung</translation>
+        <translation>Geschwindigkeit</translation>
     </message>
     <message>
         <source>Still</source>
