@@ -22,6 +22,7 @@
 #include "engine/format.h"
 #include "engine/medium.h"
 #include "engine/table.h"
+#include "tests/platform/test_folder.h"
 
 namespace {
 
@@ -63,12 +64,8 @@ std::string QuoteText(uint32_t& state) {
 }
 
 std::string FileOf(const Variant& v) {
-  static const fs::path dir = [] {
-    std::string pattern = (fs::temp_directory_path() / "kivo-crypto-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    return fs::path(pattern);
-  }();
-  return (dir / (std::string(v.name) + ".kdb")).string();
+  static const aphora::test::TTestFolder dir;
+  return dir / (std::string(v.name) + ".kdb");
 }
 
 std::unique_ptr<TKDOpenTable> OpenQuotes(const std::string& file, const Variant& v) {
@@ -179,6 +176,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, rest.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  fs::remove_all(fs::path(FileOf(kVariants[0])).parent_path());
   return 0;
 }

@@ -38,6 +38,7 @@
 #include "engine/medium.h"
 #include "engine/table.h"
 #include "engine/variant.h"
+#include "tests/platform/test_folder.h"
 
 namespace {
 
@@ -839,16 +840,8 @@ int main(int argc, char** argv) {
       rest.push_back(argv[i]);
   }
   // A folder of our own, removed at the end, unless the caller keeps the files in one of theirs.
-  bool ownDir = false;
-  if (dataDir.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "kivo-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      std::cerr << "engine_bench: cannot make a temporary folder\n";
-      return 1;
-    }
-    dataDir = pattern;
-    ownDir = true;
-  }
+  std::optional<aphora::test::TTestFolder> ownDir;
+  if (dataDir.empty()) dataDir = ownDir.emplace().Path();
   g_dataDir = dataDir;
   fs::create_directories(g_dataDir);
 
@@ -864,6 +857,5 @@ int main(int argc, char** argv) {
     status = 1;
   }
   benchmark::Shutdown();
-  if (ownDir) fs::remove_all(g_dataDir);
   return status;
 }

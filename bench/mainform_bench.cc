@@ -22,7 +22,7 @@
 #include "engine/kivotable.h"
 #include "library/authordb.h"
 #include "manager/mainwindow/mainform.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 #include "platform/autostart.h"
 #include "platform/registry.h"
 

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,8 @@
 #include "bench/bench_random.h"
 #include "library/authordb.h"
 #include "engine/kivotable.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
+#include "tests/platform/test_folder.h"
 
 namespace {
 
@@ -94,7 +96,7 @@ bool MakeAuthorFile(int records) {
     table.FieldByName("Year").SetAsInteger(random.Between(-500, 2020));
     table.FieldByName("Rating").SetAsInteger(random.Between(0, 100));
     table.FieldByName("OnScrSaver").SetAsBoolean(random.Between(0, 9) == 0);
-    TGridFont font;
+    TStoredFont font;
     font.Name = kFonts[random.Next() % std::size(kFonts)];
     font.Size = -random.Between(11, 15);
     font.Color = TColor(random.Next() & 0x7F7F7F);
@@ -383,15 +385,8 @@ int main(int argc, char** argv) {
       rest.push_back(argv[i]);
   }
   // A folder of our own, removed at the end, unless the caller keeps the files in one of theirs.
-  const bool ownDir = dataDir.empty();
-  if (ownDir) {
-    std::string pattern = (fs::temp_directory_path() / "aphora-grid-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      std::cerr << "quotegrid_bench: cannot make a temporary folder\n";
-      return 1;
-    }
-    dataDir = pattern;
-  }
+  std::optional<aphora::test::TTestFolder> ownDir;
+  if (dataDir.empty()) dataDir = ownDir.emplace().Path();
   g_dataDir = dataDir;
   fs::create_directories(g_dataDir);
 
@@ -425,6 +420,5 @@ int main(int argc, char** argv) {
     std::cerr << "quotegrid_bench: " << e.what() << "\n";
     status = 1;
   }
-  if (ownDir) fs::remove_all(g_dataDir);
   return status == 0 ? 0 : 1;
 }

@@ -27,6 +27,7 @@
 #include "library/saverstore.h"
 #include "saver/saverstate.h"
 #include "saver/scrn.h"
+#include "tests/platform/test_folder.h"
 
 extern char** environ;
 
@@ -57,11 +58,10 @@ double Seconds() {
 
 // A store of twenty picks and a registry that points to it, in a folder of the bench's own.
 std::string PrepareFolder() {
+  static const aphora::test::TTestFolder own;
   static std::string folder;
   if (!folder.empty()) return folder;
-  char pattern[] = "/tmp/aphora-saver-bench-XXXXXX";
-  folder = ::mkdtemp(pattern);
-  folder += "/";
+  folder = own.Path();
   kivo::TKivoDB db;
   CreateSaverStore(db, SaverStorePath(folder));
   kivo::TKivoTable table;

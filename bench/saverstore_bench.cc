@@ -10,6 +10,7 @@
 
 #include "engine/kivotable.h"
 #include "library/saverstore.h"
+#include "tests/platform/test_folder.h"
 
 namespace {
 
@@ -17,13 +18,8 @@ namespace fs = std::filesystem;
 using namespace aphora;
 
 struct TStoreFolder {
-  TStoreFolder() {
-    std::string pattern = (fs::temp_directory_path() / "aphora-bench-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TStoreFolder() { fs::remove_all(path); }
-  std::string Store() const { return SaverStorePath(path.string()); }
-  fs::path path;
+  std::string Store() const { return SaverStorePath(folder.Path()); }
+  aphora::test::TTestFolder folder;
 };
 
 TSaverPick Pick(int i) {

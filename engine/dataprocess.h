@@ -83,7 +83,6 @@ class TDataProcessMgr {
   // not found" or "Encryption algorithm module '%s' not found".
   static int CheckAlgoName(const std::string& name);
   void SetAlgoName(const std::string& name);
-  bool HasAlgo() const { return algo_ != nullptr; }
 
   TProgressCallback OnEncodeProgress;
   TProgressCallback OnDecodeProgress;

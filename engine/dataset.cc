@@ -169,10 +169,6 @@ void TDataSet::CheckActive() const {
   if (state_ == dsInactive) DatabaseError(msg::DataSetClosed);
 }
 
-void TDataSet::CheckInactive() const {
-  if (state_ != dsInactive) DatabaseError(msg::DataSetOpen);
-}
-
 void TDataSet::Open() {
   if (Active()) return;
   Fire(BeforeOpen);

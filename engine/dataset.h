@@ -33,7 +33,6 @@ inline constexpr std::string_view NoRecords = "No Records";
 inline constexpr std::string_view BookmarkNotFound = "Bookmark not found";
 inline constexpr std::string_view ReadOnlyDataSet = "Cannot modify a read-only dataset";
 inline constexpr std::string_view DataSetClosed = "Cannot perform this operation on a closed dataset";
-inline constexpr std::string_view DataSetOpen = "Cannot perform this operation on an open dataset";
 inline constexpr std::string_view DataSetEmpty = "Cannot perform this operation on an empty dataset";
 inline constexpr std::string_view NotEditing = "Dataset not in edit or insert mode";
 inline constexpr std::string_view NotAValidValue = "'%s' is not a valid value for field '%s'";
@@ -99,7 +98,6 @@ class TDataSet {
   void Open();
   void Close();
   bool Active() const { return state_ != dsInactive; }
-  void SetActive(bool active) { active ? Open() : Close(); }
   TDataSetState State() const { return state_; }
 
   // Fields.
@@ -200,7 +198,6 @@ class TDataSet {
 
   // Services for concrete cursors.
   void CheckActive() const;
-  void CheckInactive() const;
   // Leaves edit and insert state: posts a modified record, cancels an untouched one.
   void CheckBrowseMode();
   void SetState(TDataSetState state) { state_ = state; }
@@ -215,10 +212,6 @@ class TDataSet {
   void AddField(std::string name, int type, int size, int fieldNo);
   TRecordBuffer* ActiveBuffer() const { return active_.get(); }
   void SetFound(bool found) { found_ = found; }
-  void SetBofEof(bool bof, bool eof) {
-    bof_ = bof;
-    eof_ = eof;
-  }
   void StoreFilterState(const std::string& text, uint8_t options) {
     filterText_ = text;
     filterOptions_ = options;

@@ -101,10 +101,13 @@ inline constexpr int64_t FieldDescriptorSize = 43;
 inline constexpr int64_t IndexDescriptorSize = 78;
 
 inline constexpr int64_t ItemsPerBlock = 1024;
+inline constexpr int64_t BlockLinkSize = 4;  // a tab block's link to the next block, before its items
 inline constexpr int64_t RecordTabItemSize = 5;
-inline constexpr int64_t RecordTabBlockSize = 4 + ItemsPerBlock * RecordTabItemSize;  // 5124
+inline constexpr int64_t RecordTabDeletedFlag = 4;  // in a record tab item, after the data offset
+inline constexpr int64_t RecordTabBlockSize = BlockLinkSize + ItemsPerBlock * RecordTabItemSize;  // 5124
 inline constexpr int64_t IndexTabItemSize = 8;
-inline constexpr int64_t IndexTabBlockSize = 4 + ItemsPerBlock * IndexTabItemSize;  // 8196
+inline constexpr int64_t IndexTabNextItem = 4;  // in an index tab item, after the record number
+inline constexpr int64_t IndexTabBlockSize = BlockLinkSize + ItemsPerBlock * IndexTabItemSize;  // 8196
 
 inline constexpr int64_t BlobDescriptorSize = 20;
 inline constexpr int64_t BlobAllocationUnit = 64;
@@ -114,6 +117,8 @@ inline constexpr int64_t MaxFileSize = 0x7FFFFFFF;  // offsets are signed 32-bit
 // The neighbours the code writes or reads together.
 static_assert(TdRecordTabCount == TdRecordTabOffset + 4 && TdAutoIncValue == TdRecordTabOffset + 8,
               "a new record writes the record tab offset, count and AutoInc value in one go");
+static_assert(RecordTabDeletedFlag + 1 == RecordTabItemSize && IndexTabNextItem + 4 == IndexTabItemSize,
+              "a deleted flag and a next item are the last field of their item");
 static_assert(MagicSize + VersionSize == SignatureSize, "the signature is the magic, then the version");
 static_assert(ReservedAreaOffset == SignatureOffset + SignatureSize && OptionsOffset == ReservedAreaOffset + ReservedAreaSize &&
                   DirectoryOffset == OptionsOffset + OptionsSize && PrologueSize == DirectoryOffset + DirectorySize,

@@ -319,8 +319,8 @@ void TKDOpenTable::LoadRecordTab(std::vector<TRecordTabItem>& items) {
   // A block's items in one read, not one read each.
   for (size_t b = 0; b < recordTabBlocks_.size(); ++b) {
     const int64_t first = int64_t(b) * ItemsPerBlock, n = std::min<int64_t>(ItemsPerBlock, count - first);
-    const uint8_t* p = medium_->View(recordTabBlocks_[b] + 4, n * RecordTabItemSize);
-    for (int64_t k = 0; k < n; ++k, p += RecordTabItemSize) items[size_t(first + k)] = {GetInt32(p), p[4] != 0};
+    const uint8_t* p = medium_->View(recordTabBlocks_[b] + BlockLinkSize, n * RecordTabItemSize);
+    for (int64_t k = 0; k < n; ++k, p += RecordTabItemSize) items[size_t(first + k)] = {GetInt32(p), p[RecordTabDeletedFlag] != 0};
   }
 }
 
@@ -343,8 +343,8 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   tab.Grow(size_t(count));
   for (size_t b = 0; b < blocks.size(); ++b) {
     const int64_t first = int64_t(b) * ItemsPerBlock, n = std::min<int64_t>(ItemsPerBlock, count - first);
-    const uint8_t* p = medium_->View(blocks[b] + 4, n * IndexTabItemSize);
-    for (int64_t k = 0; k < n; ++k, p += IndexTabItemSize) tab[size_t(first + k)] = {GetInt32(p), GetInt32(p + 4)};
+    const uint8_t* p = medium_->View(blocks[b] + BlockLinkSize, n * IndexTabItemSize);
+    for (int64_t k = 0; k < n; ++k, p += IndexTabItemSize) tab[size_t(first + k)] = {GetInt32(p), GetInt32(p + IndexTabNextItem)};
   }
   std::vector<bool> listed(size_t(count), false);
   size_t live = 0;
@@ -455,29 +455,29 @@ int TKDOpenTable::IndexIndex(std::string_view name) const {
 // ---- positions and items ----
 
 int64_t TKDOpenTable::RecordTabItemPosition(int32_t item) const {
-  return recordTabBlocks_.at(size_t(item / ItemsPerBlock)) + 4 + (item % ItemsPerBlock) * RecordTabItemSize;
+  return recordTabBlocks_.at(size_t(item / ItemsPerBlock)) + BlockLinkSize + (item % ItemsPerBlock) * RecordTabItemSize;
 }
 
 int64_t TKDOpenTable::IndexTabItemPosition(int index, int32_t item) const {
-  return indexTabBlocks_.at(size_t(index)).at(size_t(item / ItemsPerBlock)) + 4 + (item % ItemsPerBlock) * IndexTabItemSize;
+  return indexTabBlocks_.at(size_t(index)).at(size_t(item / ItemsPerBlock)) + BlockLinkSize + (item % ItemsPerBlock) * IndexTabItemSize;
 }
 
 TRecordTabItem TKDOpenTable::ReadRecordTabItem(int32_t item) {
   const uint8_t* p = medium_->Peek(RecordTabItemPosition(item), RecordTabItemSize);
-  return {GetInt32(p), p[4] != 0};
+  return {GetInt32(p), p[RecordTabDeletedFlag] != 0};
 }
 
 TIndexTabItem TKDOpenTable::ReadIndexTabItem(int index, int32_t item) {
   const auto& tab = indexTabs_[size_t(index)];
   if (item >= 0 && size_t(item) < tab.size()) return tab[size_t(item)];
   const uint8_t* p = medium_->Peek(IndexTabItemPosition(index, item), IndexTabItemSize);
-  return {GetInt32(p), GetInt32(p + 4)};
+  return {GetInt32(p), GetInt32(p + IndexTabNextItem)};
 }
 
 void TKDOpenTable::WriteIndexTabItem(int index, int32_t item, const TIndexTabItem& value) {
   uint8_t bytes[IndexTabItemSize];
   PutInt32(bytes, value.RecordNumber);
-  PutInt32(bytes + 4, value.NextItem);
+  PutInt32(bytes + IndexTabNextItem, value.NextItem);
   auto& tab = indexTabs_[size_t(index)];
   medium_->Write(IndexTabItemPosition(index, item), bytes, IndexTabItemSize);
   tab.Grow(size_t(item) + 1);
@@ -743,7 +743,7 @@ void TKDOpenTable::LinkRecordTabItem(int32_t k, int64_t end, int64_t dataOffset,
       medium_->Write(recordTabBlocks_.back(), next, 4);
     }
     std::vector<uint8_t> block(RecordTabBlockSize, 0);
-    PutInt32(block.data() + 4, int32_t(dataOffset));
+    PutInt32(block.data() + BlockLinkSize, int32_t(dataOffset));
     medium_->Write(end, block.data(), RecordTabBlockSize);
     recordTabBlocks_.push_back(end);
     if (k == 0) descriptor_.RecordTabOffset = int32_t(end);
@@ -906,7 +906,7 @@ void TKDOpenTable::MarkRecordDeleted(int64_t row) {
     const int32_t r = rowOrder_[size_t(row)].RecordNumber;
     const uint8_t deleted = 1;
     ReadRecordTabItem(r);  // the item must lie in the file before it is written
-    medium_->Write(RecordTabItemPosition(r) + 4, &deleted, 1);
+    medium_->Write(RecordTabItemPosition(r) + RecordTabDeletedFlag, &deleted, 1);
   });
   const int32_t r = rowOrder_[size_t(row)].RecordNumber;
   const auto byNumber = [r](const auto& e) { return e.RecordNumber == r; };

@@ -288,11 +288,6 @@ TVarType Variant::Type() const {
   }
 }
 
-bool Variant::IsNumeric() const {
-  const TVarType t = Type();
-  return t == TVarType::Integer || t == TVarType::Float || t == TVarType::Boolean;
-}
-
 const std::vector<Variant>& Variant::Elements() const {
   if (const auto* elements = std::get_if<std::vector<Variant>>(&value_)) return *elements;
   ConvertError(Type(), TVarType::Array);

@@ -43,7 +43,6 @@ class Variant {
   TVarType Type() const;
   bool IsNull() const { return Type() == TVarType::Null; }
   bool IsArray() const { return Type() == TVarType::Array; }
-  bool IsNumeric() const;  // integer, float or Boolean
   const std::vector<Variant>& Elements() const;
 
   int64_t AsInteger() const;

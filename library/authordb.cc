@@ -1,5 +1,6 @@
 #include "library/authordb.h"
 
+#include "engine/dataset.h"
 #include "library/layout.h"
 #include "library/newdatabase.h"
 
@@ -57,6 +58,28 @@ bool CreateAuthorFile(TKivoDB& database, const std::string& folder, const std::s
     CreateTableWithIndexes(author, kQuoteTable, QuoteTableFields(), QuoteTableIndexes());
   };
   return CreateNewDatabase(database, folder, fileName, present, build) == TNewDatabase::Created;
+}
+
+TStoredFont ReadGridFont(const kivo::TDataSet& table) {
+  TStoredFont font;
+  font.Name = table.FieldByName(kFieldSGFontName).AsString();
+  font.Color = TColor(table.FieldByName(kFieldSGFontColor).AsInteger());
+  font.Size = table.FieldByName(kFieldSGFontSize).AsInteger();
+  font.Bold = table.FieldByName(kFieldSGFontBold).AsBoolean();
+  font.Under = table.FieldByName(kFieldSGFontUnder).AsBoolean();
+  font.Strike = table.FieldByName(kFieldSGFontStrike).AsBoolean();
+  font.Italic = table.FieldByName(kFieldSGFontItalic).AsBoolean();
+  return font;
+}
+
+void WriteGridFont(kivo::TDataSet& table, const TStoredFont& font) {
+  table.FieldByName(kFieldSGFontName).SetAsString(font.Name);
+  table.FieldByName(kFieldSGFontColor).SetAsInteger(font.Color);
+  table.FieldByName(kFieldSGFontSize).SetAsInteger(font.Size);
+  table.FieldByName(kFieldSGFontBold).SetAsBoolean(font.Bold);
+  table.FieldByName(kFieldSGFontUnder).SetAsBoolean(font.Under);
+  table.FieldByName(kFieldSGFontStrike).SetAsBoolean(font.Strike);
+  table.FieldByName(kFieldSGFontItalic).SetAsBoolean(font.Italic);
 }
 
 }  // namespace aphora

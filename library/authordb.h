@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "engine/database.h"
+#include "library/colors.h"
+
+namespace kivo {
+class TDataSet;
+}  // namespace kivo
 
 namespace aphora {
 
@@ -39,6 +44,25 @@ inline constexpr const char* kIndexByRatingDesc = "ByRatingDesc";
 // The font a quotation added through the quote editor gets: Verdana with 11-pixel characters, black.
 inline constexpr const char* kNewQuoteFontName = "Verdana";
 inline constexpr int kNewQuoteFontSize = -11;
+
+// A font as the files and settings keep it. Size is the stored height: negative for the character height in pixels, positive for the height
+// of the whole character cell, 0 for the default of 11-pixel characters.
+struct TStoredFont {
+  std::string Name;  // "" stands for Verdana
+  TColor Color = clBlack;
+  int64_t Size = -11;
+  bool Bold = false;
+  bool Under = false;
+  bool Strike = false;
+  bool Italic = false;
+
+  bool operator==(const TStoredFont&) const = default;
+};
+
+// The font of a quotation as its record keeps it (the SG fields): those of the cursor's current
+// record, and the other way round into the record being edited.
+TStoredFont ReadGridFont(const kivo::TDataSet& table);
+void WriteGridFont(kivo::TDataSet& table, const TStoredFont& font);
 
 // Where a quotation came from, when it came from another program's file: the attribution lines of
 // a fortune entry as they were written ("\t\t-- Geoffrey James, \"The Tao of Programming\""), the

@@ -120,11 +120,6 @@ std::string CsvField(const std::string& text) {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QJsonValue& value) { return value.toString().toStdString(); }
 
-std::string YearText(int32_t year) {
-  if (year == 0) return "";
-  return year < 0 ? std::to_string(-int64_t(year)) + " BC" : std::to_string(year);
-}
-
 // Calls `group` for each category, then `author` for each author within it, then `quote`.
 template <typename Category, typename Author, typename Quote>
 void Grouped(const std::vector<TExchangeQuote>& quotes, Category category, Author author, Quote quote) {
@@ -242,13 +237,13 @@ std::string WriteJson(const std::vector<TExchangeQuote>& quotes) {
         {"year", quote.Year},
         {"rating", quote.Rating},
         {"on_screen_saver", quote.OnScrSaver},
-        {"font", QJsonObject{{"name", Q(quote.FontName)},
-                             {"color", quote.FontColor},
-                             {"size", quote.FontSize},
-                             {"bold", quote.FontBold},
-                             {"underline", quote.FontUnder},
-                             {"strikeout", quote.FontStrike},
-                             {"italic", quote.FontItalic}}},
+        {"font", QJsonObject{{"name", Q(quote.Font.Name)},
+                             {"color", quote.Font.Color},
+                             {"size", int(quote.Font.Size)},
+                             {"bold", quote.Font.Bold},
+                             {"underline", quote.Font.Under},
+                             {"strikeout", quote.Font.Strike},
+                             {"italic", quote.Font.Italic}}},
     };
     if (quote.Source) item["source"] = Q(*quote.Source);
     items.append(item);
@@ -277,13 +272,13 @@ std::vector<TExchangeQuote> ReadJson(std::string_view bytes) {
     quote.Rating = item.value("rating").toInt();
     quote.OnScrSaver = item.value("on_screen_saver").toBool();
     const QJsonObject font = item.value("font").toObject();
-    if (font.contains("name")) quote.FontName = S(font.value("name"));
-    quote.FontColor = font.value("color").toInt(quote.FontColor);
-    quote.FontSize = font.value("size").toInt(quote.FontSize);
-    quote.FontBold = font.value("bold").toBool();
-    quote.FontUnder = font.value("underline").toBool();
-    quote.FontStrike = font.value("strikeout").toBool();
-    quote.FontItalic = font.value("italic").toBool();
+    if (font.contains("name")) quote.Font.Name = S(font.value("name"));
+    quote.Font.Color = font.value("color").toInt(quote.Font.Color);
+    quote.Font.Size = font.value("size").toInt(int(quote.Font.Size));
+    quote.Font.Bold = font.value("bold").toBool();
+    quote.Font.Under = font.value("underline").toBool();
+    quote.Font.Strike = font.value("strikeout").toBool();
+    quote.Font.Italic = font.value("italic").toBool();
     if (item.contains("source")) quote.Source = S(item.value("source"));
     quotes.push_back(std::move(q));
   }
@@ -306,7 +301,7 @@ std::string WriteMarkdown(const std::vector<TExchangeQuote>& quotes) {
           rest.remove_prefix(end + 1);
         }
         std::string line = ReadableSource(q.Quote.Source);
-        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + YearText(q.Quote.Year);
+        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + PlainYearText(q.Quote.Year);
         if (!line.empty()) out += ">\n> — " + MarkdownEscaped(line) + "\n";
       });
   return out;
@@ -330,7 +325,7 @@ std::string WriteHtml(const std::vector<TExchangeQuote>& quotes) {
         for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 6)) text.replace(at, 1, "<br/>\n");
         out += "<blockquote>\n<p>" + text + "</p>\n";
         std::string line = ReadableSource(q.Quote.Source);
-        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + YearText(q.Quote.Year);
+        if (q.Quote.Year) line += (line.empty() ? "" : ", ") + PlainYearText(q.Quote.Year);
         if (!line.empty()) out += "<footer>" + HtmlEscaped(line) + "</footer>\n";
         out += "</blockquote>\n";
       });

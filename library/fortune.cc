@@ -237,7 +237,7 @@ std::string WriteFortune(const std::vector<TFortuneEntry>& entries) {
     } else if (!entry.Author.empty()) {
       out += "\t-- " + entry.Author;
       if (entry.Year != 0)
-        out += ", " + std::to_string(entry.Year < 0 ? -int64_t(entry.Year) : entry.Year) + (entry.Year < 0 ? " BC" : "");
+        out += ", " + PlainYearText(entry.Year);
       out += '\n';
     }
     out += "%\n";

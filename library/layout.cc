@@ -231,6 +231,13 @@ TPathResult MovePath(const std::string& source, const std::string& target) {
   return Described(ShellMove(source, target), "moved", source);
 }
 
+std::vector<TPathResult> MoveAuthors(const std::string& from, const std::string& to, const std::vector<std::string>& names) {
+  std::vector<TPathResult> moved;
+  moved.reserve(names.size());
+  for (const std::string& name : names) moved.push_back(MovePath(from + AuthorFileName(name), to + AuthorFileName(name)));
+  return moved;
+}
+
 TPathResult RenamePath(const std::string& source, const std::string& target) {
   return Described(ShellRename(source, target), "renamed", source);
 }

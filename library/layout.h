@@ -151,6 +151,9 @@ TPathResult MakeNewCategory(const std::string& parentFolder);
 TPathResult DeletePath(const std::string& path);
 TPathResult MovePath(const std::string& source, const std::string& target);
 TPathResult RenamePath(const std::string& source, const std::string& target);
+// Moves the files of the authors `names` from the category folder `from` into `to`, each as
+// MovePath does (a taken name gives the moved one a new name); one result for each name, in order.
+std::vector<TPathResult> MoveAuthors(const std::string& from, const std::string& to, const std::vector<std::string>& names);
 
 // Erases the bin with everything in it, for good, and creates it again empty.
 TPathResult EmptyBin(const std::string& programFolder);

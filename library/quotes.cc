@@ -15,6 +15,7 @@
 #include "library/authordb.h"
 #include "library/layout.h"
 #include "library/quotecounts.h"
+#include "library/updatescope.h"
 
 namespace aphora {
 
@@ -79,13 +80,7 @@ TQuote CurrentQuote(kivo::TKivoTable& table) {
   quote.Rating = int32_t(table.FieldByName(kFieldRating).AsInteger());
   quote.ID = int32_t(table.FieldByName(kFieldID).AsInteger());
   quote.OnScrSaver = table.FieldByName(kFieldOnScrSaver).AsBoolean();
-  quote.FontName = table.FieldByName(kFieldSGFontName).AsString();
-  quote.FontColor = int32_t(table.FieldByName(kFieldSGFontColor).AsInteger());
-  quote.FontSize = int32_t(table.FieldByName(kFieldSGFontSize).AsInteger());
-  quote.FontBold = table.FieldByName(kFieldSGFontBold).AsBoolean();
-  quote.FontUnder = table.FieldByName(kFieldSGFontUnder).AsBoolean();
-  quote.FontStrike = table.FieldByName(kFieldSGFontStrike).AsBoolean();
-  quote.FontItalic = table.FieldByName(kFieldSGFontItalic).AsBoolean();
+  quote.Font = ReadGridFont(table);
   return quote;
 }
 
@@ -127,20 +122,14 @@ void AppendSources(const std::string& authorFile, const std::vector<std::pair<in
   table.SetDatabaseName(authorFile);
   table.SetTableName(kSourceTable);
   table.Open();
-  table.BeginUpdate();
-  try {
-    for (const auto& [id, source] : sources) {
-      table.Append();
-      table.FieldByName(kFieldQuoteID).SetAsInteger(id);
-      table.FieldByName(kFieldSource).SetAsString(*source);
-      table.Post();
-    }
-  } catch (...) {
-    if (table.State() != kivo::dsBrowse) table.Cancel();
-    table.EndUpdate();
-    throw;
+  TUpdateScope update(table);
+  for (const auto& [id, source] : sources) {
+    table.Append();
+    table.FieldByName(kFieldQuoteID).SetAsInteger(id);
+    table.FieldByName(kFieldSource).SetAsString(*source);
+    table.Post();
   }
-  table.EndUpdate();
+  update.Finish();
   table.Close();
 }
 
@@ -164,6 +153,11 @@ std::string PlainLineBreaks(std::string_view text) {
     plain += '\n';
     at = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
   }
+}
+
+std::string PlainYearText(int64_t year) {
+  if (year == 0) return "";
+  return year < 0 ? std::to_string(-year) + " BC" : std::to_string(year);
 }
 
 std::string StoredLineBreaks(std::string_view text) {
@@ -290,36 +284,46 @@ std::vector<TQuote> ReadQuotes(const std::string& authorFile) {
   return quotes;
 }
 
+namespace {
+
+// The fields the quote editor edits, the same when adding and when changing a quotation.
+void StoreEditedFields(kivo::TKivoTable& table, const TQuote& quote) {
+  table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(quote.Text));
+  table.FieldByName(kFieldQText).SetAsString(quote.Text);
+  table.FieldByName(kFieldYear).SetAsInteger(quote.Year);
+  table.FieldByName(kFieldRating).SetAsInteger(quote.Rating);
+  table.FieldByName(kFieldOnScrSaver).SetAsBoolean(quote.OnScrSaver);
+}
+
+}  // namespace
+
+int32_t AddQuote(kivo::TKivoTable& table, const TQuote& quote) {
+  table.Append();
+  StoreEditedFields(table, quote);
+  WriteGridFont(table, quote.Font);
+  table.Post();
+  return int32_t(table.FieldByName(kFieldID).AsInteger());
+}
+
+void UpdateQuote(kivo::TKivoTable& table, int32_t id, const TQuote& quote) {
+  if (!table.Locate(kFieldID, kivo::Variant(int64_t(id)), 0))
+    throw kivo::EDatabaseError("The quote is no longer in the file: another program may have deleted it.");
+  table.Edit();
+  StoreEditedFields(table, quote);
+  table.Post();
+}
+
 void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quotes) {
   if (quotes.empty()) return;
   kivo::TKivoTable table;
   OpenQuoteTable(table, authorFile);
   std::vector<std::pair<int32_t, const std::string*>> sources;
-  table.BeginUpdate();
-  try {
-    for (const TQuote& quote : quotes) {
-      table.Append();
-      table.FieldByName(kFieldOnScrSaver).SetAsBoolean(quote.OnScrSaver);
-      table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(quote.Text));
-      table.FieldByName(kFieldQText).SetAsString(quote.Text);
-      table.FieldByName(kFieldYear).SetAsInteger(quote.Year);
-      table.FieldByName(kFieldRating).SetAsInteger(quote.Rating);
-      table.FieldByName(kFieldSGFontName).SetAsString(quote.FontName);
-      table.FieldByName(kFieldSGFontColor).SetAsInteger(quote.FontColor);
-      table.FieldByName(kFieldSGFontSize).SetAsInteger(quote.FontSize);
-      table.FieldByName(kFieldSGFontBold).SetAsBoolean(quote.FontBold);
-      table.FieldByName(kFieldSGFontUnder).SetAsBoolean(quote.FontUnder);
-      table.FieldByName(kFieldSGFontStrike).SetAsBoolean(quote.FontStrike);
-      table.FieldByName(kFieldSGFontItalic).SetAsBoolean(quote.FontItalic);
-      table.Post();
-      if (quote.Source) sources.emplace_back(int32_t(table.FieldByName(kFieldID).AsInteger()), &*quote.Source);
-    }
-  } catch (...) {
-    if (table.State() != kivo::dsBrowse) table.Cancel();
-    table.EndUpdate();
-    throw;
+  TUpdateScope update(table);
+  for (const TQuote& quote : quotes) {
+    const int32_t id = AddQuote(table, quote);
+    if (quote.Source) sources.emplace_back(id, &*quote.Source);
   }
-  table.EndUpdate();
+  update.Finish();
   table.Close();
   AppendSources(authorFile, sources);
 }

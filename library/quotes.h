@@ -14,6 +14,10 @@
 
 #include "library/authordb.h"
 
+namespace kivo {
+class TKivoTable;
+}
+
 namespace aphora {
 
 // A refusal that the user can act on: a bad name, a missing category, an author file that cannot
@@ -30,6 +34,8 @@ std::string QTextNameOf(const std::string& text);
 // Line breaks as an author file keeps them (CR LF), and as text files and terminals want them (LF).
 std::string StoredLineBreaks(std::string_view text);
 std::string PlainLineBreaks(std::string_view text);
+// A year as plain text: "44 BC" for -44, "1999" for 1999, "" for 0.
+std::string PlainYearText(int64_t year);
 // What two quotation texts are compared by, to find one already there: line breaks as LF, blank
 // lines and blanks around the whole text left out.
 std::string QuoteTextKey(std::string_view text);
@@ -49,10 +55,7 @@ struct TQuote {
   // The rest of the record, as the quote editor gives a new quotation: not on the screen saver, in
   // the grid's default font.
   bool OnScrSaver = false;
-  std::string FontName = kNewQuoteFontName;
-  int32_t FontColor = 0;
-  int32_t FontSize = kNewQuoteFontSize;
-  bool FontBold = false, FontUnder = false, FontStrike = false, FontItalic = false;
+  TStoredFont Font{kNewQuoteFontName, clBlack, kNewQuoteFontSize};
   bool operator==(const TQuote&) const = default;
 };
 
@@ -109,6 +112,14 @@ std::vector<TQuote> ReadQuotes(const std::string& authorFile);
 // adds one: not on the screen saver, Verdana with 11-pixel characters, black); their sources
 // follow in one update of "QuoteSource". Throws the engine's error.
 void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quotes);
+
+// Adds `quote` to the open quotation table with every field it carries and posts it; gives back
+// the number the engine gave it. Throws the engine's error.
+int32_t AddQuote(kivo::TKivoTable& table, const TQuote& quote);
+// Finds quotation `id` of the open quotation table again (another program may have moved the rows)
+// and stores what the quote editor changes: the text with its name, year, rating and screen saver
+// mark; the font stays. Throws the engine's error, also when the quotation is gone.
+void UpdateQuote(kivo::TKivoTable& table, int32_t id, const TQuote& quote);
 
 // The number of quotations in an author file; 0 when it cannot be read.
 int64_t QuoteCount(const std::string& authorFile);

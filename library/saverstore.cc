@@ -2,6 +2,7 @@
 #include "library/saverstore.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/kivotable.h"
 #include "library/layout.h"
 #include "library/newdatabase.h"
+#include "library/updatescope.h"
 
 namespace aphora {
 
@@ -108,6 +110,86 @@ std::string SaverCategoryText(const std::string& category, const std::string& pr
   const std::string root = CategoriesFolder(programFolder);
   if (category.size() >= root.size() && category.compare(0, root.size(), root) == 0) return category.substr(root.size());
   return category;
+}
+
+namespace {
+
+enum class TMarkOutcome { Cleared, Gone, Damaged };
+
+TMarkOutcome ClearScreenSaverMark(const TSaverPick& pick) {
+  const std::string path = ChildPath(pick.Category, AuthorFileName(pick.AuthorName));
+  if (!FolderExists(pick.Category) || IsBlankText(pick.AuthorName) || path.empty() || !FileExists(path))
+    return TMarkOutcome::Gone;
+  kivo::TKivoTable author;
+  try {
+    author.SetDatabaseName(path);
+    author.SetTableName(kQuoteTable);
+    author.Open();
+    if (!author.Locate(kFieldID, kivo::Variant(int64_t(pick.OrigID)), 0)) return TMarkOutcome::Gone;
+    author.Edit();
+    author.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
+    author.Post();
+    return TMarkOutcome::Cleared;
+  } catch (const kivo::EDatabaseError&) {
+    if (author.Active() && author.State() != kivo::dsBrowse) author.Cancel();
+    return TMarkOutcome::Damaged;
+  }
+}
+
+}  // namespace
+
+std::string AddPick(kivo::TKivoTable& store, kivo::TKivoTable& quotes, const TSaverPick& pick) {
+  try {
+    AppendSaverPick(store, pick);
+  } catch (const kivo::EDatabaseError&) {
+    try {
+      if (store.Active() && store.State() != kivo::dsBrowse) store.Cancel();
+    } catch (const kivo::EDatabaseError&) {
+      store.Close();  // a store that cannot even be read back
+    }
+    throw;
+  }
+  try {
+    if (!quotes.Locate(kFieldID, kivo::Variant(int64_t(pick.OrigID)), 0))
+      throw kivo::EDatabaseError("The quote is no longer in the author file.");
+    quotes.Edit();
+    quotes.FieldByName(kFieldOnScrSaver).SetAsBoolean(true);
+    quotes.Post();
+  } catch (const kivo::EDatabaseError& error) {
+    if (quotes.Active() && quotes.State() != kivo::dsBrowse) quotes.Cancel();
+    return error.what();
+  }
+  return "";
+}
+
+TRemovedPicks RemovePicks(kivo::TKivoTable& store, const std::vector<int64_t>& ids) {
+  TRemovedPicks removed;
+  if (ids.empty()) return removed;
+  try {
+    TUpdateScope update(store);
+    try {
+      for (const int64_t id : ids) {
+        if (!store.Locate(kSaverFieldID, kivo::Variant(id), 0)) {
+          ++removed.AlreadyGone;
+          continue;
+        }
+        const TSaverPick pick = ReadSaverPick(store);
+        if (ClearScreenSaverMark(pick) == TMarkOutcome::Damaged)
+          removed.DamagedAuthors.push_back(pick.Category + AuthorFileName(pick.AuthorName));
+        store.Delete();
+      }
+    } catch (const kivo::EDatabaseError& error) {
+      // The deletions made so far are written all the same: their marks are cleared already.
+      removed.Failure = error.what();
+    }
+    update.Finish();
+  } catch (const kivo::EDatabaseError& error) {
+    if (removed.Failure.empty()) removed.Failure = error.what();
+  }
+  std::sort(removed.DamagedAuthors.begin(), removed.DamagedAuthors.end());
+  removed.DamagedAuthors.erase(std::unique(removed.DamagedAuthors.begin(), removed.DamagedAuthors.end()),
+                               removed.DamagedAuthors.end());
+  return removed;
 }
 
 }  // namespace aphora

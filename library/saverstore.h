@@ -62,8 +62,26 @@ struct TSaverPick {
 
 // Appends `pick` to the open store and posts it.
 void AppendSaverPick(kivo::TKivoTable& store, const TSaverPick& pick);
+// Appends `pick` to the open store, then sets the screen saver mark of its quotation in the open
+// quotation table `quotes`, found by its ID. A pick that cannot be stored throws the engine's
+// error, with the store's record cancelled (the store closed when even that fails). The pick once
+// stored stays: a mark that cannot be set gives back why, so that the user does not add the same
+// quotation again; "" when it was set.
+std::string AddPick(kivo::TKivoTable& store, kivo::TKivoTable& quotes, const TSaverPick& pick);
 // The pick of the store's current record.
 TSaverPick ReadSaverPick(kivo::TKivoTable& store);
+
+// What removing picks did.
+struct TRemovedPicks {
+  int AlreadyGone = 0;                      // picks another program had removed already
+  std::vector<std::string> DamagedAuthors;  // author files whose mark could not be cleared, sorted, once each
+  std::string Failure;                      // the engine's message when not all could be removed
+};
+// Removes the picks of these IDs from the open store in one update, and clears the screen saver
+// mark of each one's quotation in its author file (an author file that is gone has no mark to
+// clear). The picks are found by ID, since a deletion moves the record numbers behind it and
+// another program may have changed the store.
+TRemovedPicks RemovePicks(kivo::TKivoTable& store, const std::vector<int64_t>& ids);
 
 // Today's date as the store's date field keeps it.
 double SaverToday();

@@ -58,7 +58,6 @@ class TRegistry {
   // Writes the open key's changes; false when they could not be written (the key closes anyway).
   bool CloseKey();
   bool KeyExists(const std::string& key) const;
-  const std::string& CurrentPath() const { return current_.Path; }
 
   bool ValueExists(const std::string& name) const;
   // Empty when the value is absent or of the other type.

@@ -1,5 +1,5 @@
-// The screen saver services: the running flag, and the password change and check through shared
-// objects of the system folder.
+// The screen saver services: the password change and check through shared objects of the system
+// folder.
 #include "platform/saverservices.h"
 
 #include <dlfcn.h>
@@ -11,8 +11,6 @@
 namespace aphora {
 
 namespace {
-
-bool running = false;
 
 // A system library, loaded for the life of one call.
 class TSystemLibrary {
@@ -49,8 +47,6 @@ std::string SystemLibraryPath(const std::string& fileName) {
   return path + fileName;
 }
 
-void SetScreenSaverRunning(bool on) { running = on; }
-bool ScreenSaverRunning() { return running; }
 
 TPasswordChange ChangePassword(unsigned long parentWindow) {
   const TSystemLibrary library(kPasswordChangeLibrary);

@@ -1,5 +1,5 @@
-// What the desktop offers a screen saver: the flag that says a screen saver runs, the check of the
-// screen saver password before a show may end, and the change of that password.
+// What the desktop offers a screen saver: the check of the screen saver password before a show may
+// end, and the change of that password.
 //
 // The password services come from two shared objects in the system folder (APHORA_SYSTEM_DIR),
 // "MPR.DLL" and "PASSWORD.CPL", loaded when needed and asked for their entry points by name; a
@@ -33,10 +33,6 @@ using TVerifyScreenSavePwd = int (*)(unsigned long window);
 std::string SystemDirectory();
 // The full path of a system library: the system folder, a "/" unless it ends with one, the name.
 std::string SystemLibraryPath(const std::string& fileName);
-
-// The screen-saver-running flag of this session.
-void SetScreenSaverRunning(bool running);
-bool ScreenSaverRunning();
 
 enum class TPasswordChange { Called, NoLibrary, NoEntryPoint };
 // Hands the change of the screen saver password to "MPR.DLL", with `parentWindow` as the parent of

@@ -32,8 +32,8 @@ using namespace aphora;
 
 // A screen saver is ended by a signal (XScreenSaver sends SIGTERM) at any moment, also while Qt
 // waits for an event, whatever the parent left ignored or blocked. Once the program runs, the
-// signal only wakes the event loop through a pipe, which closes the windows (giving the grabs and
-// the running flag back); then the signal is raised again with its default action, so that the
+// signal only wakes the event loop through a pipe, which closes the windows (giving the grabs
+// back); then the signal is raised again with its default action, so that the
 // host sees the end it asked for. Before that there is nothing to give back.
 int terminatePipe[2] = {-1, -1};
 

@@ -25,7 +25,7 @@
 #include "platform/saverservices.h"
 #include "platform/x11window.h"
 #include "saver/saverstate.h"
-#include "ui/storedfont.h"
+#include "ui/quotelook.h"
 
 namespace aphora {
 
@@ -148,7 +148,6 @@ void TScrn::FormActivate() {
   frameTime_.start();
   if (const int interval = FrameInterval(); interval > 0) frameClock_->start(interval);
   if (!Embedded()) {
-    SetScreenSaverRunning(true);
     setCursor(Qt::BlankCursor);
     raise();
     activateWindow();
@@ -388,7 +387,6 @@ void TScrn::FormClose() {
   Timer1->stop();
   frameClock_->stop();
   x11_.reset();
-  if (!Embedded()) SetScreenSaverRunning(false);
   CaptureInput(false);
   unsetCursor();
   covers_.clear();

@@ -19,7 +19,7 @@
 #include "saver/scrn.h"
 #include "ui/dialoglook.h"
 #include "ui/fontcolordialog.h"
-#include "ui/storedfont.h"
+#include "ui/quotelook.h"
 
 namespace aphora {
 
@@ -91,7 +91,7 @@ TSetup::TSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
   TrackBar1->setTickPosition(QSlider::TicksAbove);
   TrackBar1->setValue(50);
   Label6 = NewLabel(this, tr("Interval between quotes"), {72, 59, 152, 17}, Qt::AlignRight | Qt::AlignVCenter);
-  spInterval = new TUpDown(this);
+  spInterval = new TSpinEdit(this);
   spInterval->setGeometry(238, 57, 61, 21);
   spInterval->setRange(1, 240);
   spInterval->setWrapping(false);
@@ -185,6 +185,7 @@ void TSetup::ShowSampleFont() {
   Label1->setPalette(sample);
 }
 
+// The Font size, style and colour button.
 void TSetup::BitBtn4Click() {
   TSaverSettings& s = SaverSettings;
   QFont font = ScreenFont(SaverFont(s));
@@ -207,12 +208,14 @@ void TSetup::CopyToSettings() {
   SaverSettings.SsMovement = TrackBar1->value();
 }
 
+// The OK button.
 void TSetup::BitBtn1Click() {
   CopyToSettings();
   WriteSettings();
   accept();
 }
 
+// The Cancel button.
 void TSetup::BitBtn2Click() { reject(); }
 
 void TSetup::TestButtonClick() {

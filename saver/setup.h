@@ -19,8 +19,8 @@ namespace aphora {
 class TRegistry;
 class TScrn;
 
-// An up-down bound to a read-only box that shows its value.
-class TUpDown : public QSpinBox {
+// The interval's spin box; the dialog keeps its read-only box as edInterval.
+class TSpinEdit : public QSpinBox {
  public:
   using QSpinBox::QSpinBox;
   QLineEdit* Edit() const { return lineEdit(); }
@@ -50,7 +50,7 @@ class TSetup : public QDialog {
   QSlider* TrackBar1;
   QLabel* Label6;
   QLineEdit* edInterval;
-  TUpDown* spInterval;
+  TSpinEdit* spInterval;
   QLabel* Label4;
   QLabel* Label1;  // the sample
   QWidget* Shape1;

@@ -729,10 +729,6 @@
         <source>The Aphora Screen Saver has been deleted or moved by user<byte value="xd" />Please re-install Aphora. Reinstalling Aphora will only install the ScreenSaver and not overwrite Aphora.</source>
         <translation>Der Aphora-Bildschirmschoner wurde gelöscht oder verschoben.<byte value="xd" />Bitte installieren Sie Aphora neu. Eine Neuinstallation installiert nur den Bildschirmschoner und überschreibt Aphora nicht.</translation>
     </message>
-    <message>
-        <source>The quote is no longer in the file: another program may have deleted it.</source>
-        <translation>Das Zitat ist nicht mehr in der Datei: Ein anderes Programm hat es vielleicht gelöscht.</translation>
-    </message>
 </context>
 <context>
     <name>TQuoteForm</name>
@@ -1088,10 +1084,6 @@
     <message>
         <source>The quote could not be added to the screen saver.</source>
         <translation>Das Zitat konnte dem Bildschirmschoner nicht hinzugefügt werden.</translation>
-    </message>
-    <message>
-        <source>The quote is no longer in the author file.</source>
-        <translation>Das Zitat ist nicht mehr in der Autorendatei.</translation>
     </message>
     <message>
         <source>The quote was added to the screen saver, but its screen saver mark could not be set in the author file "%1".</source>

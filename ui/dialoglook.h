@@ -158,6 +158,16 @@ struct TFooterButtons {
   QPushButton* Reject;
 };
 
+// A dialog's picture strip on the left and its content beside it, edge to edge.
+inline QHBoxLayout* BesideStrip(QWidget* strip, QLayout* content) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(strip);
+  row->addLayout(content, 1);
+  return row;
+}
+
 // Lays the dialog out as its content over the footer band, and gives the footer's buttons.
 inline TFooterButtons LayOutWithFooter(QWidget* dialog, QLayout* content, const QString& acceptCaption,
                                        const QString& rejectCaption, int shade = -9) {

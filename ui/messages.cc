@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "library/quotes.h"
 #include "ui/colors.h"
 #include "ui/dialoglook.h"
 #include "ui/helpwindow.h"
@@ -156,8 +157,7 @@ void TDynaMess::Prepare(const TAppMessage& message) {
   // already is not among them and stays as it is.
   QString text = QCoreApplication::translate("TLibrary", message.Text.c_str());
   // The dialog is a single line per paragraph: CR, LF and CR LF all start a new line.
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
-  MessageLabel->setText(text);
+  MessageLabel->setText(QString::fromStdString(PlainLineBreaks(text.toStdString())));
 
   const TKindLook look = LookOf(message.Kind);
   setWindowTitle(tr(look.Caption));

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 
 #include "ui/messages.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "ui/quotelook.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
 #include "ui/fontcolordialog.h"
@@ -116,24 +116,26 @@ void TfCFG::FormCreate() {
 }
 
 void TfCFG::SetSampleFont() {
-  const TGridFont font = SaverFont(settings_);
-  Sample->setFont(QuoteFont(font));
+  const TStoredFont font = SaverFont(settings_);
+  Sample->setFont(ScreenFont(font));
   QPalette palette = Sample->palette();
   palette.setColor(QPalette::WindowText, ToQColor(font.Color));
   Sample->setPalette(palette);
 }
 
 void TfCFG::ApplyFont(const QFont& font, const QColor& color) {
-  SetSaverFont(settings_, GridFontOf(font, color));
+  SetSaverFont(settings_, StoredFontOf(font, color));
   SetSampleFont();
 }
 
+// The Font button.
 void TfCFG::BitBtn4Click() {
   TFontColorDialog dialog(this, FontDialogFont(SaverFont(settings_)), ToQColor(settings_.SsFontColor));
   if (dialog.exec() != QDialog::Accepted) return;
   ApplyFont(dialog.SelectedFont(), dialog.SelectedColor());
 }
 
+// The OK button.
 void TfCFG::BitBtn1Click() {
   TSaverSettings written = settings_;
   written.SsInterval = spInterval->value();
@@ -147,8 +149,10 @@ void TfCFG::BitBtn1Click() {
   accept();
 }
 
+// The Cancel button.
 void TfCFG::BitBtn2Click() { reject(); }
 
+// The help button.
 void TfCFG::MMButton4Click() { ShowHelpTopic(helpFile_, kTopic); }
 
 void TfCFG::showEvent(QShowEvent* event) {

@@ -108,6 +108,7 @@ bool TfChooseAuthor::vstAuthorsKeyPress(int key) {
   }
 }
 
+// The help button.
 void TfChooseAuthor::MMButton4Click() { ShowHelpTopic(helpFile_, kAuthorsTopic); }
 
 void TfChooseAuthor::showEvent(QShowEvent* event) {

@@ -15,7 +15,7 @@
 
 namespace aphora {
 
-TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string currentCategPath)
+TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string currentCategPath, const std::string& name)
     : TAuthorDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint, std::move(helpFile),
                     std::move(currentCategPath)) {
   setWindowTitle(tr("Kivo - Aphora / Edit Author"));
@@ -25,7 +25,8 @@ TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string 
   auto* strip = new TPictureStrip(this, 84, Picture(TPicture::Author));
 
   auto* label = new QLabel(tr("Authors name"), this);
-  edAuthor = new QLineEdit(this);
+  edAuthor = new QLineEdit(QString::fromStdString(name), this);
+  edAuthor->setObjectName(QStringLiteral("edAuthor"));
   edAuthor->setTextMargins(3, 0, 3, 0);
   SetMainControl(edAuthor);
   label->setBuddy(edAuthor);
@@ -37,17 +38,17 @@ TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string 
   body->addWidget(edAuthor);
   body->addStretch(1);
 
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(0, 0, 0, 0);
-  top->setSpacing(0);
-  top->addWidget(strip);
-  top->addLayout(body, 1);
+  QHBoxLayout* top = BesideStrip(strip, body);
 
   const TFooterButtons buttons = LayOutWithFooter(this, top, tr("Save"), tr("Cancel"));
   MMButton4 = buttons.Help;
   BitBtn1 = buttons.Accept;
   MMButton3 = buttons.Reject;
 
+  // Tests and accessibility tools find the buttons by their design names.
+  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+  MMButton3->setObjectName(QStringLiteral("MMButton3"));
+  MMButton4->setObjectName(QStringLiteral("MMButton4"));
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(MMButton3, &QPushButton::clicked, this, [this] { MMButton3Click(); });
   connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
@@ -57,6 +58,9 @@ TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string 
 
 void TfEditAuthors::FormCreate() { edAuthor->setFocus(); }
 
+std::string TfEditAuthors::AuthorName() const { return edAuthor->text().toStdString(); }
+
+// The Save button.
 void TfEditAuthors::BitBtn1Click() {
   const std::string name = edAuthor->text().toStdString();
   if (ReportedNameProblem(name, helpFile_, this)) return;
@@ -68,6 +72,7 @@ void TfEditAuthors::BitBtn1Click() {
   done(mrYes);
 }
 
+// The Cancel button.
 void TfEditAuthors::MMButton3Click() { done(mrNo); }
 
 bool TfEditAuthors::edAuthorKeyPress(int key) {
@@ -79,6 +84,7 @@ bool TfEditAuthors::edAuthorKeyPress(int key) {
   }
 }
 
+// The help button.
 void TfEditAuthors::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Working with authors.htm"); }
 
 void TfEditAuthors::showEvent(QShowEvent* event) {

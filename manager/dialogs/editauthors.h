@@ -19,8 +19,11 @@ class TfEditAuthors : public TAuthorDialog {
 
  public:
   // The caption is "Kivo - Aphora / Edit Author"; the caller sets "Kivo - Aphora / Add Author"
-  // when adding. Save closes with mrYes, the name in edAuthor; Cancel closes with mrNo.
-  TfEditAuthors(QWidget* parent, std::string helpFile, std::string currentCategPath);
+  // when adding. `name` is the name to change, "" when adding. Save closes with mrYes, the name in
+  // AuthorName; Cancel closes with mrNo.
+  TfEditAuthors(QWidget* parent, std::string helpFile, std::string currentCategPath, const std::string& name = "");
+
+  std::string AuthorName() const;
 
   void FormCreate();
   void BitBtn1Click();
@@ -29,15 +32,16 @@ class TfEditAuthors : public TAuthorDialog {
   bool edAuthorKeyPress(int key);
   void MMButton4Click();
 
-  QLineEdit* edAuthor;
-  QPushButton* BitBtn1;
-  QPushButton* MMButton3;
-  QToolButton* MMButton4;
-
  protected:
   void showEvent(QShowEvent* event) override;
   bool MainKeyPress(int key) override { return edAuthorKeyPress(key); }
   void Cancel() override { MMButton3Click(); }
+
+ private:
+  QLineEdit* edAuthor;
+  QPushButton* BitBtn1;
+  QPushButton* MMButton3;
+  QToolButton* MMButton4;
 };
 
 }  // namespace aphora

@@ -119,11 +119,7 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
   body->addWidget(lbFortunes, 1);
   if (fortunes.empty()) body->addStretch(1);
 
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(0, 0, 0, 0);
-  top->setSpacing(0);
-  top->addWidget(strip);
-  top->addLayout(body, 1);
+  QHBoxLayout* top = BesideStrip(strip, body);
 
   const TFooterButtons buttons = LayOutWithFooter(this, top, tr("Fill the library"), tr("No"));
   MMButton4 = buttons.Help;
@@ -168,6 +164,7 @@ void TfFirstStart::bNoClick() {
   done(mrNo);
 }
 
+// The help button.
 void TfFirstStart::MMButton4Click() { ShowHelpTopic(helpFile_, kTopic); }
 
 bool OfferToFillLibrary(QWidget* parent, const std::string& programFolder, const std::string& helpFile,

@@ -27,6 +27,7 @@
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"
+#include "ui/quotelook.h"
 
 namespace aphora {
 
@@ -101,9 +102,7 @@ int TQuoteReport::Print(QPrinter& printer) const {
   const QFont detailFont = ReportFont(10);
   std::vector<std::unique_ptr<QTextLayout>> layouts;
   for (const std::string& stored : PrintList) {
-    QString text = QString::fromStdString(stored);
-    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
-    text.replace(QChar('\r'), QChar::LineSeparator);
+    QString text = TextWithLineBreaks(stored);
     text.replace(QChar('\n'), QChar::LineSeparator);
     auto layout = std::make_unique<QTextLayout>(text, detailFont, &printer);
     QTextOption option;
@@ -393,8 +392,10 @@ void TfPreview::ExportPdfClick() {
                    "Application Dialog Messages\\Export failed.htm", this);
 }
 
+// The Close button.
 void TfPreview::BitBtn3Click() { close(); }
 
+// The help button.
 void TfPreview::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Getting Started.htm"); }
 
 void TfPreview::showEvent(QShowEvent* event) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "manager/dialogs/chooseauthor.h"
 #include "ui/dialoglook.h"
@@ -156,11 +157,7 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
   body->addSpacing(10);
   body->addLayout(rows);
 
-  auto* top = new QHBoxLayout;
-  top->setContentsMargins(0, 0, 0, 0);
-  top->setSpacing(0);
-  top->addWidget(new TPictureStrip(this, 96, QIcon()));
-  top->addLayout(body, 1);
+  QHBoxLayout* top = BesideStrip(new TPictureStrip(this, 96, QIcon()), body);
 
   const TFooterButtons buttons = LayOutWithFooter(this, top, tr("Save"), tr("Cancel"));
   MMButton4 = buttons.Help;
@@ -188,7 +185,39 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
   connect(Button1, &QToolButton::clicked, this, [this] { Button1Click(); });
   connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
 
+  // Tests and accessibility tools find the controls by their design names.
+  const std::pair<QWidget*, const char*> named[] = {
+      {mQuote, "mQuote"}, {edQName, "edQName"}, {Button1, "Button1"}, {edQDate, "edQDate"},
+      {cbBI, "cbBI"},     {Edit1, "Edit1"},     {seRate, "seRate"},   {udRate, "udRate"},
+      {bSaveQ, "bSaveQ"}, {bCancelQ, "bCancelQ"}, {MMButton4, "MMButton4"}};
+  for (const auto& [widget, name] : named) widget->setObjectName(QString::fromLatin1(name));
+
   FormCreate();
+}
+
+void TQuoteForm::SetEntry(const TQuoteEntry& entry) {
+  given_ = entry;
+  edQName->setText(QString::fromStdString(entry.AuthorName));
+  edQName->setEnabled(entry.Adding);
+  Button1->setEnabled(entry.Adding);
+  SetQuoteText(entry.Quote.Text);
+  const int64_t year = entry.Quote.Year;
+  if (entry.Adding) edQDate->clear();
+  else edQDate->setText(QString::number(year < 0 ? -year : year));
+  cbBI->setChecked(year < 0);
+  seRate->setText(QString::number(entry.Quote.Rating));
+  shownRating_ = seRate->text();
+  Edit1->setText(QString::fromStdString(entry.CategoryName));
+  Changed = false;
+}
+
+TQuoteEntry TQuoteForm::Entry() const {
+  TQuoteEntry entry = given_;
+  entry.AuthorName = edQName->text().toStdString();
+  entry.Quote.Text = QuoteText();
+  entry.Quote.Year = StoredYear(edQDate->text().toStdString(), cbBI->isChecked());
+  if (seRate->text() != shownRating_) entry.Quote.Rating = DecimalOrZero(seRate->text().toStdString());
+  return entry;
 }
 
 std::string TQuoteForm::QuoteText() const {
@@ -281,6 +310,7 @@ void TQuoteForm::Button1Click() {
   if (chooser.exec() == QDialog::Accepted) edQName->setText(QString::fromStdString(chooser.ChosenName()));
 }
 
+// The help button.
 void TQuoteForm::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Adding, editing and deleting quotes.htm"); }
 
 void TQuoteForm::done(int result) {

@@ -1,9 +1,9 @@
 // The quote editor, TQuoteForm: the modal dialog through which the user adds a quotation or changes
-// one. It only collects and checks the input; the caller fills it, shows it, and on mrYes writes the
-// record into the author's file (creating the author first when the name is new).
+// one. It takes the quotation as a value and gives it back as edited, and only collects and checks
+// the input; on mrYes the caller writes the record into the author's file (creating the author
+// first when the name is new).
 //
-// Also the conversions from the dialog's texts to the stored fields, which the caller applies
-// alike when adding and when editing.
+// Also the conversions from the dialog's texts to the stored fields.
 #pragma once
 
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "library/quotes.h"  // QTextNameOf, which the callers store with the editor's fields
+#include "library/quotes.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -51,6 +51,16 @@ class TUpDown : public QWidget {
   QLineEdit* associate_;
 };
 
+// What the editor shows and gives back.
+struct TQuoteEntry {
+  TQuote Quote;              // its text with CR LF, its year negative for BC
+  std::string AuthorName;    // "" when the user left the name empty
+  std::string CategoryName;  // shown only
+  // A quotation being added: its year box starts empty and its author can be chosen; a quotation
+  // being changed keeps its author.
+  bool Adding = true;
+};
+
 class TQuoteForm : public QDialog {
   Q_DECLARE_TR_FUNCTIONS(TQuoteForm)
 
@@ -58,6 +68,12 @@ class TQuoteForm : public QDialog {
   // `helpFile` is the help folder, `currentCategPath` the current category's folder ending with
   // "/": new authors are looked for there, and the author chooser lists it.
   TQuoteForm(QWidget* parent, std::string helpFile, std::string currentCategPath);
+
+  // Fills the controls; nothing counts as changed yet.
+  void SetEntry(const TQuoteEntry& entry);
+  // The entry as the user left it. The rating is given back as it was unless its text was changed,
+  // so a stored rating beyond the arrows' range (a typed 999) stays.
+  TQuoteEntry Entry() const;
 
   // The memo's text with its lines separated by CR LF, as QText stores it, and the way back.
   std::string QuoteText() const;
@@ -80,6 +96,20 @@ class TQuoteForm : public QDialog {
   void Button1Click();
   void MMButton4Click();
 
+  // True once the user changed something (Cancel then asks).
+  bool Changed = false;
+
+  void done(int result) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Cancel and Esc: close with mrNo, asking `question` first when something was typed.
+  void CancelAsking(const QString& question);
+
   QPlainTextEdit* mQuote;
   QLineEdit* edQName;
   QToolButton* Button1;
@@ -92,20 +122,10 @@ class TQuoteForm : public QDialog {
   QPushButton* bCancelQ;
   QToolButton* MMButton4;
 
-  bool Changed = false;
-  // The quotation's screen-saver flag, carried through for the caller; the dialog never changes it.
-  bool ScrSaver = false;
-
-  void done(int result) override;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  // Cancel and Esc: close with mrNo, asking `question` first when something was typed.
-  void CancelAsking(const QString& question);
+  // The entry as given: what the dialog does not edit is carried through, and the rating text as
+  // first shown tells whether the user changed the rating.
+  TQuoteEntry given_;
+  QString shownRating_;
 
   std::string helpFile_;
   std::string categPath_;

@@ -10,24 +10,10 @@
 #include "ui/messages.h"
 #include "ui/dialoglook.h"
 #include "ui/pictures.h"
+#include "ui/quotelook.h"
 
 namespace aphora {
 
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += "\r\n";
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else if (text[i] == '\n') {
-      out += "\r\n";
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 TfRandomQuote::TfRandomQuote(QWidget* parent, std::string helpFile, std::string authorName, TPicker picker)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -87,8 +73,7 @@ void TfRandomQuote::FormCreate() { RzLabel1->clear(); }
 
 void TfRandomQuote::ShowQuote(const std::string& text) {
   // QText keeps its line breaks as CR LF; the memo shows each as a new line.
-  QString quote = QString::fromStdString(WithCrLf(text));
-  quote.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  const QString quote = TextWithLineBreaks(text);
   // The text in one piece leaves the cursor at its start, so the memo shows the author and the
   // first lines however the layout that follows scrolls to the cursor.
   RzLabel1->setPlainText(QString::fromStdString(authorName_) + "\n\n" + quote);
@@ -100,6 +85,7 @@ void TfRandomQuote::FormShow() {
   setFocus();
 }
 
+// The Another quote button.
 void TfRandomQuote::MMButton1Click() {
   std::string text;
   if (!picker_ || !picker_(text)) return;
@@ -108,6 +94,7 @@ void TfRandomQuote::MMButton1Click() {
 
 void TfRandomQuote::Button2Click() { close(); }
 
+// The help button.
 void TfRandomQuote::MMButton4Click() { ShowHelpTopic(helpFile_, "Introduction/Intoduction.htm"); }
 
 void TfRandomQuote::FormKeyPress(QKeyEvent* event) {

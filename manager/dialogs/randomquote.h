@@ -14,9 +14,6 @@ class QToolButton;
 
 namespace aphora {
 
-// A quotation's line breaks, however the file kept them, as CR LF.
-std::string WithCrLf(const std::string& text);
-
 class TfRandomQuote : public QDialog {
   Q_DECLARE_TR_FUNCTIONS(TfRandomQuote)
 

@@ -26,7 +26,8 @@
 
 #include "library/layout.h"
 #include "ui/messages.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "library/quotes.h"
+#include "ui/quotelook.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
 #include "ui/livechanges.h"
@@ -59,20 +60,13 @@ QToolButton* NewBarButton(QWidget* parent, const QString& caption, TPicture pict
   return button;
 }
 
-// A quotation's line breaks as one paragraph break each, whatever the file kept.
-QString MemoText(const std::string& text) {
-  QString s = QString::fromStdString(text);
-  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  s.replace(QChar('\r'), QChar('\n'));
-  return s;
-}
-
-}  // namespace
-
+// "500 BC" for -500, "1814" for 1814, "" for 0, in the user's language: the "Year" column.
 QString SearchYearText(int year) {
   if (year == 0) return {};
   return year < 0 ? QString::number(-int64_t(year)) + QCoreApplication::translate("TfSearch", " BC") : QString::number(year);
 }
+
+}  // namespace
 
 void TSearchResults::Append(std::vector<TSearchHit>&& hits) {
   if (hits.empty()) return;
@@ -608,6 +602,7 @@ void TfSearch::bNewClick() {
 
 void TfSearch::bStopClick() { stop_ = true; }
 
+// The Close button.
 void TfSearch::BitBtn1Click() { close(); }
 
 void TfSearch::SpeedButton1Click() {
@@ -628,6 +623,7 @@ void TfSearch::SpeedButton1Click() {
   Edit2->setToolTip(chosen);
 }
 
+// The Go to author button.
 void TfSearch::MMButton1Click() {
   const QModelIndex current = vstQuotes->currentIndex();
   if (!current.isValid() || current.row() >= results_->Count()) return;
@@ -638,6 +634,7 @@ void TfSearch::MMButton1Click() {
 
 void TfSearch::vstQuotesDblClick() { MMButton1Click(); }
 
+// The Copy quote button.
 void TfSearch::MMButton2Click() {
   const QModelIndex current = vstQuotes->currentIndex();
   if (!current.isValid() || current.row() >= results_->Count()) return;
@@ -646,6 +643,7 @@ void TfSearch::MMButton2Click() {
   QGuiApplication::clipboard()->setText(QString::fromStdString(hit.Text + "\r\r" + hit.Author));
 }
 
+// The help button.
 void TfSearch::MMButton4Click() { ShowHelpTopic(helpFile_, kHelpTopic); }
 
 void TfSearch::vstQuotesFocusChanged() {
@@ -655,7 +653,7 @@ void TfSearch::vstQuotesFocusChanged() {
   const TSearchHit& hit = results_->Hit(current.row());
   if (hit.Kind != shQuote) return;
   QuotePanel->show();
-  Memo1->setPlainText(MemoText(hit.Text));
+  Memo1->setPlainText(TextWithLineBreaks(hit.Text));
 }
 
 QMenu* TfSearch::vstQuotesGetPopupMenu() {

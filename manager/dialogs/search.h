@@ -42,9 +42,6 @@ namespace aphora {
 
 class TChangeWatch;
 
-// "500 BC" for -500, "1814" for 1814, "" for 0: the search's "Year" column.
-QString SearchYearText(int year);
-
 // The results, one row per hit, in the order found.
 class TSearchResults : public QAbstractTableModel {
   Q_DECLARE_TR_FUNCTIONS(TSearchResults)

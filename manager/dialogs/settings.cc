@@ -86,6 +86,7 @@ void TfSettings::FormCreate() {
   BackupDataLocation = options_.BackupDataLocation;
 }
 
+// The Defaults button.
 void TfSettings::BitBtn2Click() {
   chbAutoGo->setChecked(false);
   rbLoadNormal->setChecked(true);
@@ -94,6 +95,7 @@ void TfSettings::BitBtn2Click() {
   BackupDataOnClose = false;
 }
 
+// The Apply button.
 void TfSettings::BitBtn1Click() {
   options_.LoadMinimised = rbLoadmin->isChecked();
   options_.RunAtStartup = chbAutoGo->isChecked();
@@ -105,6 +107,7 @@ void TfSettings::BitBtn1Click() {
   accept();
 }
 
+// The Cancel button.
 void TfSettings::BitBtn3Click() { reject(); }
 
 void TfSettings::showEvent(QShowEvent* event) {
@@ -112,6 +115,7 @@ void TfSettings::showEvent(QShowEvent* event) {
   CentreOnScreen(this);
 }
 
+// The help button.
 void TfSettings::MMButton4Click() { ShowHelpTopic(helpFile_, "Using Aphora\\Settings.htm"); }
 
 }  // namespace aphora

@@ -20,8 +20,6 @@ class TfSplash : public QWidget {
   // (close(), the start-up's end) goes through it.
   void FormCloseQuery();
 
-  qint64 ShownForMs() const { return shown_.isValid() ? shown_.elapsed() : 0; }
-
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,5 @@
 // The main window's author commands (add, rename, delete into the bin, select all) and what follows
 // the author pane's reports: the chosen author is opened into the quote grid.
-#include <QLineEdit>
 #include <filesystem>
 
 #include "library/authordb.h"
@@ -58,12 +57,13 @@ void TMainForm::GoToAuthorFile(const std::string& path) {
   UpdateCommandState();
 }
 
+// Add author.
 void TMainForm::TBItem9Click() {
   if (vstCateg->FocusedNode() == nullptr || !FolderExists(CurrentCategPath)) return;
   TfEditAuthors dialog(this, HelpFile, CurrentCategPath);
   dialog.setWindowTitle(tr("Kivo - Aphora / Add Author"));
   if (dialog.exec() != mrYes) return;
-  const std::string name = dialog.edAuthor->text().toStdString();
+  const std::string name = dialog.AuthorName();
   CloseAuthor(false);
   CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name));
   ListAuthors(CurrentCategPath);
@@ -71,6 +71,7 @@ void TMainForm::TBItem9Click() {
   SelectAuthor(name, false);
 }
 
+// Edit author.
 void TMainForm::TBItem10Click() {
   QStandardItem* node = vstCateg->FocusedNode();
   QStandardItem* author = vstAuthors->FocusedRow();
@@ -78,10 +79,9 @@ void TMainForm::TBItem10Click() {
   const std::string folder = vstCateg->NodeFolder(node);
   const std::string oldName = author->text().toStdString();
   if (!FileExists(folder + AuthorFileName(oldName))) return;
-  TfEditAuthors dialog(this, HelpFile, CurrentCategPath);
-  dialog.edAuthor->setText(QString::fromStdString(oldName));
+  TfEditAuthors dialog(this, HelpFile, CurrentCategPath, oldName);
   if (dialog.exec() != mrYes) return;
-  const std::string newName = dialog.edAuthor->text().toStdString();
+  const std::string newName = dialog.AuthorName();
   const std::string newFile = IsValidName(newName) ? ChildPath(folder, AuthorFileName(newName)) : "";
   if (newName == oldName || newFile.empty()) return;
   TBusyCursor busy;

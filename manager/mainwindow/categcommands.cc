@@ -36,6 +36,7 @@ void TMainForm::vstCategChange(QStandardItem* node) {
   vstCateg->viewport()->update();
 }
 
+// Add category.
 void TMainForm::TBItem2Click() {
   QStandardItem* focused = vstCateg->FocusedNode();
   if (focused == nullptr) return;
@@ -52,6 +53,7 @@ void TMainForm::TBItem2Click() {
   UpdateCommandState();
 }
 
+// Rename category.
 void TMainForm::TBItem4Click() {
   QStandardItem* node = vstCateg->FocusedNode();
   if (node != nullptr && TCategPane::NodeKind(node) == ckCategory) vstCateg->edit(node->index());
@@ -85,6 +87,7 @@ void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
   vstCategChange(node);
 }
 
+// Delete category.
 void TMainForm::TBItem5Click() {
   QStandardItem* node = vstCateg->FocusedNode();
   if (node == nullptr || TCategPane::NodeKind(node) != ckCategory) return;
@@ -132,13 +135,16 @@ void TMainForm::TBItem5Click() {
   UpdateCommandState();
 }
 
+// Expand all.
 void TMainForm::TBItem6Click() { vstCateg->expandAll(); }
 
+// Collapse all.
 void TMainForm::TBItem7Click() {
   vstCateg->collapseAll();
   vstCateg->ExpandFirstTopLevel();
 }
 
+// Refresh.
 void TMainForm::TBItem84Click() {
   RebuildCategoryTree();
   vstCateg->ExpandFirstTopLevel();
@@ -168,15 +174,15 @@ void TMainForm::vstCategDragDrop(QStandardItem* target, bool fromAuthors) {
     if (vstAuthors->FocusedRow() == nullptr || names.empty() || target == focused) return;
     const std::string from = vstCateg->NodeFolder(focused);
     const std::string to = vstCateg->NodeFolder(target);
-    std::string lastMoved;
+    std::vector<TPathResult> moved;
     {
       TBusyCursor busy;
       CloseAuthor(true);
-      for (const std::string& name : names) {
-        const TPathResult moved = MovePath(from + AuthorFileName(name), to + AuthorFileName(name));
-        if (Reported(moved, this)) lastMoved = moved.Path;
-      }
+      moved = MoveAuthors(from, to, names);
     }
+    std::string lastMoved;
+    for (const TPathResult& result : moved)
+      if (Reported(result, this)) lastMoved = result.Path;
     vstCateg->CountAuthorFiles(focused);
     vstCateg->CountAuthorFiles(target);
     if (!lastMoved.empty()) GoToAuthorFile(lastMoved);

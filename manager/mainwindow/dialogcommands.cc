@@ -12,10 +12,11 @@
 #include "manager/dialogs/search.h"
 #include "manager/dialogs/settings.h"
 #include "manager/mainwindow/mainform.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 
 namespace aphora {
 
+// Search.
 void TMainForm::TBItem45Click() {
   TfSearch dialog(this, ProgramFolder, HelpFile, [this](const std::string& path) { GoToAuthorFile(path); });
   dialog.exec();
@@ -39,6 +40,7 @@ bool TMainForm::PickRandomQuote(std::string& text) {
   return true;
 }
 
+// Random quotation.
 void TMainForm::TBItem16Click() {
   if (!tt.Active() || tt.RecordCount() <= 1) return;
   std::string text;

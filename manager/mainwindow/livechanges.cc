@@ -11,7 +11,7 @@
 
 #include "library/authordb.h"
 #include "manager/mainwindow/mainform.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 #include "manager/panes/panes.h"
 #include "ui/livechanges.h"
 

@@ -28,7 +28,7 @@
 #include "ui/messages.h"
 #include "ui/pictures.h"
 #include "platform/program.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 #include "platform/registry.h"
 
 namespace aphora {

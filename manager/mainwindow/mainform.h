@@ -2,7 +2,8 @@
 // selected category (left, bottom) and the quotations of the selected author (right), with the
 // menu bar, toolbars, status bar and tray icon around them. The tree and the list are panes that
 // report what the user did; the window decides what follows. It owns the one open author table;
-// the dialogs read its state and call back through the operations below.
+// its dialogs take values from it and give values back, and the record changes are calls of
+// library/ on that table.
 #pragma once
 
 #include <QCoreApplication>
@@ -278,7 +279,6 @@ class TMainForm : public QMainWindow {
 
   // The sort state of the quote grid.
   int SortColumn() const { return sortColumn_; }
-  bool SortAscendingOrder() const { return sortAscending_; }
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -5,13 +5,10 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QCheckBox>
 #include <QHeaderView>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProgressDialog>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <unistd.h>
@@ -20,6 +17,7 @@
 
 #include "library/authordb.h"
 #include "library/quotes.h"
+#include "library/updatescope.h"
 #include "engine/errors.h"
 #include "manager/mainwindow/mainform.h"
 #include "ui/messages.h"
@@ -30,7 +28,7 @@
 #include "manager/dialogs/cfg.h"
 #include "manager/dialogs/quoteform.h"
 #include "manager/organizer/organizer.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 #include "ui/fontcolordialog.h"
 
 namespace aphora {
@@ -39,32 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Holds the table's update counter raised, so that a run of changes re-reads the table once. The
-// end of the update writes the changes, so the success path ends it with Finish, where a failure
-// reaches the command; after a failed change the update is ended quietly, as that change's error
-// is the one to report.
-class TTableUpdate {
- public:
-  explicit TTableUpdate(kivo::TKivoTable& table) : table_(table) { table_.BeginUpdate(); }
-  void Finish() {
-    finished_ = true;
-    table_.EndUpdate();
-  }
-  ~TTableUpdate() {
-    if (finished_) return;
-    try {
-      table_.EndUpdate();
-    } catch (const std::exception&) {
-      // The table is read again afterwards.
-    }
-  }
-  TTableUpdate(const TTableUpdate&) = delete;
-  TTableUpdate& operator=(const TTableUpdate&) = delete;
-
- private:
-  kivo::TKivoTable& table_;
-  bool finished_ = false;
-};
 
 const char* const kHyphenLine = "----------------------------------------------------------------------";
 
@@ -184,6 +156,7 @@ bool TMainForm::ChangeQuotes(const std::function<void()>& change, const std::str
   return false;
 }
 
+// Lines per row (0: best fit).
 void TMainForm::N11Click(int lines) {
   if (lines < 0 || lines > 10) return;
   Settings.VisibleQuoteLines = lines;
@@ -239,12 +212,16 @@ void TMainForm::Sortbydescending1Click() {
   vstQuotesHeaderClick(sortColumn_);
 }
 
+// Show the Year column.
 void TMainForm::TBItem18Click() { vstQuotes->SetColumnShown(qcYear, Actions.ShowYear->isChecked()); }
 
+// Show the Rating column.
 void TMainForm::TBItem19Click() { vstQuotes->SetColumnShown(qcRating, Actions.ShowRating->isChecked()); }
 
+// Show the screen saver mark.
 void TMainForm::TBItem78Click() { vstQuotes->SetShowScrSaverMark(Actions.ShowScrSaverMark->isChecked()); }
 
+// Light row colour.
 void TMainForm::TBItem37Click() {
   const QColor color = QColorDialog::getColor(ToQColor(Settings.SGBkgColor), this, tr("Background colour of light rows"));
   if (!color.isValid()) return;
@@ -252,6 +229,7 @@ void TMainForm::TBItem37Click() {
   vstQuotes->SetRowColors(Settings.SGBkgColor, Settings.SGBkgColor1);
 }
 
+// Dark row colour.
 void TMainForm::TBItem39Click() {
   const QColor color = QColorDialog::getColor(ToQColor(Settings.SGBkgColor1), this, tr("Background colour of dark rows"));
   if (!color.isValid()) return;
@@ -259,6 +237,7 @@ void TMainForm::TBItem39Click() {
   vstQuotes->SetRowColors(Settings.SGBkgColor, Settings.SGBkgColor1);
 }
 
+// Quotation font.
 void TMainForm::TBItem38Click() {
   if (!tt.Active() || vstQuotes->SelectedRows().empty() || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
   if (RefuseReadOnlyAuthor()) return;
@@ -266,7 +245,7 @@ void TMainForm::TBItem38Click() {
   // OK without a change keeps it.
   const int focused = vstQuotes->FocusedRow();
   const std::vector<int> selected = vstQuotes->SelectedRows();
-  TGridFont current;
+  TStoredFont current;
   if (vstQuotes->Model()->GotoRow(focused >= 0 ? focused : selected.front()) ||
       vstQuotes->Model()->GotoRow(selected.front()))
     current = ReadGridFont(tt);
@@ -276,7 +255,7 @@ void TMainForm::TBItem38Click() {
 }
 
 void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, const QColor& color) {
-  const TGridFont stored = GridFontOf(font, color);
+  const TStoredFont stored = StoredFontOf(font, color);
   // One update for all rows: each post would otherwise read the whole table again. A long run
   // shows its progress and can be stopped; the rows done so far keep their new font.
   QProgressDialog progress(tr("Changing the font of the selected quotes..."), tr("Cancel"), 0, int(rows.size()), this);
@@ -286,7 +265,7 @@ void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, co
   std::vector<int32_t> records;
   for (int row : rows) records.push_back(int32_t(tt.BookmarkAtRecNo(row + 1)));
   ChangeQuotes([&] {
-    TTableUpdate update(tt);
+    TUpdateScope update(tt);
     for (size_t i = 0; i < rows.size(); ++i) {
       if (i % 256 == 0) {
         progress.setValue(int(i));
@@ -308,6 +287,7 @@ void TMainForm::SelectAll1Click() {
   UpdateCommandState();
 }
 
+// Delete quotations.
 void TMainForm::TBItem59Click() {
   const std::vector<int> rows = vstQuotes->SelectedRows();
   if (!tt.Active() || rows.empty() || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
@@ -320,7 +300,7 @@ void TMainForm::TBItem59Click() {
   for (int row : rows) records.emplace_back(row, int32_t(tt.BookmarkAtRecNo(row + 1)));
   std::sort(records.rbegin(), records.rend());
   if (!ChangeQuotes([&] {
-        TTableUpdate update(tt);
+        TUpdateScope update(tt);
         for (const auto& [row, record] : records)
           if (GotoRecord(tt, row, record)) tt.Delete();
         update.Finish();
@@ -370,6 +350,7 @@ bool TMainForm::ExportQuotes(const std::string& path) {
   return false;
 }
 
+// Empty the bin.
 void TMainForm::Em2Click() {
   if (vstCateg->BinNode() == nullptr) return;
   if (AskAppQuestion(mkConfirmation, tr("Are you sure you want to empty the deleted items bin?").toStdString(), HelpFile,
@@ -391,6 +372,7 @@ void TMainForm::LaunchQAscreensaver1Click() {
                  HelpFile, "Application Dialog Messages\\Screen saver missing.htm", this);
 }
 
+// Printer set-up.
 void TMainForm::TBItem60Click() {
   if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPageSetupDialog(printer_.get(), this).exec();
@@ -398,6 +380,7 @@ void TMainForm::TBItem60Click() {
 
 void TMainForm::Screensavermanager1Click() { StartProgram(ProgramDirectory() + "AphoraSS.scr", {"/c"}); }
 
+// Screen saver display settings.
 void TMainForm::TBItem90Click() {
   TfCFG dialog(this, ProgramFolder, HelpFile, registry_);
   dialog.exec();
@@ -414,39 +397,30 @@ void TMainForm::Screensaversettings1Click() {
     try {
       tt.Refresh();
     } catch (const kivo::EDatabaseError&) {
+      // The grid keeps the records it has; the next command that reads the file says what is wrong.
     }
   }
   vstQuotes->viewport()->update();
 }
 
+// The maker's web site.
 void TMainForm::TBItem52Click() { ShowHelpTopic(kSupportTopic); }
 
+// Support e-mail.
 void TMainForm::TBItem46Click() { ShowHelpTopic(kSupportTopic); }
 
-namespace {
-
-// The fields the quote editor gives, the same when adding and when editing.
-void StoreEditorFields(kivo::TKivoTable& table, const TQuoteForm& form) {
-  const std::string text = form.QuoteText();
-  table.FieldByName(kFieldQTextName).SetAsString(QTextNameOf(text));
-  table.FieldByName(kFieldQText).SetAsString(text);
-  table.FieldByName(kFieldYear).SetAsInteger(StoredYear(form.edQDate->text().toStdString(), form.cbBI->isChecked()));
-  table.FieldByName(kFieldRating).SetAsInteger(DecimalOrZero(form.seRate->text().toStdString()));
-}
-
-}  // namespace
-
+// Add quotation.
 void TMainForm::TBItem57Click() {
   if (CurrentCateg.empty() || !FolderExists(CurrentCategPath)) return;
   TQuoteForm dialog(this, HelpFile, CurrentCategPath);
-  dialog.edQName->setText(QString::fromStdString(CurrentAuthorName));
-  dialog.udRate->SetPosition(0);
-  dialog.ScrSaver = false;
-  dialog.Edit1->setText(QString::fromStdString(CurrentCateg));
-  dialog.Changed = false;
+  TQuoteEntry entry;
+  entry.AuthorName = CurrentAuthorName;
+  entry.CategoryName = CurrentCateg;
+  dialog.SetEntry(entry);
   if (dialog.exec() != mrYes) return;
+  entry = dialog.Entry();
 
-  std::string name = dialog.edQName->text().toStdString();
+  std::string name = entry.AuthorName;
   if (name.empty()) name = "Unknown";
   Settings.LastUserSelectedAuthorName = name;
   bool madeAuthor = false;
@@ -469,18 +443,8 @@ void TMainForm::TBItem57Click() {
     selected = SelectedRecords();
     if (tt.ReadOnly()) {
       RefuseReadOnlyAuthor();
-      QGuiApplication::clipboard()->setText(QString::fromStdString(dialog.QuoteText()));
-    } else if (!ChangeQuotes(
-                   [&] {
-                     tt.Append();
-                     StoreEditorFields(tt, dialog);
-                     tt.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
-                     TGridFont font;
-                     font.Name = "Verdana";
-                     WriteGridFont(tt, font);
-                     tt.Post();
-                   },
-                   dialog.QuoteText())) {
+      QGuiApplication::clipboard()->setText(QString::fromStdString(entry.Quote.Text));
+    } else if (!ChangeQuotes([&] { AddQuote(tt, entry.Quote); }, entry.Quote.Text)) {
       // A new author whose first quotation could not be written would stay behind empty.
       if (madeAuthor && tt.Active() && tt.RecordCount() == 0) {
         const std::string file = tt.DatabaseName();
@@ -498,6 +462,7 @@ void TMainForm::TBItem57Click() {
   UpdateCommandState();
 }
 
+// Edit quotation.
 void TMainForm::TBItem58Click() {
   const int row = vstQuotes->FocusedRow();
   if (!tt.Active() || row < 0 || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
@@ -505,38 +470,21 @@ void TMainForm::TBItem58Click() {
   if (RefuseReadOnlyAuthor()) return;
   // The quotation is found again by its number when saving: another program may have added or
   // deleted records while the editor was open, which moves the rows.
-  const int64_t id = tt.FieldByName(kFieldID).AsInteger();
+  const auto id = int32_t(tt.FieldByName(kFieldID).AsInteger());
   TQuoteForm dialog(this, HelpFile, CurrentCategPath);
-  dialog.edQName->setText(QString::fromStdString(CurrentAuthorName));
-  dialog.edQName->setEnabled(false);
-  dialog.Button1->setEnabled(false);
-  dialog.SetQuoteText(tt.FieldByName(kFieldQText).AsString());
-  const int64_t year = tt.FieldByName(kFieldYear).AsInteger();
-  dialog.edQDate->setText(QString::number(year < 0 ? -year : year));
-  dialog.cbBI->setChecked(year < 0);
-  // The rating is shown as stored, also beyond the arrows' range (a typed 999), and is saved
-  // unchanged unless the user changes its text.
-  const int64_t rating = tt.FieldByName(kFieldRating).AsInteger();
-  dialog.seRate->setText(QString::number(rating));
-  const QString shownRating = dialog.seRate->text();
-  dialog.ScrSaver = tt.FieldByName(kFieldOnScrSaver).AsBoolean();
-  dialog.Edit1->setText(QString::fromStdString(CurrentCateg));
-  dialog.Changed = false;
+  TQuoteEntry entry;
+  entry.AuthorName = CurrentAuthorName;
+  entry.CategoryName = CurrentCateg;
+  entry.Adding = false;
+  entry.Quote.Text = tt.FieldByName(kFieldQText).AsString();
+  entry.Quote.Year = int32_t(tt.FieldByName(kFieldYear).AsInteger());
+  entry.Quote.Rating = int32_t(tt.FieldByName(kFieldRating).AsInteger());
+  entry.Quote.OnScrSaver = tt.FieldByName(kFieldOnScrSaver).AsBoolean();
+  dialog.SetEntry(entry);
   if (dialog.exec() != mrYes || !tt.Active()) return;
+  const TQuote edited = dialog.Entry().Quote;
   const std::vector<int32_t> selected = SelectedRecords();
-  if (!ChangeQuotes(
-          [&] {
-            if (!tt.Locate(kFieldID, kivo::Variant(id), 0))
-              throw kivo::EDatabaseError(
-                  tr("The quote is no longer in the file: another program may have deleted it.").toStdString());
-            tt.Edit();
-            StoreEditorFields(tt, dialog);
-            if (dialog.seRate->text() == shownRating) tt.FieldByName(kFieldRating).SetAsInteger(rating);
-            tt.FieldByName(kFieldOnScrSaver).SetAsBoolean(dialog.ScrSaver);
-            tt.Post();
-          },
-          dialog.QuoteText()))
-    return;
+  if (!ChangeQuotes([&] { UpdateQuote(tt, id, edited); }, edited.Text)) return;
   // A changed text or year can move the quotation in the current order; the file may have been
   // replaced by a newer one, with more or fewer quotations.
   QuoteCount = static_cast<int>(tt.RecordCount());

@@ -13,15 +13,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "engine/errors.h"
 #include "library/authordb.h"
 #include "library/layout.h"
 #include "ui/messages.h"
 #include "library/saverstore.h"
+#include "library/updatescope.h"
 #include "manager/dialogs/cfg.h"
 #include "manager/dialogs/chooseauthor.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 #include "manager/organizer/saverquotegrid.h"
 #include "manager/panes/categpane.h"
 #include "library/windowsettings.h"
@@ -401,27 +403,24 @@ void TfAphoraScreenSaverManager::ReconcileMarks() {
   } catch (const kivo::EDatabaseError&) {
     return;
   }
-  bool updating = false;
+  std::optional<TUpdateScope> update;
   try {
     for (ttss.First(); !ttss.Eof(); ttss.Next()) {
       if (!ttss.FieldByName(kFieldOnScrSaver).AsBoolean()) continue;
       if (std::find(picked.begin(), picked.end(), ttss.FieldByName(kFieldID).AsInteger()) != picked.end()) continue;
-      if (!updating) ttss.BeginUpdate(), updating = true;
+      if (!update) update.emplace(ttss);
       ttss.Edit();
       ttss.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
       ttss.Post();
     }
-    if (updating) {
-      updating = false;
-      ttss.EndUpdate();
-    }
+    if (update) update->Finish();
   } catch (const kivo::EDatabaseError&) {
     // A mark that cannot be cleared (a file the user may not write) stays; the quotations show.
-    if (ttss.State() != kivo::dsBrowse) ttss.Cancel();
+    update.reset();
     try {
-      if (updating) ttss.EndUpdate();
       ttss.Refresh();
     } catch (const kivo::EDatabaseError&) {
+      // The grid keeps what it read; the marks are only a hint, and the next open reads them again.
     }
   }
 }
@@ -468,14 +467,19 @@ void TfAphoraScreenSaverManager::vstSSQuotesHeaderClick(int column) {
   vstSSQuotes->viewport()->update();
 }
 
+// The upper Single line button.
 void TfAphoraScreenSaverManager::MMButton7Click() { vstQuotes->SetVisibleQuoteLines(1); }
+// The upper Best fit button.
 void TfAphoraScreenSaverManager::MMButton8Click() { vstQuotes->SetVisibleQuoteLines(0); }
+// The lower Single line button.
 void TfAphoraScreenSaverManager::MMButton10Click() { vstSSQuotes->SetVisibleQuoteLines(1); }
+// The lower Best fit button.
 void TfAphoraScreenSaverManager::MMButton9Click() { vstSSQuotes->SetVisibleQuoteLines(0); }
 
 // ---------------------------------------------------------------------------------------------
 // Add and Remove
 
+// The Add button.
 void TfAphoraScreenSaverManager::MMButton11Click() {
   const int row = vstQuotes->FocusedRow();
   if (!ttss.Active() || !ss.Active() || row < 0 || CurrentAuthorName.empty() || CurrentCategPath.empty()) return;
@@ -493,15 +497,11 @@ void TfAphoraScreenSaverManager::MMButton11Click() {
     ss.Close();
     OpenStore();
   }
+  std::string markFailure;
   try {
     if (!ss.Active()) throw kivo::EDatabaseError(tr("The screen saver's quote file cannot be used.").toStdString());
-    AppendSaverPick(ss, pick);
+    markFailure = AddPick(ss, ttss, pick);
   } catch (const kivo::EDatabaseError& error) {
-    try {
-      if (ss.Active() && ss.State() != kivo::dsBrowse) ss.Cancel();
-    } catch (const kivo::EDatabaseError&) {
-      ss.Close();  // a store that cannot even be read back
-    }
     ShowLowerGridAsStored();
     ShowAppMessage(mkError, tr("The quote could not be added to the screen saver.").toStdString() + "\r" + error.what(), helpFile_,
                    kStoreTopic, this);
@@ -509,24 +509,14 @@ void TfAphoraScreenSaverManager::MMButton11Click() {
   }
   vstSSQuotes->Model()->ResetRows();
   UpdateLowerCount();
-  // The pick is stored; a mark that cannot be written is said as such, so that the same quotation
-  // is not added again.
-  try {
-    if (!vstQuotes->Model()->GotoRow(row) || ttss.FieldByName(kFieldID).AsInteger() != pick.OrigID)
-      throw kivo::EDatabaseError(tr("The quote is no longer in the author file.").toStdString());
-    ttss.Edit();
-    ttss.FieldByName(kFieldOnScrSaver).SetAsBoolean(true);
-    ttss.Post();
-  } catch (const kivo::EDatabaseError& error) {
-    if (ttss.Active() && ttss.State() != kivo::dsBrowse) ttss.Cancel();
+  if (!markFailure.empty())
     ShowAppMessage(mkWarning,
                    tr("The quote was added to the screen saver, but its screen saver mark could not be set in the author "
                       "file \"%1\".")
                            .arg(QString::fromStdString(ttss.DatabaseName()))
                            .toStdString() +
-                       "\r" + error.what(),
+                       "\r" + markFailure,
                    helpFile_, kMarkSetTopic, this);
-  }
   vstQuotes->viewport()->update();
 }
 
@@ -555,94 +545,38 @@ void TfAphoraScreenSaverManager::ShowLowerGridAsStored() {
   UpdateLowerCount();
 }
 
-TfAphoraScreenSaverManager::TFlagOutcome TfAphoraScreenSaverManager::ClearFlag(const std::string& category,
-                                                                               const std::string& authorName,
-                                                                               int32_t origID) {
-  if (ttss2.Active()) ttss2.Close();
-  const std::string path = ChildPath(category, AuthorFileName(authorName));
-  if (!FolderExists(category) || IsBlankText(authorName) || path.empty() || !FileExists(path)) return TFlagOutcome::Gone;
-  TFlagOutcome outcome = TFlagOutcome::Gone;
-  try {
-    ttss2.SetDatabaseName(path);
-    ttss2.SetTableName(kQuoteTable);
-    ttss2.Open();
-    if (ttss2.Locate(kFieldID, kivo::Variant(int64_t(origID)), 0)) {
-      ttss2.Edit();
-      ttss2.FieldByName(kFieldOnScrSaver).SetAsBoolean(false);
-      ttss2.Post();
-      outcome = TFlagOutcome::Cleared;
-    }
-  } catch (const kivo::EDatabaseError&) {
-    outcome = TFlagOutcome::Damaged;
-  }
-  if (ttss2.Active()) {
-    if (ttss2.State() != kivo::dsBrowse) ttss2.Cancel();
-    ttss2.Close();
-  }
-  return outcome;
-}
-
+// The Remove button.
 void TfAphoraScreenSaverManager::MMButton2Click() {
   if (!ss.Active() || ss.RecordCount() == 0) return;
   if (AskAppQuestion(mkConfirmation, tr("Are you sure you want to remove the selected quote(s) from the screen saver?").toStdString(),
                      helpFile_, kRemoveTopic, this) != mrYes)
     return;
-  std::vector<std::string> damaged;
-  std::string failure;
-  int alreadyGone = 0;
-  // The picks are the ones the user selected, by their IDs as the grid showed them: a deletion
-  // shifts the record numbers of the rows behind it, and another program may have changed the
-  // store since.
-  const std::vector<int64_t> ids = selectedPicks_;
-  if (!ids.empty()) {
-    bool updating = false;
-    try {
-      ss.BeginUpdate();
-      updating = true;
-      for (const int64_t id : ids) {
-        if (!ss.Locate(kSaverFieldID, kivo::Variant(id), 0)) {
-          ++alreadyGone;
-          continue;
-        }
-        const TSaverPick pick = ReadSaverPick(ss);
-        if (ClearFlag(pick.Category, pick.AuthorName, pick.OrigID) == TFlagOutcome::Damaged)
-          damaged.push_back(pick.Category + AuthorFileName(pick.AuthorName));
-        ss.Delete();
-      }
-    } catch (const kivo::EDatabaseError& error) {
-      failure = error.what();
-    }
-    try {
-      if (updating) ss.EndUpdate();
-    } catch (const kivo::EDatabaseError& error) {
-      if (failure.empty()) failure = error.what();
-    }
-  }
+  // The picks the user selected, as the grid showed them.
+  const TRemovedPicks removed = RemovePicks(ss, selectedPicks_);
   ShowLowerGridAsStored();
   // The upper grid's marks may have changed under its cursor.
   if (ttss.Active()) {
     try {
       ttss.Refresh();
     } catch (const kivo::EDatabaseError&) {
+      // The grid keeps what it read; the marks are only a hint, and the next open reads them again.
     }
   }
   vstQuotes->viewport()->update();
-  if (alreadyGone > 0)
+  if (removed.AlreadyGone > 0)
     ShowAppMessage(mkInformation,
-                   (alreadyGone == 1
+                   (removed.AlreadyGone == 1
                         ? tr("1 of the selected quotes had already been removed from the screen saver by another program.")
                         : tr("%1 of the selected quotes had already been removed from the screen saver by another program.")
-                              .arg(alreadyGone))
+                              .arg(removed.AlreadyGone))
                        .toStdString(),
                    helpFile_, kRemoveTopic, this);
-  if (!failure.empty())
-    ShowAppMessage(mkError, tr("The selected quote(s) could not all be removed from the screen saver.").toStdString() + "\r" + failure, helpFile_,
+  if (!removed.Failure.empty())
+    ShowAppMessage(mkError, tr("The selected quote(s) could not all be removed from the screen saver.").toStdString() + "\r" + removed.Failure, helpFile_,
                    kStoreTopic, this);
-  if (!damaged.empty()) {
-    std::sort(damaged.begin(), damaged.end());
-    damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
+  if (!removed.DamagedAuthors.empty()) {
     std::string files;
-    for (const std::string& file : damaged) files += "\r\"" + file + "\"";
+    for (const std::string& file : removed.DamagedAuthors) files += "\r\"" + file + "\"";
     ShowAppMessage(mkWarning,
                    tr("The quote(s) were removed from the screen saver, but their screen saver mark could not be cleared "
                       "because the author file is damaged:")
@@ -655,13 +589,16 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
 // ---------------------------------------------------------------------------------------------
 // The other buttons
 
+// The Display settings button.
 void TfAphoraScreenSaverManager::MMButton6Click() {
   TfCFG dialog(this, ProgramFolder, helpFile_, registry_);
   dialog.exec();
 }
 
+// The Close button.
 void TfAphoraScreenSaverManager::MMButton3Click() { close(); }
 
+// The help button.
 void TfAphoraScreenSaverManager::MMButton4Click() { ShowHelpTopic(helpFile_, kTopic); }
 
 }  // namespace aphora

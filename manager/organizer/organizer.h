@@ -93,16 +93,12 @@ class TfAphoraScreenSaverManager : public QDialog {
 
   kivo::TKivoTable ttss;   // the selected author's "Quote"
   kivo::TKivoTable ss;     // the store
-  kivo::TKivoTable ttss2;  // an author file whose mark a removal clears
 
  protected:
   void done(int result) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  // What became of a pick's mark in its author file.
-  enum class TFlagOutcome { Cleared, Gone, Damaged };
-
   void OpenStore();
   void ReadSettings();
   void RestorePaneSizes();
@@ -111,7 +107,6 @@ class TfAphoraScreenSaverManager : public QDialog {
   void ShowLowerGridAsStored();
   void RememberSelectedPicks();
   void ReconcileMarks();
-  TFlagOutcome ClearFlag(const std::string& category, const std::string& authorName, int32_t origID);
 
   TChangeWatch* storeWatch_ = nullptr;
   std::pair<uint64_t, uint64_t> openedStore_{0, 0};  // TFileIdentity of the files open

@@ -7,7 +7,7 @@
 #include "library/authordb.h"
 #include "library/layout.h"
 #include "library/saverstore.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 #include "manager/organizer/organizer.h"
 #include "manager/organizer/saverquotegrid.h"
 #include "ui/livechanges.h"

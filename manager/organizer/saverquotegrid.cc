@@ -11,7 +11,7 @@
 
 #include "engine/kivotable.h"
 #include "library/saverstore.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 #include "ui/sortheader.h"
 
 namespace aphora {
@@ -25,7 +25,7 @@ const QColor kEvenRow(238, 236, 232);
 const QColor kOddRow(233, 230, 226);
 constexpr int kValueInset = 2;
 
-QFont GridFont() { return QuoteFont({}); }
+QFont GridFont() { return ScreenFont({}); }
 
 // Reads the pick of `row` and puts the cursor back where it was, so painting never moves the
 // record the organizer works on. False when the row has no record.
@@ -76,7 +76,7 @@ class TSaverQuoteDelegate : public QStyledItemDelegate {
     painter->setFont(font);
     painter->setPen(fore);
     if (column == scText) {
-      const QString text = DisplayText(pick.QText);
+      const QString text = TextWithLineBreaks(pick.QText);
       const TQuoteTextLayout layout = LayoutQuoteText(font, text, cell, grid_->VisibleQuoteLines());
       if (layout.RowHeight != grid_->rowHeight(row)) grid_->RequestRowHeight(row, layout.RowHeight);
       painter->setClipRect(layout.TextRect, Qt::IntersectClip);
@@ -145,7 +145,7 @@ QVariant TSaverQuoteModel::data(const QModelIndex& index, int role) const {
   }
   switch (index.column()) {
     case scDate: return SaverDateText(pick.DateAdded);
-    case scText: return DisplayText(pick.QText);
+    case scText: return TextWithLineBreaks(pick.QText);
     case scAuthor: return QString::fromStdString(pick.AuthorName);
     default: return QString::fromStdString(SaverCategoryText(pick.Category, programFolder_));
   }

@@ -27,7 +27,7 @@ namespace {
 using Problems = std::vector<std::string>;
 
 using test::ReadBytes;
-using test::TempDir;
+using aphora::test::TTestFolder;
 using test::WriteBytes;
 
 void AddRecord(TKDOpenTable& t, const std::string& name, int32_t year, const std::string& note) {
@@ -84,8 +84,8 @@ class CheckTest : public ::testing::Test {
     at_.indexItem = [items](int index, int item) { return items[size_t(index)][size_t(item)]; };
   }
 
-  TempDir dir_;
-  const std::string file_ = dir_.File("check.kdb");
+  TTestFolder dir_;
+  const std::string file_ = dir_ / "check.kdb";
   Positions at_;
 };
 
@@ -137,7 +137,7 @@ TEST_F(CheckTest, EachDamageIsNamed) {
 }
 
 TEST_F(CheckTest, AMissingFileIsAProblemNotAnException) {
-  EXPECT_EQ(CheckDatabase(dir_.File("none.kdb"), mtDisk), Problems{"Cannot open file " + dir_.File("none.kdb")});
+  EXPECT_EQ(CheckDatabase(dir_ / "none.kdb", mtDisk), Problems{"Cannot open file " + dir_ / "none.kdb"});
   EXPECT_EQ(CheckDatabase("", mtDisk), Problems{"Cannot open file "});
 }
 
@@ -159,8 +159,8 @@ TEST(CheckMemory, AMemoryDatabaseIsCheckedInMemory) {
 
 TEST(CheckEncrypted, TheValuesAreReadWithThePassword) {
   RegisterEncryptAlgo(test::TFakeCipher::Create, "CheckXor");
-  TempDir dir;
-  const std::string file = dir.File("secret.kdb");
+  TTestFolder dir;
+  const std::string file = dir / "secret.kdb";
   TKivoDB db;
   ASSERT_TRUE(db.CreateDatabase(file, false, 1, "", true, "CheckXor", "secret", false));
   db.OnPassword = [](const std::string&, std::string& password) {

@@ -1,3 +1,5 @@
+// Tests of the ciphers: the block functions against published answers, the key set-up and the
+// chaining modes.
 #include "engine/ciphers.h"
 
 #include <gtest/gtest.h>

@@ -31,7 +31,7 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t at, size_t 
 class CryptoDatabaseTest : public ::testing::TestWithParam<std::string> {
  protected:
   void Create(bool compress, bool encrypt, bool verify = false) {
-    file = dir.File("crypto.kdb");
+    file = dir / "crypto.kdb";
     TKivoDB db;
     ASSERT_TRUE(db.CreateDatabase(file, compress, 1, "ZIP", encrypt, GetParam(), password, verify));
     db.SetDatabaseName(file);
@@ -53,7 +53,7 @@ class CryptoDatabaseTest : public ::testing::TestWithParam<std::string> {
     t.Open();
   }
 
-  test::TempDir dir;
+  aphora::test::TTestFolder dir;
   std::string file;
   std::string password = "s3cret pass";
 };
@@ -156,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Ciphers, CryptoDatabaseTest, ::testing::ValuesIn(kCiphe
 
 // A file may name another cipher mode in its header; values are then coded in that mode.
 TEST(CipherModeFromTheHeader, EveryModeRoundTripsAndAnUnknownOneIsRefused) {
-  test::TempDir dir;
-  const std::string file = dir.File("modes.kdb");
+  aphora::test::TTestFolder dir;
+  const std::string file = dir / "modes.kdb";
   for (const int mode : {1, 2, 3, 4, 5}) {
     SCOPED_TRACE(mode);
     std::filesystem::remove(file);
@@ -204,13 +204,13 @@ TEST(CipherModeFromTheHeader, EveryModeRoundTripsAndAnUnknownOneIsRefused) {
 class CompressedDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    file = dir.File("zip.kdb");
+    file = dir / "zip.kdb";
     TKivoDB db;
     ASSERT_TRUE(db.CreateDatabase(file, true, 1, "zip", false, "", "", false));
     db.SetDatabaseName(file);
     ASSERT_TRUE(db.CreateTable("T", {FieldItem("M", ftMemo)}));
   }
-  test::TempDir dir;
+  aphora::test::TTestFolder dir;
   std::string file;
 };
 
@@ -235,8 +235,8 @@ TEST_F(CompressedDatabaseTest, BlobIsStoredAsChunksAndADamagedChunkIsRefused) {
 }
 
 TEST(CreateCodedDatabase, UnknownAlgorithmNamesAreRefusedBeforeAFileIsMade) {
-  test::TempDir dir;
-  const std::string file = dir.File("x.kdb");
+  aphora::test::TTestFolder dir;
+  const std::string file = dir / "x.kdb";
   TKivoDB db;
   EXPECT_EQ(ErrorOf([&] { db.CreateDatabase(file, true, 1, "LZMA", false, "", "", false); }),
             "Compression algorithm module 'LZMA' not found");

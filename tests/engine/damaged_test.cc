@@ -33,7 +33,7 @@ std::string ReadEverything(const std::string& file) {
 class DamagedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    file = dir.File("d.kdb");
+    file = dir / "d.kdb";
     TKivoDB db;
     ASSERT_TRUE(db.CreateDatabase(file));
     db.SetDatabaseName(file);
@@ -55,7 +55,7 @@ class DamagedTest : public ::testing::Test {
     return ReadEverything(file);
   }
 
-  test::TempDir dir;
+  aphora::test::TTestFolder dir;
   std::string file;
   std::vector<uint8_t> pristine;
   static constexpr size_t kDescriptor = 3821;

@@ -23,11 +23,11 @@ using test::ErrorOf;
 class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    file = dir.File("db.kdb");
+    file = dir / "db.kdb";
     ASSERT_TRUE(db.CreateDatabase(file));
     db.SetDatabaseName(file);
   }
-  test::TempDir dir;
+  aphora::test::TTestFolder dir;
   std::string file;
   TKivoDB db;
 };
@@ -41,7 +41,7 @@ TEST_F(DatabaseTest, CreateDatabaseReplacesAnExistingFile) {
 }
 
 TEST_F(DatabaseTest, CreateDatabaseReportsAFileItCannotMakeByReturningFalse) {
-  EXPECT_FALSE(db.CreateDatabase(dir.File("missing/folder/db.kdb")));
+  EXPECT_FALSE(db.CreateDatabase(dir / "missing/folder/db.kdb"));
   TKivoDB memory;
   memory.SetMediumType(mtMemory);
   EXPECT_FALSE(memory.CreateDatabase(":12345"));
@@ -202,13 +202,13 @@ TEST_F(DatabaseTest, DeleteTableShiftsLaterTablesDown) {
 }
 
 TEST_F(DatabaseTest, FailedOpenKeepsThePreviousName) {
-  const std::string other = dir.File("not-a-db");
+  const std::string other = dir / "not-a-db";
   test::WriteBytes(other, std::vector<uint8_t>(5000, 'x'));
   EXPECT_EQ(ErrorOf([&] { db.SetDatabaseName(other); }), "Database file '" + other + "' is a invalid KivoDB");
   EXPECT_EQ(db.DatabaseName(), file);
-  const std::string missing = dir.File("missing.kdb");
+  const std::string missing = dir / "missing.kdb";
   EXPECT_EQ(ErrorOf([&] { db.SetDatabaseName(missing); }), "Cannot open file " + missing);
-  EXPECT_EQ(ErrorOf([&] { db.SetDatabaseName(dir.File("")); }), "Database file '" + dir.File("") + "' is a invalid KivoDB");
+  EXPECT_EQ(ErrorOf([&] { db.SetDatabaseName(dir / ""); }), "Database file '" + dir / "" + "' is a invalid KivoDB");
   EXPECT_EQ(db.DatabaseName(), file);
   db.SetDatabaseName("");
   EXPECT_EQ(db.Version(), "");
@@ -258,7 +258,7 @@ class EncryptedDatabaseTest : public DatabaseTest {
  protected:
   void SetUp() override {
     RegisterEncryptAlgo(TFakeCipher::Create, "Fake");
-    file = dir.File("secret.kdb");
+    file = dir / "secret.kdb";
     ASSERT_TRUE(db.CreateDatabase(file, false, 1, "", true, "Fake", "pw", false));
     db.SetDatabaseName(file);
     db.OnPassword = [this](const std::string& name, std::string& password) {

@@ -1,3 +1,4 @@
+// Tests of filter expressions: the language, the type rules of the fields, and hostile texts.
 #include "engine/filter.h"
 
 #include <cstdint>

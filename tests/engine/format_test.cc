@@ -18,11 +18,11 @@ using test::ReadBytes;
 class FormatTest : public ::testing::Test {
  protected:
   std::string CreateEmpty() {
-    const std::string file = dir.File("db.kdb");
+    const std::string file = dir / "db.kdb";
     EXPECT_TRUE(db.CreateDatabase(file));
     return file;
   }
-  test::TempDir dir;
+  aphora::test::TTestFolder dir;
   TKivoDB db;
 };
 

@@ -1,3 +1,4 @@
+// Tests of the digests: SHA against known answers and block boundaries, and the digest text.
 #include "engine/hash.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@ using test::Add;
 class IndexTest : public ::testing::Test {
  protected:
   void Create(const std::vector<TFieldItem>& fields, const std::vector<std::tuple<std::string, TKDIndexOptions, std::vector<std::string>>>& indexes) {
-    file = dir.File("i.kdb");
+    file = dir / "i.kdb";
     ASSERT_TRUE(db.CreateDatabase(file));
     db.SetDatabaseName(file);
     ASSERT_TRUE(db.CreateTable("T", fields));
@@ -78,7 +78,7 @@ class IndexTest : public ::testing::Test {
     }));
   }
 
-  test::TempDir dir;
+  aphora::test::TTestFolder dir;
   std::string file;
   TKivoDB db;
   std::unique_ptr<TKDOpenTable> table;

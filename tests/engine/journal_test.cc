@@ -44,7 +44,7 @@ std::vector<std::string> Contents(const std::string& file) {
 class JournalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    file = dir.File("j.kdb");
+    file = dir / "j.kdb";
     SetSyncToDisk(false);  // these tests kill programs, not the machine
     TKivoDB db;
     ASSERT_TRUE(db.CreateDatabase(file));
@@ -116,7 +116,7 @@ class JournalTest : public ::testing::Test {
     };
   }
 
-  test::TempDir dir;
+  aphora::test::TTestFolder dir;
   std::string file;
 };
 
@@ -497,7 +497,7 @@ TEST_F(JournalTest, AFileShrunkOrReplacedUnderAnOpenTableGivesAnError) {
               "");
     // Replaced in place by another, smaller database: its bytes are read as they are now.
     TKivoDB db;
-    const std::string other = dir.File("other.kdb");
+    const std::string other = dir / "other.kdb";
     ASSERT_TRUE(db.CreateDatabase(other));
     test::WriteBytes(file, test::ReadBytes(other));
     EXPECT_NE(ErrorOf([&] { t->FetchRecord(3, *b); }), "");
@@ -509,7 +509,7 @@ TEST_F(JournalTest, AFileShrunkOrReplacedUnderAnOpenTableGivesAnError) {
 // the old one open. A change goes to the file that bears the name (read again first, so what
 // another program added there stays), and a file removed refuses the change and is not written.
 TEST_F(JournalTest, AChangeGoesToTheFileThatBearsTheName) {
-  const std::string copy = dir.File("copy.kdb"), kept = dir.File("kept.kdb");
+  const std::string copy = dir / "copy.kdb", kept = dir / "kept.kdb";
   const auto bytes = test::ReadBytes(file);
   const auto before = Contents(file);
   struct Case {
@@ -570,7 +570,7 @@ TEST_F(JournalTest, AChangeGoesToTheFileThatBearsTheName) {
 // Renamed over or removed while an update holds the lock: the commit is refused, and neither the
 // old file nor the one that now bears the name is written.
 TEST_F(JournalTest, AFileRenamedOverOrRemovedDuringAnUpdateRefusesItsCommit) {
-  const std::string copy = dir.File("copy.kdb"), kept = dir.File("kept.kdb");
+  const std::string copy = dir / "copy.kdb", kept = dir / "kept.kdb";
   const auto bytes = test::ReadBytes(file);
   for (bool removed : {false, true}) {
     SCOPED_TRACE(removed ? "removed" : "renamed over");
@@ -603,8 +603,8 @@ TEST_F(JournalTest, AFileRenamedOverOrRemovedDuringAnUpdateRefusesItsCommit) {
 TEST_F(JournalTest, AFileOrFolderMadeReadOnlyRefusesTheNextChange) {
   ASSERT_TRUE(test::InAnotherProgram([] {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) throw std::runtime_error("setuid");
-    test::TempDir own;
-    const std::string f = own.File("r.kdb"), folder = std::filesystem::path(f).parent_path().string();
+    aphora::test::TTestFolder own;
+    const std::string f = own / "r.kdb", folder = std::filesystem::path(f).parent_path().string();
     TKivoDB db;
     if (!db.CreateDatabase(f)) throw std::runtime_error("create");
     db.SetDatabaseName(f);
@@ -674,8 +674,8 @@ TEST_F(JournalTest, AFullDiskAtAnyWriteOfABulkChangeIsReportedOnceAndLeavesTheFi
 
 // The same on a real disk that fills up: a small tmpfs, where this program may mount one.
 TEST(FullDisk, ABulkChangeThatFillsTheDiskIsCutBackAndTheNextOneFits) {
-  test::TempDir dir;
-  const std::string folder = dir.File("disk"), file = folder + "/full.kdb";
+  aphora::test::TTestFolder dir;
+  const std::string folder = dir / "disk", file = folder + "/full.kdb";
   std::filesystem::create_directory(folder);
   if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
   struct TUnmount {
@@ -745,7 +745,7 @@ TEST_F(JournalTest, ABulkChangeKilledBeforeItsCommitLeavesNoBytesBehind) {
 }
 
 TEST_F(JournalTest, WhatIsNotARegularFileIsRefused) {
-  const std::string fifo = dir.File("fifo");
+  const std::string fifo = dir / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(ErrorOf([&] { OpenMedium(fifo, mtDisk); }), "Database file '" + fifo + "' is not a regular file");
   EXPECT_EQ(CheckDatabase(fifo, mtDisk), std::vector<std::string>{"Database file '" + fifo + "' is not a regular file"});

@@ -24,7 +24,7 @@ class CursorTest : public ::testing::Test {
   // A quotation-like table: ID (AutoInc, primary), Name (String 20), Year, Notes (Memo), with an
   // index on Name and a descending one on Year.
   void SetUp() override {
-    file = dir.File("c.kdb");
+    file = dir / "c.kdb";
     TKivoDB db;
     ASSERT_TRUE(db.CreateDatabase(file));
     db.SetDatabaseName(file);
@@ -60,7 +60,7 @@ class CursorTest : public ::testing::Test {
     return values;
   }
 
-  test::TempDir dir;
+  aphora::test::TTestFolder dir;
   std::string file;
   TKivoTable table;
 };
@@ -90,7 +90,7 @@ TEST_F(CursorTest, OrderRuleAndIndexSwitching) {
 }
 
 TEST_F(CursorTest, OpeningErrors) {
-  EXPECT_EQ(ErrorOf([&] { table.SetDatabaseName(dir.File("none.kdb")); }), "Cannot open file " + dir.File("none.kdb"));
+  EXPECT_EQ(ErrorOf([&] { table.SetDatabaseName(dir / "none.kdb"); }), "Cannot open file " + dir / "none.kdb");
   table.SetDatabaseName(file);
   EXPECT_EQ(ErrorOf([&] { table.SetTableName("Authors"); }), "Table 'Authors' not found");
   EXPECT_EQ(ErrorOf([&] { table.Open(); }), "Table '' not found");
@@ -392,7 +392,7 @@ TEST_F(CursorTest, FilterSurvivesAChangeOfIndexAndAnUpdate) {
 // the file. (A filtered cursor may not post itself: another cursor's post goes into its update.)
 TEST_F(CursorTest, AFilteredCursorKeepsItsFilterWheneverTheTableIsReadAgain) {
   Fill({{"Wilde", 1890}, {"Austen", 1813}, {"Twain", 1876}});
-  const std::string original = dir.File("original.kdb");
+  const std::string original = dir / "original.kdb";
   std::filesystem::copy_file(file, original);
   struct TCase {
     const char* what;
@@ -586,7 +586,7 @@ TEST_F(CursorTest, OpenUsesTheNamedFileAsItIsNowAndAScopeMayBeginBeforeIt) {
   table.SetDatabaseName(file);
   table.SetTableName("Quote");
   {
-    const std::string other = dir.File("other.kdb");
+    const std::string other = dir / "other.kdb";
     TKivoDB db;
     ASSERT_TRUE(db.CreateDatabase(other));
     db.SetDatabaseName(other);
@@ -650,7 +650,7 @@ TEST_F(CursorTest, AReadScopeReadsTheFileRenamedOverTheOpenOne) {
   Fill({{"Wilde", 1890}, {"Austen", 1813}});
   OpenCursor(table, "ByName");
   ASSERT_TRUE(table.Locate("Name", Variant("Wilde"), {}));
-  const std::string copy = dir.File("copy.kdb");
+  const std::string copy = dir / "copy.kdb";
   std::filesystem::copy_file(file, copy);
   ASSERT_TRUE(test::InAnotherProgram([&] {
     TKivoTable other;
@@ -722,7 +722,7 @@ TEST_F(CursorTest, AScopeNamingTheDatabaseReadsOneFileUnderOneLock) {
   EXPECT_FALSE(CommitsWait(file));
   table.Close();
 
-  const std::string copy = dir.File("copy.kdb");
+  const std::string copy = dir / "copy.kdb";
   std::filesystem::copy_file(file, copy);
   TKivoReadScope reading(table, file);
   ASSERT_EQ(::rename(copy.c_str(), file.c_str()), 0);
@@ -786,8 +786,8 @@ TEST_F(CursorTest, UpdateBracketsBulkInserts) {
 
 TEST(CursorEncrypted, PasswordIsAskedAtEveryOpen) {
   RegisterEncryptAlgo(test::TFakeCipher::Create, "Fake");
-  test::TempDir dir;
-  const std::string file = dir.File("s.kdb");
+  aphora::test::TTestFolder dir;
+  const std::string file = dir / "s.kdb";
   TKivoDB db;
   ASSERT_TRUE(db.CreateDatabase(file, false, 1, "", true, "Fake", "pw", false));
   db.SetDatabaseName(file);

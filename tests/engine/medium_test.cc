@@ -20,7 +20,7 @@ namespace {
 class MediumTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    file = dir.File("m.kdb");
+    file = dir / "m.kdb";
     SetSyncToDisk(false);
     TKivoDB db;
     ASSERT_TRUE(db.CreateDatabase(file));
@@ -58,7 +58,7 @@ class MediumTest : public ::testing::Test {
     }
   }
 
-  test::TempDir dir;
+  aphora::test::TTestFolder dir;
   std::string file;
   std::vector<uint8_t> model;
   std::unique_ptr<TMedium> medium;

@@ -18,7 +18,7 @@ using test::Int32At;
 class TableTest : public ::testing::Test {
  protected:
   void Create(const std::vector<TFieldItem>& fields) {
-    file = dir.File("t.kdb");
+    file = dir / "t.kdb";
     ASSERT_TRUE(db.CreateDatabase(file));
     db.SetDatabaseName(file);
     ASSERT_TRUE(db.CreateTable("T", fields));
@@ -30,7 +30,7 @@ class TableTest : public ::testing::Test {
   }
   std::vector<std::string> Ids() { return test::Column(*table, "ID"); }
 
-  test::TempDir dir;
+  aphora::test::TTestFolder dir;
   std::string file;
   TKivoDB db;
   std::unique_ptr<TKDOpenTable> table;
@@ -354,7 +354,7 @@ TEST_F(TableTest, UpdateStartsFromTheFileAsItIsWhenTheLockIsTaken) {
 }
 
 TEST_F(TableTest, VerifiedBlobWritesStoreTheSameBytes) {
-  file = dir.File("v.kdb");
+  file = dir / "v.kdb";
   ASSERT_TRUE(db.CreateDatabase(file, false, 1, "", false, "", "", true));
   db.SetDatabaseName(file);
   ASSERT_TRUE(db.CreateTable("T", {FieldItem("M", ftMemo)}));

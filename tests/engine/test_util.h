@@ -1,5 +1,5 @@
-// Small helpers shared by the engine tests: a temporary folder, raw file bytes, and typed access
-// to the fields of a record buffer.
+// Small helpers shared by the engine tests: raw file bytes and typed access to the fields of a
+// record buffer; the temporary folder is the one every suite uses.
 #pragma once
 
 #include <fcntl.h>
@@ -21,6 +21,7 @@
 #include "engine/format.h"
 #include "engine/medium.h"
 #include "engine/table.h"
+#include "tests/platform/test_folder.h"
 
 namespace kivo::test {
 
@@ -62,19 +63,6 @@ inline std::string ErrorOf(const std::function<void()>& action) {
   }
   return "";
 }
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kivo-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs `work` in a child process, as another program on the same files would (it inherits no
 // lock of this one while none is held). True when the work ended without an error.

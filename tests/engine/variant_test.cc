@@ -1,3 +1,4 @@
+// Tests of the variant type: its conversions, date-time texts, comparison and arithmetic.
 #include "engine/variant.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// Tests of the ZIP compression of blobs: chunking, every level, progress and damaged chunks.
 #include "engine/zip.h"
 
 #include <gtest/gtest.h>

@@ -70,10 +70,10 @@ TEST(Exchange, JsonCarriesAWholeLibraryIntoAnEmptyOne) {
   styled.Year = -44;
   styled.Rating = 95;
   styled.OnScrSaver = true;
-  styled.FontName = "DejaVu Serif";
-  styled.FontColor = 0x0000FF;
-  styled.FontSize = -20;
-  styled.FontBold = styled.FontItalic = styled.FontUnder = styled.FontStrike = true;
+  styled.Font.Name = "DejaVu Serif";
+  styled.Font.Color = 0x0000FF;
+  styled.Font.Size = -20;
+  styled.Font.Bold = styled.Font.Italic = styled.Font.Under = styled.Font.Strike = true;
   styled.Source = "De Officiis";
   ImportQuotations(from.Path(), CategoriesFolder(from.Path()),
                    {{"Romans/Orators", "Cicero", styled}, {"Romans/Orators", "Cicero", {"Plain", 0, 0}}, {"Greeks", "AC/DC", {"Rock", 0, 0}}});
@@ -91,7 +91,7 @@ TEST(Exchange, JsonCarriesAWholeLibraryIntoAnEmptyOne) {
     EXPECT_EQ(after[i].Author, before[i].Author);
     EXPECT_EQ(after[i].Quote, before[i].Quote) << before[i].Quote.Text;
   }
-  EXPECT_EQ(after[1].Quote.FontName, "DejaVu Serif");
+  EXPECT_EQ(after[1].Quote.Font.Name, "DejaVu Serif");
   EXPECT_EQ(ImportQuotations(to.Path(), CategoriesFolder(to.Path()), ReadJson(WriteJson(before))).Added, 0);
   EXPECT_THROW(ReadJson("{\"quotations\": ["), TLibraryError);
   EXPECT_THROW(ImportQuotations(to.Path(), CategoriesFolder(to.Path()), {{"../..", "Ovid", {"x", 0, 0}}}), TLibraryError);

@@ -1,3 +1,5 @@
+// Tests of the main window's settings in the registry: first start, every value read back, their
+// order, and values out of range.
 #include "library/settings.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the author editor, the author chooser and the splash window.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -69,8 +70,8 @@ TEST_F(AuthorDialogTest, EditorSavesOnlyAFreeSingleName) {
     EXPECT_EQ(editor.windowTitle(), "Kivo - Aphora / Edit Author");
     ShowActive(editor);
     messages_.Asked.clear();
-    QTest::keyClicks(editor.edAuthor, c.typed);
-    QTest::keyClick(editor.edAuthor, Qt::Key_Return);  // Enter is Save
+    QTest::keyClicks(editor.findChild<QLineEdit*>("edAuthor"), c.typed);
+    QTest::keyClick(editor.findChild<QLineEdit*>("edAuthor"), Qt::Key_Return);  // Enter is Save
 
     if (c.topic) {
       ASSERT_EQ(messages_.Asked.size(), 1u);
@@ -82,7 +83,7 @@ TEST_F(AuthorDialogTest, EditorSavesOnlyAFreeSingleName) {
       EXPECT_TRUE(messages_.Asked.empty());
       EXPECT_FALSE(editor.isVisible());
       EXPECT_EQ(editor.result(), mrYes);
-      EXPECT_EQ(editor.edAuthor->text(), c.typed);
+      EXPECT_EQ(editor.findChild<QLineEdit*>("edAuthor")->text(), c.typed);
     }
   }
   const std::vector<std::string> texts = {
@@ -93,7 +94,7 @@ TEST_F(AuthorDialogTest, EditorSavesOnlyAFreeSingleName) {
   TfEditAuthors editor(nullptr, Help(), Categ());
   messages_.Asked.clear();
   for (const std::string& typed : {std::string(), std::string("plato"), std::string("a/b"), kLongName}) {
-    editor.edAuthor->setText(QString::fromStdString(typed));
+    editor.findChild<QLineEdit*>("edAuthor")->setText(QString::fromStdString(typed));
     editor.BitBtn1Click();
   }
   ASSERT_EQ(messages_.Asked.size(), 4u);
@@ -104,9 +105,9 @@ TEST_F(AuthorDialogTest, EditorCancelsWithEscOrTheButton) {
   for (const bool esc : {true, false}) {
     TfEditAuthors editor(nullptr, Help(), Categ());
     ShowActive(editor);
-    QTest::keyClicks(editor.edAuthor, "Seneca");
-    if (esc) QTest::keyClick(editor.edAuthor, Qt::Key_Escape);
-    else QTest::mouseClick(editor.MMButton3, Qt::LeftButton);
+    QTest::keyClicks(editor.findChild<QLineEdit*>("edAuthor"), "Seneca");
+    if (esc) QTest::keyClick(editor.findChild<QLineEdit*>("edAuthor"), Qt::Key_Escape);
+    else QTest::mouseClick(editor.findChild<QPushButton*>("MMButton3"), Qt::LeftButton);
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(editor.result(), mrNo);
   }
@@ -184,7 +185,7 @@ TEST_F(AuthorDialogTest, HelpButtonsOpenTheirPages) {
   const struct {
     QToolButton* button;
     const char* page;
-  } cases[] = {{editor.MMButton4, "Authors"}, {chooser.MMButton4, "Authors"}, {form.MMButton4, "Quotes"}};
+  } cases[] = {{editor.findChild<QToolButton*>("MMButton4"), "Authors"}, {chooser.MMButton4, "Authors"}, {form.findChild<QToolButton*>("MMButton4"), "Quotes"}};
   for (const auto& c : cases) {
     THelpWindow::Instance()->Browser()->clear();
     QTest::mouseClick(c.button, Qt::LeftButton);

@@ -1,3 +1,4 @@
+// Tests of the author list: its order, opening authors, remembering the last one, delete and drops.
 #include <QAction>
 #include <QHeaderView>
 #include <QMimeData>

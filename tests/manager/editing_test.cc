@@ -64,26 +64,26 @@ class EditingTest : public TManagerTest {
 
   void TypeQuote(TQuoteForm& d, const std::string& author, const std::string& text, const std::string& year, bool bc,
                  const std::string& rating) {
-    if (d.edQName->isEnabled()) {
-      d.edQName->setFocus();
-      d.edQName->selectAll();
-      QTest::keyClicks(d.edQName, QString::fromStdString(author));
+    if (d.findChild<QLineEdit*>("edQName")->isEnabled()) {
+      d.findChild<QLineEdit*>("edQName")->setFocus();
+      d.findChild<QLineEdit*>("edQName")->selectAll();
+      QTest::keyClicks(d.findChild<QLineEdit*>("edQName"), QString::fromStdString(author));
     }
-    d.mQuote->setFocus();
-    d.mQuote->selectAll();
+    d.findChild<QPlainTextEdit*>("mQuote")->setFocus();
+    d.findChild<QPlainTextEdit*>("mQuote")->selectAll();
     const QStringList lines = QString::fromStdString(text).split('\n');
     for (int i = 0; i < lines.size(); ++i) {
-      if (i > 0) QTest::keyClick(d.mQuote, Qt::Key_Return);
-      QTest::keyClicks(d.mQuote, lines[i]);
+      if (i > 0) QTest::keyClick(d.findChild<QPlainTextEdit*>("mQuote"), Qt::Key_Return);
+      QTest::keyClicks(d.findChild<QPlainTextEdit*>("mQuote"), lines[i]);
     }
-    d.edQDate->setFocus();
-    d.edQDate->selectAll();
-    QTest::keyClicks(d.edQDate, QString::fromStdString(year));
-    d.cbBI->setChecked(bc);
-    d.seRate->setFocus();
-    d.seRate->selectAll();
-    QTest::keyClicks(d.seRate, QString::fromStdString(rating));
-    QTest::mouseClick(d.bSaveQ, Qt::LeftButton);
+    d.findChild<QLineEdit*>("edQDate")->setFocus();
+    d.findChild<QLineEdit*>("edQDate")->selectAll();
+    QTest::keyClicks(d.findChild<QLineEdit*>("edQDate"), QString::fromStdString(year));
+    d.findChild<QCheckBox*>("cbBI")->setChecked(bc);
+    d.findChild<QLineEdit*>("seRate")->setFocus();
+    d.findChild<QLineEdit*>("seRate")->selectAll();
+    QTest::keyClicks(d.findChild<QLineEdit*>("seRate"), QString::fromStdString(rating));
+    QTest::mouseClick(d.findChild<QPushButton*>("bSaveQ"), Qt::LeftButton);
   }
 
   struct TStored {
@@ -114,8 +114,8 @@ TEST_F(EditingTest, AddAuthorCreatesAnEmptyAuthorFileAndOpensIt) {
   ClickNode("Aphora/Categories/Poets/");
   WhenShown<TfEditAuthors>([](TfEditAuthors& d) {
     EXPECT_EQ(d.windowTitle(), "Kivo - Aphora / Add Author");
-    QTest::keyClicks(d.edAuthor, "Emily Dickinson");
-    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    QTest::keyClicks(d.findChild<QLineEdit*>("edAuthor"), "Emily Dickinson");
+    QTest::mouseClick(d.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
   });
   QTest::keyClick(&f, Qt::Key_F10);
   EXPECT_TRUE(fs::is_regular_file(Categories() + "Poets/Emily Dickinson.aphdb"));
@@ -133,8 +133,8 @@ TEST_F(EditingTest, AddQuotationsThroughTheEditorAlsoForANewAuthor) {
   ClickAuthor(0);
 
   WhenShown<TQuoteForm>([this](TQuoteForm& d) {
-    EXPECT_EQ(d.edQName->text(), "Seneca");
-    EXPECT_EQ(d.Edit1->text(), "Philosophers");
+    EXPECT_EQ(d.findChild<QLineEdit*>("edQName")->text(), "Seneca");
+    EXPECT_EQ(d.findChild<QLineEdit*>("Edit1")->text(), "Philosophers");
     TypeQuote(d, "Seneca", "Luck is what happens when preparation meets opportunity.", "50", false, "85");
   });
   QTest::keyClick(&f, Qt::Key_F11);
@@ -213,12 +213,12 @@ TEST_F(EditingTest, EditChangesTextYearAndRatingAndKeepsTheRest) {
   ClickAuthor(0);
   f.vstQuotes->selectRow(0);
   WhenShown<TQuoteForm>([this](TQuoteForm& d) {
-    EXPECT_FALSE(d.edQName->isEnabled());
-    EXPECT_FALSE(d.Button1->isEnabled());
-    EXPECT_EQ(d.mQuote->toPlainText(), "She walks in beauty");
-    EXPECT_EQ(d.edQDate->text(), "1814");
-    EXPECT_FALSE(d.cbBI->isChecked());
-    EXPECT_EQ(d.seRate->text(), "80");
+    EXPECT_FALSE(d.findChild<QLineEdit*>("edQName")->isEnabled());
+    EXPECT_FALSE(d.findChild<QToolButton*>("Button1")->isEnabled());
+    EXPECT_EQ(d.findChild<QPlainTextEdit*>("mQuote")->toPlainText(), "She walks in beauty");
+    EXPECT_EQ(d.findChild<QLineEdit*>("edQDate")->text(), "1814");
+    EXPECT_FALSE(d.findChild<QCheckBox*>("cbBI")->isChecked());
+    EXPECT_EQ(d.findChild<QLineEdit*>("seRate")->text(), "80");
     TypeQuote(d, "", "She walks in beauty, like the night", "1815", false, "90");
   });
   f.Actions.EditQuote->trigger();
@@ -251,7 +251,7 @@ TEST_F(EditingTest, EditKeepsARatingTheUserDidNotTouch) {
     ClickAuthor(0);
     f.vstQuotes->selectRow(0);
     WhenShown<TQuoteForm>([&](TQuoteForm& d) {
-      EXPECT_EQ(d.seRate->text(), QString::number(c.stored));
+      EXPECT_EQ(d.findChild<QLineEdit*>("seRate")->text(), QString::number(c.stored));
       TypeQuote(d, "", "She walks in beauty, like the night", "1814", false, c.typed);
     });
     f.Actions.EditQuote->trigger();
@@ -271,9 +271,9 @@ TEST_F(EditingTest, RenameAnAuthorRenamesTheFileAndReopensIt) {
   ClickAuthor(0);
   WhenShown<TfEditAuthors>([](TfEditAuthors& d) {
     EXPECT_EQ(d.windowTitle(), "Kivo - Aphora / Edit Author");
-    EXPECT_EQ(d.edAuthor->text(), "Byron");
-    d.edAuthor->setText("Lord Byron");
-    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(d.findChild<QLineEdit*>("edAuthor")->text(), "Byron");
+    d.findChild<QLineEdit*>("edAuthor")->setText("Lord Byron");
+    QTest::mouseClick(d.findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
   });
   f.Actions.EditAuthor->trigger();
   EXPECT_FALSE(fs::exists(Categories() + "Poets/Byron.aphdb"));

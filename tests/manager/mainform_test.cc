@@ -1,3 +1,5 @@
+// Tests of the main window: first start, the category tree, the status counts and the commands that
+// follow the focus.
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -15,7 +17,7 @@
 #include "tests/manager/dialog_test_util.h"
 #include "tests/manager/manager_fixture.h"
 #include "ui/dialoglook.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 
 namespace aphora::test {
 namespace {

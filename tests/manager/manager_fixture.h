@@ -21,7 +21,7 @@
 #include "manager/mainwindow/mainform.h"
 #include "ui/messages.h"
 #include "platform/program.h"
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 #include "platform/registry.h"
 #include "tests/library/author_files.h"
 #include "tests/platform/test_folder.h"

@@ -362,7 +362,7 @@ TEST_F(OrganizerTest, SingleLineAndBestFitSizeTheRowsOfEachGrid) {
   ClickCategory("Aphora/Categories/Poets/");
   ClickOrgAuthor("Byron");
   AddRow(0);
-  const int line = TextLineHeight(QuoteFont({}));
+  const int line = TextLineHeight(ScreenFont({}));
   const auto settle = [] {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   };

@@ -1,3 +1,5 @@
+// Tests of the pictures: every one draws at menu and toolbar sizes, and the splash at its window's
+// size.
 #include "ui/pictures.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the main window's quotation commands: sorting, delete, font, export, copy and selection.
 #include <QAction>
 #include <QClipboard>
 #include <QFontDialog>
@@ -269,7 +270,7 @@ TEST_F(QuoteCommandsTest, CancelStopsTheFontRunAndKeepsTheRowsDone) {
   t.SetIndexName("ByQTextName");
   int done = 0;
   for (t.First(); !t.Eof(); t.Next()) {
-    const TGridFont stored = ReadGridFont(t);
+    const TStoredFont stored = ReadGridFont(t);
     const bool changed = stored.Name == "DejaVu Serif";
     // The rows are done in order: a changed row after an unchanged one would be a row skipped.
     if (changed) {
@@ -296,12 +297,12 @@ TEST_F(QuoteCommandsTest, CancelStopsTheFontRunAndKeepsTheRowsDone) {
 TEST_F(QuoteCommandsTest, FontDialogOpensAtTheQuotationsFontAndOkKeepsIt) {
   TMainForm& f = StartWithFive();
   SelectRows({1});
-  TGridFont stored;
+  TStoredFont stored;
   stored.Name = "DejaVu Serif";
   stored.Size = -15;
   stored.Bold = true;
   stored.Color = 0x332211;
-  f.SetQuoteFont({1}, QuoteFont(stored), ToQColor(stored.Color));
+  f.SetQuoteFont({1}, ScreenFont(stored), ToQColor(stored.Color));
   QFont shown;
   QTimer::singleShot(50, [&] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());

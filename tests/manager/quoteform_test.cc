@@ -1,3 +1,4 @@
+// Tests of the quotation editor: its fields' rules, Save, Cancel and the year and rating boxes.
 #include "manager/dialogs/quoteform.h"
 
 #include <gtest/gtest.h>
@@ -82,9 +83,9 @@ class QuoteFormTest : public ::testing::Test {
   // A form filled as the main window fills it for a new quotation.
   std::unique_ptr<TQuoteForm> NewForm(const std::string& author = "Plato", const std::string& text = "Know thyself") {
     auto form = std::make_unique<TQuoteForm>(nullptr, Help(), Categ());
-    form->edQName->setText(QString::fromStdString(author));
+    form->findChild<QLineEdit*>("edQName")->setText(QString::fromStdString(author));
     form->SetQuoteText(text);
-    form->Edit1->setText(QStringLiteral("Poets"));
+    form->findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("Poets"));
     form->Changed = false;
     return form;
   }
@@ -124,7 +125,7 @@ TEST_F(QuoteFormTest, SaveChecksTheInputAndClosesWithYesOnlyWhenTheAuthorIsKnown
     ShowActive(*form);
     messages_.Asked.clear();
     messages_.Answers.assign(c.answers.begin(), c.answers.end());
-    QTest::mouseClick(form->bSaveQ, Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QPushButton*>("bSaveQ"), Qt::LeftButton);
 
     std::vector<std::string> topics;
     for (const TAppMessage& m : messages_.Asked) topics.push_back(m.Topic);
@@ -132,8 +133,8 @@ TEST_F(QuoteFormTest, SaveChecksTheInputAndClosesWithYesOnlyWhenTheAuthorIsKnown
     EXPECT_EQ(form->isVisible(), !c.closes);
     EXPECT_EQ(form->result(), c.closes ? int(mrYes) : 0);
     // Whatever happens, the input stays as it was (but for the blank author's "Unknown").
-    EXPECT_EQ(form->edQName->text().toStdString(), c.authorAfter);
-    EXPECT_EQ(form->mQuote->toPlainText(), QString::fromStdString(c.text).replace("\r\n", "\n"));
+    EXPECT_EQ(form->findChild<QLineEdit*>("edQName")->text().toStdString(), c.authorAfter);
+    EXPECT_EQ(form->findChild<QPlainTextEdit*>("mQuote")->toPlainText(), QString::fromStdString(c.text).replace("\r\n", "\n"));
   }
 }
 
@@ -150,7 +151,7 @@ TEST_F(QuoteFormTest, SaveAsksInTheDialogsOwnWords) {
             "The author, Seneca, appears to be a new author.\r\rWould you like to create this new author?");
   EXPECT_EQ(messages_.Asked[1].HelpFile, Help());
 
-  form->edQName->setText(QStringLiteral("a/b"));
+  form->findChild<QLineEdit*>("edQName")->setText(QStringLiteral("a/b"));
   messages_.Answers = {mrYes};
   messages_.Asked.clear();
   form->bSaveQClick();
@@ -166,19 +167,19 @@ TEST_F(QuoteFormTest, CancelAndEscAskOnlyAfterTheUserChangedSomething) {
   const std::string abort = "Are you sure you want to abort any changes to this quote?";
   using TAction = std::function<void(TQuoteForm&)>;
   const TAction nothing = [](TQuoteForm&) {};
-  const TAction typeText = [](TQuoteForm& f) { QTest::keyClicks(f.mQuote, " and the world"); };
+  const TAction typeText = [](TQuoteForm& f) { QTest::keyClicks(f.findChild<QPlainTextEdit*>("mQuote"), " and the world"); };
   const TAction typeYear = [](TQuoteForm& f) {
-    f.edQDate->setFocus();
-    QTest::keyClicks(f.edQDate, "44");
+    f.findChild<QLineEdit*>("edQDate")->setFocus();
+    QTest::keyClicks(f.findChild<QLineEdit*>("edQDate"), "44");
   };
-  const TAction tickBc = [](TQuoteForm& f) { QTest::mouseClick(f.cbBI, Qt::LeftButton); };
-  const TAction arrowUp = [](TQuoteForm& f) { QTest::mouseClick(f.udRate->UpButton, Qt::LeftButton); };
+  const TAction tickBc = [](TQuoteForm& f) { QTest::mouseClick(f.findChild<QCheckBox*>("cbBI"), Qt::LeftButton); };
+  const TAction arrowUp = [](TQuoteForm& f) { QTest::mouseClick(f.findChild<TUpDown*>("udRate")->UpButton, Qt::LeftButton); };
   // What the caller or the author chooser puts in while the memo holds the focus is no change.
   const TAction byCode = [](TQuoteForm& f) {
-    f.edQName->setText(QStringLiteral("Homer"));
-    f.edQDate->setText(QStringLiteral("800"));
-    f.udRate->SetPosition(90);
-    f.cbBI->setChecked(true);
+    f.findChild<QLineEdit*>("edQName")->setText(QStringLiteral("Homer"));
+    f.findChild<QLineEdit*>("edQDate")->setText(QStringLiteral("800"));
+    f.findChild<TUpDown*>("udRate")->SetPosition(90);
+    f.findChild<QCheckBox*>("cbBI")->setChecked(true);
   };
   const struct {
     const char* what;
@@ -201,12 +202,12 @@ TEST_F(QuoteFormTest, CancelAndEscAskOnlyAfterTheUserChangedSomething) {
     SCOPED_TRACE(c.what);
     auto form = NewForm();
     ShowActive(*form);
-    ASSERT_TRUE(form->mQuote->hasFocus());
+    ASSERT_TRUE(form->findChild<QPlainTextEdit*>("mQuote")->hasFocus());
     c.change(*form);
     messages_.Asked.clear();
     messages_.Answers.assign(c.answers.begin(), c.answers.end());
     if (c.esc) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    else QTest::mouseClick(form->bCancelQ, Qt::LeftButton);
+    else QTest::mouseClick(form->findChild<QPushButton*>("bCancelQ"), Qt::LeftButton);
 
     ASSERT_EQ(messages_.Asked.size(), c.question ? 1u : 0u);
     if (c.question) {
@@ -222,7 +223,7 @@ TEST_F(QuoteFormTest, CancelAndEscAskOnlyAfterTheUserChangedSomething) {
 TEST_F(QuoteFormTest, YearAndRatingBoxesTakeDigitsAndThreeMarksOnly) {
   auto form = NewForm();
   ShowActive(*form);
-  for (QLineEdit* box : {form->edQDate, form->seRate}) {
+  for (QLineEdit* box : {form->findChild<QLineEdit*>("edQDate"), form->findChild<QLineEdit*>("seRate")}) {
     box->clear();
     box->setFocus();
     QTest::keyClicks(box, "a1 b-%x");
@@ -232,9 +233,9 @@ TEST_F(QuoteFormTest, YearAndRatingBoxesTakeDigitsAndThreeMarksOnly) {
     QTest::keyClicks(box, "'.");
     EXPECT_EQ(box->text(), "1'.");
   }
-  form->edQDate->clear();
-  QTest::keyClicks(form->edQDate, "123456789012");
-  EXPECT_EQ(form->edQDate->text(), "1234567890");  // ten characters at most
+  form->findChild<QLineEdit*>("edQDate")->clear();
+  QTest::keyClicks(form->findChild<QLineEdit*>("edQDate"), "123456789012");
+  EXPECT_EQ(form->findChild<QLineEdit*>("edQDate")->text(), "1234567890");  // ten characters at most
 }
 
 TEST_F(QuoteFormTest, RatingArrowsStepWithinZeroToHundred) {
@@ -248,23 +249,23 @@ TEST_F(QuoteFormTest, RatingArrowsStepWithinZeroToHundred) {
       {"0", -1, "0"}, {"5", 1, "6"}, {"7", -2, "5"}, {"99", 3, "100"}, {"999", 1, "100"}, {"5%", 1, "1"},
   };
   for (const auto& c : cases) {
-    form->seRate->setText(c.start);
-    QToolButton* arrow = c.clicks > 0 ? form->udRate->UpButton : form->udRate->DownButton;
+    form->findChild<QLineEdit*>("seRate")->setText(c.start);
+    QToolButton* arrow = c.clicks > 0 ? form->findChild<TUpDown*>("udRate")->UpButton : form->findChild<TUpDown*>("udRate")->DownButton;
     for (int i = 0; i < std::abs(c.clicks); ++i) QTest::mouseClick(arrow, Qt::LeftButton);
-    EXPECT_EQ(form->seRate->text(), c.end) << c.start << " by " << c.clicks;
+    EXPECT_EQ(form->findChild<QLineEdit*>("seRate")->text(), c.end) << c.start << " by " << c.clicks;
   }
   // The keyboard's arrows in the box step it too.
-  form->seRate->setText("50");
-  QTest::keyClick(form->seRate, Qt::Key_Up);
-  EXPECT_EQ(form->seRate->text(), "51");
-  form->udRate->SetPosition(250);
-  EXPECT_EQ(form->seRate->text(), "100");
+  form->findChild<QLineEdit*>("seRate")->setText("50");
+  QTest::keyClick(form->findChild<QLineEdit*>("seRate"), Qt::Key_Up);
+  EXPECT_EQ(form->findChild<QLineEdit*>("seRate")->text(), "51");
+  form->findChild<TUpDown*>("udRate")->SetPosition(250);
+  EXPECT_EQ(form->findChild<QLineEdit*>("seRate")->text(), "100");
 }
 
 TEST_F(QuoteFormTest, AltDownChoosesTheAuthorUnlessTheNameIsFixed) {
   auto form = NewForm("");
   ShowActive(*form);
-  form->edQName->setFocus();
+  form->findChild<QLineEdit*>("edQName")->setFocus();
   auto chooseRow = [](int row) {
     QTimer::singleShot(0, [row] {
       auto* chooser = dynamic_cast<TfChooseAuthor*>(QApplication::activeModalWidget());
@@ -274,20 +275,20 @@ TEST_F(QuoteFormTest, AltDownChoosesTheAuthorUnlessTheNameIsFixed) {
     });
   };
   chooseRow(1);
-  QTest::keyClick(form->edQName, Qt::Key_Down, Qt::AltModifier);
-  EXPECT_EQ(form->edQName->text(), "Plato");
+  QTest::keyClick(form->findChild<QLineEdit*>("edQName"), Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(form->findChild<QLineEdit*>("edQName")->text(), "Plato");
   EXPECT_TRUE(form->Changed);  // put in while the name box held the focus
 
   // The button takes the focus, so what the chooser puts in then is no change.
   form->Changed = false;
   chooseRow(0);
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-  EXPECT_EQ(form->edQName->text(), "Homer");
+  QTest::mouseClick(form->findChild<QToolButton*>("Button1"), Qt::LeftButton);
+  EXPECT_EQ(form->findChild<QLineEdit*>("edQName")->text(), "Homer");
   EXPECT_FALSE(form->Changed);
 
   // Editing: the name box and the button are disabled, and Alt+Down opens nothing.
-  form->edQName->setEnabled(false);
-  form->Button1->setEnabled(false);
+  form->findChild<QLineEdit*>("edQName")->setEnabled(false);
+  form->findChild<QToolButton*>("Button1")->setEnabled(false);
   bool opened = false;
   QTimer::singleShot(0, [&opened] {
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -295,10 +296,10 @@ TEST_F(QuoteFormTest, AltDownChoosesTheAuthorUnlessTheNameIsFixed) {
       dialog->reject();
     }
   });
-  QTest::keyClick(form->edQName, Qt::Key_Down, Qt::AltModifier);
+  QTest::keyClick(form->findChild<QLineEdit*>("edQName"), Qt::Key_Down, Qt::AltModifier);
   QTest::qWait(10);
   EXPECT_FALSE(opened);
-  EXPECT_EQ(form->edQName->text(), "Homer");
+  EXPECT_EQ(form->findChild<QLineEdit*>("edQName")->text(), "Homer");
 }
 
 TEST_F(QuoteFormTest, RemembersItsPlaceButShowsCentred) {
@@ -324,7 +325,7 @@ TEST_F(QuoteFormTest, RemembersItsPlaceButShowsCentred) {
 
 TEST_F(QuoteFormTest, GivesTheTextBackWithCrLfLineBreaks) {
   auto form = NewForm("Plato", "First line\r\nsecond line\nthird");
-  EXPECT_EQ(form->mQuote->toPlainText(), "First line\nsecond line\nthird");
+  EXPECT_EQ(form->findChild<QPlainTextEdit*>("mQuote")->toPlainText(), "First line\nsecond line\nthird");
   EXPECT_EQ(form->QuoteText(), "First line\r\nsecond line\r\nthird");
 }
 

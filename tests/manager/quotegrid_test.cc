@@ -1,4 +1,5 @@
-#include "manager/mainwindow/quotegrid.h"
+// Tests of the quote grid: its texts and font, text layout, the rows it shows and their heights.
+#include "manager/panes/quotegrid.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,16 @@ namespace {
 using namespace kivo;
 
 struct TQuote {
-  TQuote(std::string text, int64_t year = 0, int64_t rating = 0, TGridFont font = {})
+  TQuote(std::string text, int64_t year = 0, int64_t rating = 0, TStoredFont font = {})
       : Text(std::move(text)), Year(year), Rating(rating), Font(std::move(font)) {}
   std::string Text;
   int64_t Year;
   int64_t Rating;
-  TGridFont Font;
+  TStoredFont Font;
 };
 
-TGridFont Font(const std::string& name, int64_t size) {
-  TGridFont font;
+TStoredFont Font(const std::string& name, int64_t size) {
+  TStoredFont font;
   font.Name = name;
   font.Size = size;
   return font;
@@ -67,29 +68,29 @@ TEST(QuoteGridTexts, ChoosesTheIndexOfASortState) {
 
 TEST(QuoteGridFont, MapsTheStoredFontToAScreenFont) {
   const struct {
-    TGridFont stored;
+    TStoredFont stored;
     const char* family;
     int pixels;
   } cases[] = {
-      {TGridFont{}, "Verdana", 11},
+      {TStoredFont{}, "Verdana", 11},
       {Font("", -11), "Verdana", 11},
       {Font("DejaVu Serif", -20), "DejaVu Serif", 20},
       {Font("Liberation Sans", 0), "Liberation Sans", 11},
   };
   for (const auto& c : cases) {
-    const QFont font = QuoteFont(c.stored);
+    const QFont font = ScreenFont(c.stored);
     EXPECT_EQ(font.family(), c.family);
     EXPECT_EQ(font.pixelSize(), c.pixels) << c.family;
   }
 
-  TGridFont all = Font("Verdana", -12);
+  TStoredFont all = Font("Verdana", -12);
   all.Bold = all.Under = all.Strike = all.Italic = true;
-  const QFont styled = QuoteFont(all);
+  const QFont styled = ScreenFont(all);
   EXPECT_TRUE(styled.bold() && styled.underline() && styled.strikeOut() && styled.italic());
-  EXPECT_FALSE(QuoteFont({}).bold() || QuoteFont({}).underline() || QuoteFont({}).strikeOut() || QuoteFont({}).italic());
+  EXPECT_FALSE(ScreenFont({}).bold() || ScreenFont({}).underline() || ScreenFont({}).strikeOut() || ScreenFont({}).italic());
 
   // A positive size is the whole cell: the characters come out smaller, the cell as asked.
-  const QFont cell = QuoteFont(Font("DejaVu Sans", 30));
+  const QFont cell = ScreenFont(Font("DejaVu Sans", 30));
   EXPECT_LT(cell.pixelSize(), 30);
   EXPECT_NEAR(QFontMetrics(cell).height(), 30, 2);
 }
@@ -99,31 +100,31 @@ TEST(QuoteGridFont, StoresTheFontChosenInTheDialog) {
   chosen.setPixelSize(15);
   chosen.setItalic(true);
   chosen.setStrikeOut(true);
-  const TGridFont stored = GridFontOf(chosen, QColor(0x12, 0x34, 0x56));
-  TGridFont expected = Font("DejaVu Serif", -15);
+  const TStoredFont stored = StoredFontOf(chosen, QColor(0x12, 0x34, 0x56));
+  TStoredFont expected = Font("DejaVu Serif", -15);
   expected.Color = 0x563412;
   expected.Strike = expected.Italic = true;
   EXPECT_EQ(stored, expected);
-  EXPECT_EQ(QuoteFont(stored), chosen);
+  EXPECT_EQ(ScreenFont(stored), chosen);
 
   QFont points("Verdana");
   points.setPointSize(9);  // 12 pixels at 96 dots per inch
-  EXPECT_EQ(GridFontOf(points, Qt::black).Size, -12);
+  EXPECT_EQ(StoredFontOf(points, Qt::black).Size, -12);
 
   // The font list may name a face with its foundry; the record keeps the plain face name.
-  EXPECT_EQ(GridFontOf(QFont("P052 [urw]"), Qt::black).Name, "P052");
-  EXPECT_EQ(GridFontOf(QFont("Nimbus Sans [URW]"), Qt::black).Name, "Nimbus Sans");
+  EXPECT_EQ(StoredFontOf(QFont("P052 [urw]"), Qt::black).Name, "P052");
+  EXPECT_EQ(StoredFontOf(QFont("Nimbus Sans [URW]"), Qt::black).Name, "Nimbus Sans");
 
   // The dialog is opened in points at the stored font, and OK without a change stores it again.
-  for (const TGridFont& font : {Font("Verdana", -11), Font("DejaVu Serif", -15), Font("DejaVu Sans", -40)}) {
+  for (const TStoredFont& font : {Font("Verdana", -11), Font("DejaVu Serif", -15), Font("DejaVu Sans", -40)}) {
     const QFont dialog = FontDialogFont(font);
     EXPECT_DOUBLE_EQ(dialog.pointSizeF(), -font.Size * 72.0 / 96) << font.Name;
-    EXPECT_EQ(GridFontOf(dialog, Qt::black), font) << font.Name;
+    EXPECT_EQ(StoredFontOf(dialog, Qt::black), font) << font.Name;
   }
 }
 
 TEST(QuoteGridLayout, FitsOrCutsTheText) {
-  const QFont font = QuoteFont({});
+  const QFont font = ScreenFont({});
   const int line = TextLineHeight(font);
   const QRect cell(10, 100, 300, 31);
   const QString longText = QString("Of all the words of tongue and pen ").repeated(12);
@@ -141,7 +142,7 @@ TEST(QuoteGridLayout, FitsOrCutsTheText) {
   EXPECT_EQ(cut.TextRect.height(), 3 * line);
   EXPECT_EQ(cut.RowHeight, 3 * line + 8);
   // A bigger font makes the lines of its own quotation higher.
-  EXPECT_GT(LayoutQuoteText(QuoteFont(Font("", -22)), longText, cell, 3).RowHeight, cut.RowHeight);
+  EXPECT_GT(LayoutQuoteText(ScreenFont(Font("", -22)), longText, cell, 3).RowHeight, cut.RowHeight);
 }
 
 class QuoteGridTest : public ::testing::Test {
@@ -270,10 +271,10 @@ TEST_F(QuoteGridTest, RowsFitTheirTextOrTheChosenLines) {
   Add({{"A short one"}, {longText}, {"Tall", 0, 0, Font("", -30)}});
   Open();
   Settle();
-  const int line = TextLineHeight(QuoteFont({}));
+  const int line = TextLineHeight(ScreenFont({}));
   EXPECT_EQ(grid.rowHeight(0), 22);
   EXPECT_EQ(grid.rowHeight(1), 4 * line + 8);
-  EXPECT_EQ(grid.rowHeight(2), std::max(22, TextLineHeight(QuoteFont(Font("", -30))) + 8));
+  EXPECT_EQ(grid.rowHeight(2), std::max(22, TextLineHeight(ScreenFont(Font("", -30))) + 8));
 
   grid.SetVisibleQuoteLines(3);
   EXPECT_EQ(grid.rowHeight(0), 3 * line + 4);  // until painted
@@ -305,7 +306,7 @@ TEST_F(QuoteGridTest, KeptRowHeightsFollowTheTextTheFontTheWidthAndTheSort) {
   Add({{"A short one"}, {"B " + twoLines}});
   Open();
   Settle();
-  const int line = TextLineHeight(QuoteFont({}));
+  const int line = TextLineHeight(ScreenFont({}));
   EXPECT_EQ(grid.rowHeight(0), 22);
   EXPECT_EQ(grid.rowHeight(1), 2 * line + 8);
   EXPECT_EQ(grid.MeasuredQuoteCount(), 2u);
@@ -325,7 +326,7 @@ TEST_F(QuoteGridTest, KeptRowHeightsFollowTheTextTheFontTheWidthAndTheSort) {
   table.Post();
   grid.viewport()->update();
   Settle();
-  EXPECT_EQ(grid.rowHeight(0), std::max(22, TextLineHeight(QuoteFont(Font("", -30))) + 8));
+  EXPECT_EQ(grid.rowHeight(0), std::max(22, TextLineHeight(ScreenFont(Font("", -30))) + 8));
   ASSERT_TRUE(grid.Model()->GotoRow(1));
   table.Edit();
   table.FieldByName("QText").SetAsString("B " + twoLines + "\r\nAnd all that's best of dark and bright");
@@ -339,7 +340,7 @@ TEST_F(QuoteGridTest, KeptRowHeightsFollowTheTextTheFontTheWidthAndTheSort) {
   grid.viewport()->update();
   Settle();
   EXPECT_EQ(grid.rowHeight(0), 3 * line + 8);
-  EXPECT_EQ(grid.rowHeight(1), std::max(22, TextLineHeight(QuoteFont(Font("", -30))) + 8));
+  EXPECT_EQ(grid.rowHeight(1), std::max(22, TextLineHeight(ScreenFont(Font("", -30))) + 8));
 
   grid.SetVisibleQuoteLines(1);
   Settle();
@@ -357,9 +358,9 @@ TEST_F(QuoteGridTest, ALongQuotationIsDrawnWhereverTheViewShowsIt) {
   Add({{text}, {"Z after"}});
   Open();
   Settle();
-  const QFont font = QuoteFont({});
+  const QFont font = ScreenFont({});
   const QRect cell(0, 0, grid.columnWidth(qcText), 32);
-  const int wholeText = LayoutQuoteText(font, DisplayText(text), cell, 0).RowHeight;
+  const int wholeText = LayoutQuoteText(font, TextWithLineBreaks(text), cell, 0).RowHeight;
   EXPECT_NEAR(grid.rowHeight(0), wholeText, TextLineHeight(font));
   EXPECT_GT(grid.rowHeight(0), 3 * grid.viewport()->height());
 
@@ -438,8 +439,8 @@ double CellContrast(const QImage& image, const QRect& cell) {
 }
 
 TEST_F(QuoteGridTest, EveryCellReadsInALightAndADarkPalette) {
-  TGridFont black;
-  TGridFont navy;
+  TStoredFont black;
+  TStoredFont navy;
   navy.Color = clNavy;
   Add({{"Alpha", 1999, 50, black}, {"Beta", 1820, 60, navy}, {"Gamma", -300, 70, black}, {"Delta", 2001, 80, navy}});
   Open();
@@ -627,7 +628,7 @@ TEST_F(QuoteGridTest, ColumnsKeepTheirWidthsPositionsAndSwitches) {
   QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, edge(qcRating));
   const int fitted = grid.columnWidth(qcRating);
   EXPECT_LT(fitted, 200);
-  EXPECT_GE(fitted, QFontMetrics(QuoteFont({})).horizontalAdvance("100 %") + 4);
+  EXPECT_GE(fitted, QFontMetrics(ScreenFont({})).horizontalAdvance("100 %") + 4);
   QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, edge(qcYear));
   EXPECT_EQ(grid.columnWidth(qcYear), 70);
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <set>
 
+#include "library/quotes.h"
 #include "tests/manager/dialog_test_util.h"
 #include "tests/manager/manager_fixture.h"
 
@@ -23,7 +24,7 @@ TEST(RandomQuoteText, LineBreaksBecomeCrLf) {
       {"a\nb\rc", "a\r\nb\r\nc"},
       {"a\n\r\nb\r", "a\r\n\r\nb\r\n"},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(WithCrLf(in), out) << in;
+  for (const auto& [in, out] : cases) EXPECT_EQ(StoredLineBreaks(in), out) << in;
 }
 
 class RandomQuoteTest : public TManagerTest {

@@ -1,3 +1,4 @@
+// Tests of the autostart entry that stands for the Run value.
 #include "platform/autostart.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the single-instance marker: one holder at a time across processes, and the folders it
+// may live in.
 #include "platform/instancemarker.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Tests of the program's folders and of starting other programs.
 #include "platform/program.h"
 
 #include <gtest/gtest.h>

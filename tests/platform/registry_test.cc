@@ -1,3 +1,5 @@
+// Tests of the registry file: its text, keys and values, other writers of the same file, and
+// damaged files.
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the screen saver's password check and password change through the system folder's
+// libraries.
 #include "platform/saverservices.h"
 
 #include <gtest/gtest.h>

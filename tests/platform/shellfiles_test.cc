@@ -1,3 +1,5 @@
+// Tests of the shell file operations: delete, move and rename, with rename-on-collision and moves
+// across file systems.
 #include "platform/shellfiles.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// Tests of the screen saver's show: the text's motion, the mouse rule, the order of the quotations
+// and the screens it covers.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -7,7 +9,7 @@
 
 #include "saver/motion.h"
 #include "saver/scrn.h"
-#include "ui/storedfont.h"
+#include "ui/quotelook.h"
 #include "tests/saver/saver_fixture.h"
 
 namespace aphora {

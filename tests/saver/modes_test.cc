@@ -1,3 +1,4 @@
+// Tests of the screen saver's modes as its command line chooses them, and of its starting settings.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// Tests of the screen saver's settings dialog: its defaults, OK, Cancel and Test.
 #include "saver/setup.h"
 
 #include <gtest/gtest.h>

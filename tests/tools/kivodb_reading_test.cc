@@ -17,12 +17,12 @@ extern char** environ;
 namespace {
 
 using kivo::test::CommitsWait;
-using kivo::test::TempDir;
+using aphora::test::TTestFolder;
 
 // A table whose listing is far larger than a pipe holds, so a dump into a pipe nobody reads stops
 // in the middle of its pass.
-std::string LongTable(const TempDir& dir) {
-  const std::string file = dir.File("long.kdb");
+std::string LongTable(const TTestFolder& dir) {
+  const std::string file = dir / "long.kdb";
   kivo::TKivoDB db;
   EXPECT_TRUE(db.CreateDatabase(file));
   db.SetDatabaseName(file);
@@ -45,7 +45,7 @@ std::string LongTable(const TempDir& dir) {
 }
 
 TEST(KivodbReading, ADumpHoldsOneReadLockFromItsFirstRecordToItsLast) {
-  TempDir dir;
+  TTestFolder dir;
   const std::string file = LongTable(dir);
   for (const std::vector<std::string>& order : {std::vector<std::string>{}, {"--index", "ByName"}}) {
     int out[2];

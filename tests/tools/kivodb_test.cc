@@ -48,7 +48,7 @@ constexpr const char* kLocale = "en_US.UTF-8";
   return U_SUCCESS(status);
 }();
 
-using kivo::test::TempDir;
+using aphora::test::TTestFolder;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -66,10 +66,10 @@ struct Result {
 };
 
 // Standard output goes to `stdoutTo` when given (and is then not read back), else to a file of the test's.
-Result RunTool(const TempDir& dir, const Args& args, const std::string& input, const std::string& locale = kLocale,
+Result RunTool(const TTestFolder& dir, const Args& args, const std::string& input, const std::string& locale = kLocale,
                const std::string& stdoutTo = "") {
-  const std::string in = dir.File("stdin"), out = stdoutTo.empty() ? dir.File("stdout") : stdoutTo,
-                    err = dir.File("stderr");
+  const std::string in = dir / "stdin", out = stdoutTo.empty() ? dir / "stdout" : stdoutTo,
+                    err = dir / "stderr";
   WriteFile(in, input);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -192,8 +192,8 @@ class KivodbTest : public ::testing::Test {
     return text;
   }
 
-  TempDir dir_;
-  const std::string db_ = dir_.File("author.kdb");
+  TTestFolder dir_;
+  const std::string db_ = dir_ / "author.kdb";
 };
 
 TEST_F(KivodbTest, SchemaOfTheAuthorFile) {
@@ -639,9 +639,9 @@ TEST_F(KivodbTest, EngineErrorsExitWith1AndShowTheEnginesMessage) {
       {{"update", db_, "T", "99"}, "{}", "Record 99 not found"},
       {{"delete", db_, "T", "99"}, "", "Record 99 not found"},
       {{"insert", db_, "T"}, "{\"ID\": 1}\n", "Invalid unique field value '1'"},
-      {{"schema", dir_.File("missing.kdb")}, "", "Cannot open file " + dir_.File("missing.kdb")},
+      {{"schema", dir_ / "missing.kdb"}, "", "Cannot open file " + dir_ / "missing.kdb"},
       {{"create", db_}, "", "already exists"},
-      {{"create", dir_.File("no/such/folder.kdb")}, "", "Cannot create database file"},
+      {{"create", dir_ / "no/such/folder.kdb"}, "", "Cannot create database file"},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.args, c.input);
@@ -743,7 +743,7 @@ TEST_F(KivodbTest, InputThatWouldBeLostOrCrashTheToolIsRefused) {
   Ok({"create", db_});
   Ok({"create-table", db_, "T", "ID:AutoInc", "Name:String:10", "A:Integer", "B:Integer", "C:Integer", "D:Integer",
       "E:Integer", "F:Integer", "G:Integer", "H:Integer"});
-  const std::string fifo = dir_.File("fifo");
+  const std::string fifo = dir_ / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     Args args;

@@ -1,3 +1,5 @@
+// Tests of the help window: topics given with backslashes, a missing page, back, forward and home,
+// and help opened from modal dialogs.
 #include "ui/helpwindow.h"
 
 #include <gtest/gtest.h>

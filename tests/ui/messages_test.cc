@@ -1,3 +1,5 @@
+// Tests of the message dialog: its kinds, buttons, text and footer, its modality, and the answers
+// it gives back.
 #include "ui/messages.h"
 
 #include <gtest/gtest.h>

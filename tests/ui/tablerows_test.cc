@@ -23,8 +23,8 @@ struct TRows : TTableRowModel {
 // While the scope lasts, another program's commit waits; when the lock cannot be had (a commit
 // outlasts the wait), the scope gives up quietly, holds nothing, and the rows read alone.
 TEST(PaintReadScope, HoldsTheLockForThePaintOrLeavesTheRowsToReadAlone) {
-  kivo::test::TempDir dir;
-  const std::string file = dir.File("t.kdb");
+  aphora::test::TTestFolder dir;
+  const std::string file = dir / "t.kdb";
   kivo::TKivoDB db;
   ASSERT_TRUE(db.CreateDatabase(file));
   db.SetDatabaseName(file);

@@ -1,11 +1,15 @@
-// Stored fonts to screen fonts and back.
-#include "ui/storedfont.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The look of a quotation: stored fonts to screen fonts and back, its texts and its layout.
+#include "ui/quotelook.h"
+
+#include <QCoreApplication>
 
 #include <QRegularExpression>
 #include <QFontMetrics>
 #include <algorithm>
 #include <cmath>
 
+#include "library/quotes.h"
 #include "library/saversettings.h"
 
 namespace aphora {
@@ -53,12 +57,42 @@ TStoredFont StoredFontOf(const QFont& font, const QColor& color) {
   return stored;
 }
 
-QString TextWithLineBreaks(const std::string& stored) {
-  QString text = QString::fromStdString(stored);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text;
+QString TextWithLineBreaks(const std::string& stored) { return QString::fromStdString(PlainLineBreaks(stored)); }
+
+QString YearText(int64_t year) {
+  if (year == 0) return {};
+  // Shown in the user's language; files keep the library's own form (PlainYearText).
+  return year < 0 ? QString::number(-year) + QCoreApplication::translate("TQuoteModel", " BC")
+                  : QString::number(year) + QCoreApplication::translate("TQuoteModel", " AD");
 }
+
+QString RatingText(int64_t rating) { return rating == 0 ? QString() : QString::number(rating) + " %"; }
+
+QFont FontDialogFont(const TStoredFont& stored) {
+  QFont font = ScreenFont(stored);
+  font.setPointSizeF(font.pixelSize() * 72.0 / 96);
+  return font;
+}
+
+int TextLineHeight(const QFont& font) { return QFontMetrics(font).lineSpacing(); }
+
+TQuoteTextLayout LayoutQuoteText(const QFont& font, const QString& text, const QRect& cell, int lines) {
+  const QRect area = cell.marginsRemoved(kQuoteTextInset);
+  const int width = std::max(1, area.width());
+  TQuoteTextLayout layout;
+  if (lines > 0) {
+    const int textHeight = TextLineHeight(font) * lines;
+    layout.RowHeight = textHeight + kQuoteRowPadding;
+    layout.TextRect = QRect(area.left(), area.top(), width, textHeight);
+  } else {
+    const QRect measured = QFontMetrics(font).boundingRect(QRect(area.left(), area.top(), width, 1 << 24),
+                                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    layout.RowHeight = std::max(kMinQuoteRowHeight, measured.height() + kQuoteRowPadding);
+    layout.TextRect = QRect(area.left(), area.top(), width, measured.height());
+  }
+  return layout;
+}
+
 
 TStoredFont SaverFont(const TSaverSettings& s) {
   return {s.SsFontName, s.SsFontColor, s.SsFontSize, s.SsFontBold, s.SsFontUnder, s.SsFontStrike, s.SsFontItalic};

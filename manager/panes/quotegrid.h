@@ -18,7 +18,7 @@
 
 #include "library/settings.h"
 #include "ui/colors.h"
-#include "ui/storedfont.h"
+#include "ui/quotelook.h"
 #include "ui/tablerows.h"
 
 namespace kivo {
@@ -31,43 +31,9 @@ namespace aphora {
 enum TQuoteColumn { qcAuthor = 0, qcText = 1, qcYear = 2, qcRating = 3 };
 inline constexpr int kQuoteColumns = 4;
 
-// A stored text for the screen: stored texts separate lines with CR LF, the painter breaks at LF.
-QString DisplayText(const std::string& stored);
-// "44 BC" for -44, "1999 AD" for 1999, "" for 0; "75 %" for a rating of 75, "" for 0.
-QString YearText(int64_t year);
-QString RatingText(int64_t rating);
-
 // The index that shows the rows sorted by `column` in the given direction: "ByQTextName",
 // "ByQTextNameDesc", "ByYear", ... ; "" for a column that does not sort.
 std::string IndexForSort(int column, bool ascending);
-
-// The font a quotation is shown in, as its record keeps it (the SG fields).
-using TGridFont = TStoredFont;
-
-// The SG fields of the cursor's current record, and the other way round into the record being
-// edited.
-TGridFont ReadGridFont(const kivo::TDataSet& table);
-void WriteGridFont(kivo::TDataSet& table, const TGridFont& font);
-// The screen font for a stored grid font; TGridFont{} gives the grid's default font, Verdana with
-// 11-pixel characters.
-QFont QuoteFont(const TGridFont& font);
-// What a font chosen in the font dialog stores: its plain face name (without the foundry the font
-// list may add, as in "P052 [urw]") and its character height in pixels as a negative size.
-TGridFont GridFontOf(const QFont& font, const QColor& color);
-// The stored font as the font dialog takes it: sized in points, which is all the dialog shows, so
-// that OK without a change stores the same font again.
-QFont FontDialogFont(const TGridFont& font);
-
-// Where the text of a quotation goes in its cell and how high its row wants to be.
-struct TQuoteTextLayout {
-  QRect TextRect;
-  int RowHeight = 0;
-};
-// `lines` 0 is best fit (the row as high as the wrapped text plus 8, at least 22); 1 to 10 cut the
-// text to that many lines of "Ay" and size the row after them.
-TQuoteTextLayout LayoutQuoteText(const QFont& font, const QString& text, const QRect& cell, int lines);
-// The height of "Ay" in `font`: one line of text as the grid lays it out.
-int TextLineHeight(const QFont& font);
 
 // A quotation's text measured for its cell, with the text, font, cell width and lines per row it
 // was measured for. A long text also keeps where each of its lines starts, so that a paint lays

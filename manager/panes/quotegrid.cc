@@ -1,4 +1,4 @@
-#include "manager/mainwindow/quotegrid.h"
+#include "manager/panes/quotegrid.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -22,11 +22,7 @@ namespace aphora {
 
 namespace {
 
-constexpr int kMinRowHeight = 22;
-constexpr int kRowPadding = 8;
 constexpr int kMarkSize = 16;
-// The quotation's text keeps clear of the screen saver mark at the cell's right.
-constexpr QMargins kTextInset(4, 2, 18, 2);
 constexpr int kValueInset = 2;
 const std::array<const char*, kQuoteColumns> kHeaders = {QT_TRANSLATE_NOOP("TQuoteModel", "Author"),
     QT_TRANSLATE_NOOP("TQuoteModel", "Quote text"), QT_TRANSLATE_NOOP("TQuoteModel", "Year"), QT_TRANSLATE_NOOP("TQuoteModel", "Rating")};
@@ -37,7 +33,7 @@ constexpr size_t kMeasuredQuotesKept = 20000;
 // Everything a cell shows, read from its record in one visit.
 struct TCellRecord {
   int64_t Id = 0;
-  TGridFont Font;
+  TStoredFont Font;
   QString Text;
   bool OnScrSaver = false;
   int64_t Year = 0;
@@ -50,7 +46,7 @@ TCellRecord ReadCellRecord(const kivo::TKivoTable& table, int column) {
     case qcText:
       record.Id = table.FieldByName("ID").AsInteger();
       record.Font = ReadGridFont(table);
-      record.Text = DisplayText(table.FieldByName(kFieldQText).AsString());
+      record.Text = TextWithLineBreaks(table.FieldByName(kFieldQText).AsString());
       record.OnScrSaver = table.FieldByName(kFieldOnScrSaver).AsBoolean();
       break;
     case qcYear: record.Year = table.FieldByName(kFieldYear).AsInteger(); break;
@@ -79,16 +75,6 @@ bool VisitRow(const TQuoteModel& model, int row, int column, TCellRecord& record
 
 }  // namespace
 
-QString DisplayText(const std::string& stored) { return TextWithLineBreaks(stored); }
-
-QString YearText(int64_t year) {
-  if (year == 0) return {};
-  return year < 0 ? QString::number(-year) + QCoreApplication::translate("TQuoteModel", " BC")
-                  : QString::number(year) + QCoreApplication::translate("TQuoteModel", " AD");
-}
-
-QString RatingText(int64_t rating) { return rating == 0 ? QString() : QString::number(rating) + " %"; }
-
 std::string IndexForSort(int column, bool ascending) {
   switch (column) {
     case qcText: return ascending ? kIndexByQTextName : kIndexByQTextNameDesc;
@@ -96,57 +82,6 @@ std::string IndexForSort(int column, bool ascending) {
     case qcRating: return ascending ? kIndexByRating : kIndexByRatingDesc;
     default: return {};
   }
-}
-
-TGridFont ReadGridFont(const kivo::TDataSet& table) {
-  TGridFont font;
-  font.Name = table.FieldByName(kFieldSGFontName).AsString();
-  font.Color = TColor(table.FieldByName(kFieldSGFontColor).AsInteger());
-  font.Size = table.FieldByName(kFieldSGFontSize).AsInteger();
-  font.Bold = table.FieldByName(kFieldSGFontBold).AsBoolean();
-  font.Under = table.FieldByName(kFieldSGFontUnder).AsBoolean();
-  font.Strike = table.FieldByName(kFieldSGFontStrike).AsBoolean();
-  font.Italic = table.FieldByName(kFieldSGFontItalic).AsBoolean();
-  return font;
-}
-
-void WriteGridFont(kivo::TDataSet& table, const TGridFont& font) {
-  table.FieldByName(kFieldSGFontName).SetAsString(font.Name);
-  table.FieldByName(kFieldSGFontColor).SetAsInteger(font.Color);
-  table.FieldByName(kFieldSGFontSize).SetAsInteger(font.Size);
-  table.FieldByName(kFieldSGFontBold).SetAsBoolean(font.Bold);
-  table.FieldByName(kFieldSGFontUnder).SetAsBoolean(font.Under);
-  table.FieldByName(kFieldSGFontStrike).SetAsBoolean(font.Strike);
-  table.FieldByName(kFieldSGFontItalic).SetAsBoolean(font.Italic);
-}
-
-QFont QuoteFont(const TGridFont& stored) { return ScreenFont(stored); }
-
-TGridFont GridFontOf(const QFont& font, const QColor& color) { return StoredFontOf(font, color); }
-
-QFont FontDialogFont(const TGridFont& stored) {
-  QFont font = QuoteFont(stored);
-  font.setPointSizeF(font.pixelSize() * 72.0 / 96);
-  return font;
-}
-
-int TextLineHeight(const QFont& font) { return QFontMetrics(font).lineSpacing(); }
-
-TQuoteTextLayout LayoutQuoteText(const QFont& font, const QString& text, const QRect& cell, int lines) {
-  const QRect area = cell.marginsRemoved(kTextInset);
-  const int width = std::max(1, area.width());
-  TQuoteTextLayout layout;
-  if (lines > 0) {
-    const int textHeight = TextLineHeight(font) * lines;
-    layout.RowHeight = textHeight + kRowPadding;
-    layout.TextRect = QRect(area.left(), area.top(), width, textHeight);
-  } else {
-    const QRect measured = QFontMetrics(font).boundingRect(QRect(area.left(), area.top(), width, 1 << 24),
-                                                            Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-    layout.RowHeight = std::max(kMinRowHeight, measured.height() + kRowPadding);
-    layout.TextRect = QRect(area.left(), area.top(), width, measured.height());
-  }
-  return layout;
 }
 
 TMeasuredQuote MeasureQuoteText(const QFont& font, const QString& text, int cellWidth, int lines) {
@@ -163,7 +98,7 @@ TMeasuredQuote MeasureQuoteText(const QFont& font, const QString& text, int cell
   }
   // Broken into lines as a word-wrapped drawText would break it: line breaks of the text end a
   // line, and one line follows the next with the font's leading between them.
-  const QRect area = cell.marginsRemoved(kTextInset);
+  const QRect area = cell.marginsRemoved(kQuoteTextInset);
   const int width = std::max(1, area.width());
   QString laidOut = text;
   laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -186,11 +121,11 @@ TMeasuredQuote MeasureQuoteText(const QFont& font, const QString& text, int cell
   layout.endLayout();
   if (lines > 0) {
     const int textHeight = TextLineHeight(font) * lines;
-    measured.Layout.RowHeight = textHeight + kRowPadding;
+    measured.Layout.RowHeight = textHeight + kQuoteRowPadding;
     measured.Layout.TextRect = QRect(area.left(), area.top(), width, textHeight);
   } else {
     const int textHeight = int(std::ceil(height));
-    measured.Layout.RowHeight = std::max(kMinRowHeight, textHeight + kRowPadding);
+    measured.Layout.RowHeight = std::max(kMinQuoteRowHeight, textHeight + kQuoteRowPadding);
     measured.Layout.TextRect = QRect(area.left(), area.top(), width, textHeight);
   }
   return measured;
@@ -262,7 +197,7 @@ void TQuoteDelegate::PaintCell(QPainter* painter, const QStyleOptionViewItem& op
   if (!VisitRow(*grid_->Model(), row, column, record)) return;
 
   const bool ownFont = column == qcText && grid_->QuoteFontsShown();
-  const QFont font = QuoteFont(ownFont ? record.Font : TGridFont{});
+  const QFont font = ScreenFont(ownFont ? record.Font : TStoredFont{});
   const QPalette& palette = grid_->palette();
   const QColor fontColor = ownFont ? ToQColor(record.Font.Color) : palette.color(QPalette::Active, QPalette::Text);
   QColor back, fore = fontColor;
@@ -308,14 +243,14 @@ QSize TQuoteDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& i
   }
   if (index.column() != qcText) {
     const QString text = index.column() == qcYear ? YearText(record.Year) : RatingText(record.Rating);
-    return {QFontMetrics(QuoteFont({})).horizontalAdvance(text) + 3 * kValueInset, kMinRowHeight};
+    return {QFontMetrics(ScreenFont({})).horizontalAdvance(text) + 3 * kValueInset, kMinQuoteRowHeight};
   }
   // The widest line, but never wider than the grid shows: a long line wraps instead.
-  const QFontMetrics metrics(QuoteFont(record.Font));
+  const QFontMetrics metrics(ScreenFont(record.Font));
   int widest = 0;
   for (const QString& line : record.Text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
-  const int width = std::min(widest + kTextInset.left() + kTextInset.right(), grid_->viewport()->width());
-  return {width, kMinRowHeight};
+  const int width = std::min(widest + kQuoteTextInset.left() + kQuoteTextInset.right(), grid_->viewport()->width());
+  return {width, kMinQuoteRowHeight};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -337,7 +272,7 @@ TQuoteGrid::TQuoteGrid(QWidget* parent) : QTableView(parent), model_(new TQuoteM
   rows->setDefaultSectionSize(kUnpaintedRowHeight);
 
   QHeaderView* header = horizontalHeader();
-  header->setFont(QuoteFont({}));
+  header->setFont(ScreenFont({}));
   header->setFixedHeight(kHeaderHeight);
   header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   header->setHighlightSections(false);
@@ -358,7 +293,7 @@ TQuoteGrid::TQuoteGrid(QWidget* parent) : QTableView(parent), model_(new TQuoteM
 void TQuoteGrid::SetVisibleQuoteLines(int lines) {
   if (lines < 0 || lines > 10) return;
   visibleQuoteLines_ = lines;
-  const int height = TextLineHeight(QuoteFont({})) * lines + 4;
+  const int height = TextLineHeight(ScreenFont({})) * lines + 4;
   ResizeEveryRow(verticalHeader(), model_->rowCount(), height);
   updateGeometries();
   viewport()->update();
