@@ -729,6 +729,46 @@
         <source>The Aphora Screen Saver has been deleted or moved by user<byte value="xd" />Please re-install Aphora. Reinstalling Aphora will only install the ScreenSaver and not overwrite Aphora.</source>
         <translation>Der Aphora-Bildschirmschoner wurde gelöscht oder verschoben.<byte value="xd" />Bitte installieren Sie Aphora neu. Eine Neuinstallation installiert nur den Bildschirmschoner und überschreibt Aphora nicht.</translation>
     </message>
+    <message>
+        <source>Import quotations…</source>
+        <translation>Zitate importieren…</translation>
+    </message>
+    <message>
+        <source>Import quotations from other programs' files into the selected category</source>
+        <translation>Zitate aus den Dateien anderer Programme in die ausgewählte Kategorie importieren</translation>
+    </message>
+    <message>
+        <source>Import quotations into %1</source>
+        <translation>Zitate importieren nach %1</translation>
+    </message>
+    <message>
+        <source>Imported 1 quotation; %1 already there were skipped.</source>
+        <translation>1 Zitat importiert; %1 schon vorhandene wurden übersprungen.</translation>
+    </message>
+    <message>
+        <source>Imported %1 quotations; %2 already there were skipped.</source>
+        <translation>%1 Zitate importiert; %2 schon vorhandene wurden übersprungen.</translation>
+    </message>
+    <message>
+        <source>Not imported:</source>
+        <translation>Nicht importiert:</translation>
+    </message>
+    <message>
+        <source>and %1 more.</source>
+        <translation>und %1 weitere.</translation>
+    </message>
+    <message>
+        <source>Merge the copy made by the sync tool into %1?</source>
+        <translation>Die Kopie des Abgleichprogramms mit %1 zusammenführen?</translation>
+    </message>
+    <message>
+        <source>The copy "%1" could not be merged.</source>
+        <translation>Die Kopie „%1“ konnte nicht zusammengeführt werden.</translation>
+    </message>
+    <message>
+        <source>The library could not be backed up.</source>
+        <translation>Die Bibliothek konnte nicht gesichert werden.</translation>
+    </message>
 </context>
 <context>
     <name>TQuoteForm</name>
@@ -1156,6 +1196,10 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>The screen saver settings could not be saved.</source>
+        <translation>Die Einstellungen des Bildschirmschoners konnten nicht gespeichert werden.</translation>
+    </message>
 </context>
 <context>
     <name>TfChooseAuthor</name>
@@ -1275,6 +1319,30 @@
     <message>
         <source>No</source>
         <translation>Nein</translation>
+    </message>
+    <message>
+        <source>%v of %m files</source>
+        <translation>%v von %m Dateien</translation>
+    </message>
+    <message>
+        <source>Summary</source>
+        <translation>Zusammenfassung</translation>
+    </message>
+    <message>
+        <source>Filling your library. Cancel stops after the author being written; what came in until then is kept.</source>
+        <translation>Ihre Bibliothek wird gefüllt. Abbrechen hält nach dem Autor an, der gerade geschrieben wird; was bis dahin kam, bleibt.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>File %1 of %2: %3</source>
+        <translation>Datei %1 von %2: %3</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -1544,12 +1612,36 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Back up the library when Aphora closes, into:</source>
+        <translation>Die Bibliothek beim Schließen von Aphora sichern, nach:</translation>
+    </message>
+    <message>
+        <source>The folder that keeps the ten newest backups</source>
+        <translation>Der Ordner mit den zehn neuesten Sicherungen</translation>
+    </message>
+    <message>
+        <source>Backup folder</source>
+        <translation>Sicherungsordner</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Durchsuchen…</translation>
+    </message>
+    <message>
+        <source>Back up into</source>
+        <translation>Sichern nach</translation>
+    </message>
 </context>
 <context>
     <name>aphora::TAuthorPane</name>
     <message>
         <source>Name</source>
         <translation>Name</translation>
+    </message>
+    <message>
+        <source>A copy made by the sync tool. Select it to merge it into %1.</source>
+        <translation>Eine Kopie des Abgleichprogramms. Wählen Sie sie, um sie mit %1 zusammenzuführen.</translation>
     </message>
 </context>
 </TS>

@@ -143,7 +143,7 @@ void TfCFG::BitBtn1Click() {
   written.DataLocation = programFolder_;
   if (!SaveSaverSettings(written, *registry_, true)) {
     // The dialog stays open, so the choice is not lost and the user can try again or cancel.
-    ShowAppMessage(mkError, "The screen saver settings could not be saved.\r" + registry_->LastError(), helpFile_, kTopic, this);
+    ShowAppMessage(mkError, tr("The screen saver settings could not be saved.").toStdString() + "\r" + registry_->LastError(), helpFile_, kTopic, this);
     return;
   }
   accept();

@@ -44,8 +44,9 @@ TEST_F(AccessibilityTest, TabVisitsEveryDialogsControlsInReadingOrder) {
       // The window itself keeps the focus, so that its keys always reach it.
       {"random quote", {"Kivo - Aphora / Random Quote", "Help"}},
       {"settings",
-       {"Load on startup", "Load minimized", "Always minimize to system tray", "Show mouse tooltip hints", "Help",
-        "Defaults", "Apply", "Cancel"}},
+       {"Load on startup", "Load minimized", "Always minimize to system tray", "Show mouse tooltip hints",
+        "Back up the library when Aphora closes, into:", "Backup folder", "Browse\u2026", "Help", "Defaults", "Apply",
+        "Cancel"}},
       {"about", {"Aphora website", "Send an e-mail", "Close this screen"}},
       {"first start", {"Help", "Fill the library", "No"}},
       {"print preview", {"Preview", "Help", "Export to PDF\u2026", "Print", "Close"}},
