@@ -353,4 +353,10 @@ class TMainForm : public QMainWindow {
   bool sortAscending_ = true;
 };
 
+// Makes the offer over the main window when ShouldOfferToFillLibrary; once something came in, the
+// tree is built again with every category expanded and the first author opened. True when the
+// library was filled.
+bool OfferToFillLibrary(TMainForm& form, const std::string& starterFolder,
+                        const std::string& fortunesFolder);
+
 }  // namespace aphora
