@@ -992,10 +992,16 @@ class TFileStore final : public TStore {
     journal.inode = inode_;
     const std::vector<uint8_t> bytes = journal.Encode();
     const std::string path = JournalName(name);
-    const int fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+    // Written over the journal that is there, not emptied first: a bulk change's journal of the
+    // length alone is replaced by its commit's, and a program stopped between an emptying and the
+    // first write would leave no journal to cut off the bytes the change appended. Until the new
+    // header is written the old one holds; after it, what follows fails the checksum until it is
+    // whole, and a journal that is not whole is only cut back to its header's length.
+    const int fd = OpenFile(path, O_WRONLY | O_CREAT);
     if (fd < 0) FileError(name, errno);
     try {
       WriteAll(fd, 0, bytes.data(), int64_t(bytes.size()), TFaultPoint::JournalWrite, name);
+      if (::ftruncate(fd, off_t(bytes.size())) != 0) FileError(name, errno);
       if (const TFault fault = FaultAt(TFaultPoint::JournalSync); fault.error) FileError(name, fault.error);
       if (SyncFile(fd) != 0) FileError(name, errno);
     } catch (...) {
@@ -1429,17 +1435,24 @@ bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
-  bool ok = true;
+  // The first failure's errno is the one the caller is given, whatever the cleanup does to it.
+  int error = 0;
+  const auto step = [&error](bool done) {
+    if (!done && error == 0) error = errno != 0 ? errno : EIO;
+    return done;
+  };
   try {
+    errno = 0;
     WriteAll(fd, 0, prologue, size, TFaultPoint::Write, temp);
   } catch (const EDatabaseError&) {
-    ok = false;
+    step(false);
   }
-  ok = ::fsync(fd) == 0 && ok;
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ::unlink(JournalName(name).c_str());
-  if (ok && ::rename(temp.c_str(), name.c_str()) == 0) return true;
+  step(::fsync(fd) == 0);
+  step(::close(fd) == 0);
+  if (error == 0) ::unlink(JournalName(name).c_str());
+  if (error == 0 && step(::rename(temp.c_str(), name.c_str()) == 0)) return true;
   ::unlink(temp.c_str());
+  errno = error;
   return false;
 }
 

@@ -159,7 +159,7 @@ std::unique_ptr<TMedium> OpenMedium(const std::string& name, TKivoDBMediumType t
                                     const std::function<void(TMedium&)>& readAlso = {});
 
 // Creates (or replaces) the medium of a new database and writes the given prologue into it.
-// Returns false when the file cannot be created or the memory name names no stream.
+// Returns false when the file cannot be created (errno says why) or the memory name names no stream.
 bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t* prologue, int64_t size);
 
 }  // namespace kivo

@@ -48,7 +48,7 @@ void CreateTableWithIndexes(TKivoDB& database, const char* table, const std::vec
   for (const TQuoteIndex& index : indexes) database.CreateIndex(table, index.Name, index.Options, {index.Field});
 }
 
-bool CreateAuthorFile(TKivoDB& database, const std::string& folder, const std::string& fileName) {
+bool CreateAuthorFile(TKivoDB& database, const std::string& folder, const std::string& fileName, std::string* error) {
   if (!IsAuthorFileName(fileName) || IsBlankText(AuthorNameOf(fileName))) return false;
   const std::string path = ChildPath(folder, fileName);
   if (path.empty() || !IsValidName(AuthorNameOf(fileName)) || !FolderExists(folder)) return false;
@@ -57,7 +57,7 @@ bool CreateAuthorFile(TKivoDB& database, const std::string& folder, const std::s
   const auto build = [](TKivoDB& author) {
     CreateTableWithIndexes(author, kQuoteTable, QuoteTableFields(), QuoteTableIndexes());
   };
-  return CreateNewDatabase(database, folder, fileName, present, build) == TNewDatabase::Created;
+  return CreateNewDatabase(database, folder, fileName, present, build, error) == TNewDatabase::Created;
 }
 
 TStoredFont ReadGridFont(const kivo::TDataSet& table) {

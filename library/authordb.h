@@ -99,7 +99,9 @@ void CreateTableWithIndexes(kivo::TKivoDB& database, const char* table, const st
 // compared) — also when another program creates it at the same moment: the file is built whole
 // under a temporary name and put in place only when no file holds the name, so a program never
 // sees a half-made author file and never replaces another's. An engine error while building
-// leaves nothing behind and returns false. The caller closes its open author table first.
-bool CreateAuthorFile(kivo::TKivoDB& database, const std::string& folder, const std::string& fileName);
+// leaves nothing behind and returns false; `error`, when given, then says why. The caller closes
+// its open author table first.
+bool CreateAuthorFile(kivo::TKivoDB& database, const std::string& folder, const std::string& fileName,
+                      std::string* error = nullptr);
 
 }  // namespace aphora

@@ -351,7 +351,7 @@ std::vector<TExchangeQuote> QuotationsOf(const std::vector<TAuthorRef>& authors,
 }
 
 TImportResult ImportQuotations(const std::string& programFolder, const std::string& folder,
-                               std::vector<TExchangeQuote> quotes) {
+                               std::vector<TExchangeQuote> quotes, TMadeByCommand* made) {
   TImportResult result;
   // Authors in the order they first appear, each with its quotations.
   std::vector<std::pair<std::string, std::vector<size_t>>> order;
@@ -367,12 +367,14 @@ TImportResult ImportQuotations(const std::string& programFolder, const std::stri
   }
   for (const auto& [categoryFolder, indexes] : order) {
     std::error_code ec;
+    if (made) made->FoldersAhead({categoryFolder});
     std::filesystem::create_directories(categoryFolder, ec);
     if (!FolderExists(categoryFolder)) throw TLibraryError("The category folder \"" + categoryFolder + "\" could not be made.");
     bool created = false;
     const std::string& name = quotes[indexes.front()].Author;
     const std::string path = OpenOrCreateAuthor(categoryFolder, name, &created);
     if (created) result.CreatedAuthors.push_back(name);
+    if (created && made) made->AuthorMade(path);
     std::unordered_set<std::string> present;
     for (const TQuote& quote : ReadQuotes(path)) present.insert(QuoteTextKey(quote.Text));
     std::vector<TQuote> added;
@@ -423,25 +425,25 @@ std::string MergedAuthorName(const std::string& path) {
 
 TImportResult ImportFileBytes(const std::string& programFolder, const std::string& folder, const std::string& path,
                               std::string_view bytes, std::optional<TExchangeFormat> format, bool notes,
-                              const std::string& author, bool* latin1) {
+                              const std::string& author, bool* latin1, TMadeByCommand* made) {
   if (latin1) *latin1 = false;
   switch (format.value_or(GuessExchangeFormat(bytes.substr(0, 4096)))) {
     case TExchangeFormat::Fortune: {
       TFortuneFile file = ParseFortune(bytes);
       if (latin1) *latin1 = file.ReadAsLatin1;
-      return ImportFortune(folder, std::move(file.Entries), author.empty() ? std::string("Unknown") : author);
+      return ImportFortune(folder, std::move(file.Entries), author.empty() ? std::string("Unknown") : author, made);
     }
     case TExchangeFormat::Csv: {
       std::vector<std::string> refused;
       std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused);
-      TImportResult result = ImportQuotations(programFolder, folder, std::move(quotes));
+      TImportResult result = ImportQuotations(programFolder, folder, std::move(quotes), made);
       for (std::string& line : refused) result.Refused.push_back(path + ", " + line);
       return result;
     }
     case TExchangeFormat::Clippings:
-      return ImportQuotations(programFolder, folder, ReadClippings(bytes, notes));
+      return ImportQuotations(programFolder, folder, ReadClippings(bytes, notes), made);
     case TExchangeFormat::Json:
-      return ImportQuotations(programFolder, folder, ReadJson(bytes));
+      return ImportQuotations(programFolder, folder, ReadJson(bytes), made);
     case TExchangeFormat::Aphdb:
       if (path == "-") throw TLibraryError("An author file is read from its place; name it instead of \"-\".");
       return MergeAuthorFile(path, folder, author.empty() ? MergedAuthorName(path) : author);

@@ -58,9 +58,10 @@ std::vector<TExchangeQuote> QuotationsOf(const std::vector<TAuthorRef>& authors,
 // Files the quotations under `folder` (a category folder, which must exist): each in the category
 // its path names below it (made when missing) and under its author (made when missing), all of
 // one author in one update. A text already there (line breaks and surrounding blanks aside) is
-// skipped, so that importing the same file twice adds nothing. Throws TLibraryError.
+// skipped, so that importing the same file twice adds nothing. Throws TLibraryError. The folders
+// and author files it makes are noted in `made`, when given.
 TImportResult ImportQuotations(const std::string& programFolder, const std::string& folder,
-                               std::vector<TExchangeQuote> quotes);
+                               std::vector<TExchangeQuote> quotes, TMadeByCommand* made = nullptr);
 
 // Merges the quotations of another author file `otherFile` (a sync tool's conflict copy, say) into
 // the author `name` of the category folder `folder`, made when missing: a quotation whose text is
@@ -79,9 +80,10 @@ std::string MergedAuthorName(const std::string& path);
 // author MergedAuthorName gives when it is empty. An e-reader's notes come in only with `notes`. A CSV row that is refused
 // gets a line in the result's Refused with `path` and its line number. `latin1` is set when the
 // text was not UTF-8 and was read as Latin-1. Throws TLibraryError for a format that can only be
-// written (Markdown, HTML) and for a file that is not what its format says.
+// written (Markdown, HTML) and for a file that is not what its format says. The folders and author
+// files it makes are noted in `made`, when given.
 TImportResult ImportFileBytes(const std::string& programFolder, const std::string& folder, const std::string& path,
                               std::string_view bytes, std::optional<TExchangeFormat> format, bool notes,
-                              const std::string& author, bool* latin1);
+                              const std::string& author, bool* latin1, TMadeByCommand* made = nullptr);
 
 }  // namespace aphora

@@ -263,8 +263,8 @@ TTextPrint PrintOf(std::string_view text) { return {kivo::FnvHash(text), std::ha
 // Files parts of an import one after another, remembering each author it met.
 class TFortuneFiler {
  public:
-  TFortuneFiler(std::string folder, std::string defaultAuthor, std::function<bool()> goOn = {})
-      : folder_(std::move(folder)), defaultAuthor_(std::move(defaultAuthor)), goOn_(std::move(goOn)) {}
+  TFortuneFiler(std::string folder, std::string defaultAuthor, std::function<bool()> goOn, TMadeByCommand* made)
+      : folder_(std::move(folder)), defaultAuthor_(std::move(defaultAuthor)), goOn_(std::move(goOn)), made_(made) {}
 
   void File(std::vector<TFortuneEntry> entries) {
     if (result_.Stopped) return;
@@ -332,12 +332,14 @@ class TFortuneFiler {
     bool created = false;
     author.Path = OpenOrCreateAuthor(folder_, name, &created);
     if (created) result_.CreatedAuthors.push_back(name);
+    if (created && made_) made_->AuthorMade(author.Path);
     for (const TQuote& quote : ReadQuotes(author.Path)) author.Present.insert(PrintOf(StoredLineBreaks(QuoteTextKey(quote.Text))));
     return author;
   }
 
   const std::string folder_, defaultAuthor_;
   const std::function<bool()> goOn_;
+  TMadeByCommand* made_;
   std::map<QString, TAuthor> authors_;
   std::set<std::string> renamed_;
   TImportResult result_;
@@ -346,8 +348,8 @@ class TFortuneFiler {
 }  // namespace
 
 TImportResult ImportFortune(const std::string& categoryFolder, std::vector<TFortuneEntry> entries,
-                            const std::string& defaultAuthor) {
-  TFortuneFiler filer(categoryFolder, defaultAuthor);
+                            const std::string& defaultAuthor, TMadeByCommand* made) {
+  TFortuneFiler filer(categoryFolder, defaultAuthor, {}, made);
   filer.File(std::move(entries));
   return std::move(filer.Result());
 }
@@ -355,14 +357,14 @@ TImportResult ImportFortune(const std::string& categoryFolder, std::vector<TFort
 TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t limit,
                                  const std::function<std::string()>& folder, const std::string& defaultAuthor,
                                  const std::function<void(const std::string& path)>& latin1,
-                                 const std::function<bool()>& goOn) {
+                                 const std::function<bool()>& goOn, TMadeByCommand* made) {
   const auto unreadable = [](const std::string& path, const std::string& reason) {
     return TLibraryError("The fortune file \"" + path + "\" cannot be read: " + reason + ".");
   };
   std::string reason;
   for (const std::string& path : paths)
     if (!InputLooksReadable(path, limit, &reason)) throw unreadable(path, reason);
-  TFortuneFiler filer(folder(), defaultAuthor, goOn);
+  TFortuneFiler filer(folder(), defaultAuthor, goOn, made);
   std::vector<TFortuneEntry> part;
   size_t partBytes = 0;
   const auto importPart = [&] {

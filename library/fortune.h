@@ -89,9 +89,9 @@ struct TImportResult {
 // attribution lines are kept as the quotations' sources. Missing authors are created; a text
 // already in the author's file (line breaks and surrounding blanks aside) is skipped, so that
 // importing the same file twice adds nothing. Throws TLibraryError when an author file cannot be
-// created or written.
+// created or written. The author files it creates are noted in `made`, when given.
 TImportResult ImportFortune(const std::string& categoryFolder, std::vector<TFortuneEntry> entries,
-                            const std::string& defaultAuthor);
+                            const std::string& defaultAuthor, TMadeByCommand* made = nullptr);
 
 // Reads the fortune files one after another ("-" for standard input; pipes and FIFOs too) and
 // files their entries as ImportFortune does into the folder `folder` gives (called once, after
@@ -101,11 +101,11 @@ TImportResult ImportFortune(const std::string& categoryFolder, std::vector<TFort
 // "The fortune file "X" cannot be read: why."; `latin1` is told of each file read as Latin-1.
 // `goOn`, when given, is asked before each author file is written, so that a window can keep
 // answering its user during a long import and stop it: on false nothing more is read or written,
-// and what was filed before stays.
+// and what was filed before stays. The author files it creates are noted in `made`, when given.
 TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t limit,
                                  const std::function<std::string()>& folder, const std::string& defaultAuthor,
                                  const std::function<void(const std::string& path)>& latin1,
-                                 const std::function<bool()>& goOn = {});
+                                 const std::function<bool()>& goOn = {}, TMadeByCommand* made = nullptr);
 
 // The quotations of the authors as fortune entries, author by author, each file in its stored
 // order. An attribution kept from an import is given back as it was, with the author's present

@@ -47,17 +47,28 @@ bool IsValidName(const std::string& name);
 // `folder` (ending with "/") + `name`, or "" when the name is not a valid name.
 std::string ChildPath(const std::string& folder, const std::string& name);
 
+// Marks the library's texts for the windows' translation (the library itself has no Qt): the
+// windows translate them in the context "TLibrary" when they show them.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
 // What the windows, and the `aphora` command, say about names that cannot be used.
-inline constexpr const char* kBlankAuthorNameText = "The authors name cannot be blank. Please enter a name.";
+inline constexpr const char* kBlankAuthorNameText =
+    QT_TRANSLATE_NOOP("TLibrary", "The authors name cannot be blank. Please enter a name.");
 inline constexpr const char* kBlankAuthorNameTopic = "Application Dialog Messages\\Author name is missing.htm";
 inline constexpr const char* kInvalidAuthorNameText =
-    "The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.";
+    QT_TRANSLATE_NOOP("TLibrary",
+                      "The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.");
 inline constexpr const char* kInvalidAuthorNameTopic = "Application Dialog Messages\\Author name is invalid.htm";
-inline constexpr const char* kLongAuthorNameText = "The authors name is too long. Please enter a shorter name.";
+inline constexpr const char* kLongAuthorNameText =
+    QT_TRANSLATE_NOOP("TLibrary", "The authors name is too long. Please enter a shorter name.");
 inline constexpr const char* kReservedCategoryNameText =
-    "The category name cannot be \"Aphora\", \"Categories\" or \"Deleted\". Please enter a different name.";
+    QT_TRANSLATE_NOOP("TLibrary",
+                      "The category name cannot be \"Aphora\", \"Categories\" or \"Deleted\". Please enter a different name.");
 inline constexpr const char* kInvalidCategoryNameText =
-    "The category name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.";
+    QT_TRANSLATE_NOOP("TLibrary",
+                      "The category name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.");
 inline constexpr const char* kInvalidCategoryNameTopic = "Application Dialog Messages\\Category name is invalid.htm";
 
 // Why a typed author name cannot name an author file, with the help page that explains it.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -99,7 +100,7 @@ TNewDatabase CreateNewDatabase(TKivoDB& database, const std::string& folder, con
         build(database);
         built = true;
       } else {
-        why = "Cannot create file " + path;
+        why = errno != 0 ? std::string(std::strerror(errno)) : "Cannot create file " + path;
       }
     } catch (const EDatabaseError& e) {
       // Said of the file the user knows, not of its build.

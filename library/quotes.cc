@@ -266,7 +266,8 @@ std::string OpenOrCreateAuthor(const std::string& folder, const std::string& nam
   const std::string present = ExistingAuthorName(folder, name);
   if (!present.empty()) return WithSeparator(folder) + AuthorFileName(present);
   kivo::TKivoDB database;
-  if (CreateAuthorFile(database, WithSeparator(folder), AuthorFileName(name))) {
+  std::string why;
+  if (CreateAuthorFile(database, WithSeparator(folder), AuthorFileName(name), &why)) {
     if (created) *created = true;
     return WithSeparator(folder) + AuthorFileName(name);
   }
@@ -274,7 +275,8 @@ std::string OpenOrCreateAuthor(const std::string& folder, const std::string& nam
   // case): its file is the author's, and the quotations go there.
   const std::string madeMeanwhile = ExistingAuthorName(folder, name);
   if (!madeMeanwhile.empty()) return WithSeparator(folder) + AuthorFileName(madeMeanwhile);
-  throw TLibraryError("The author file \"" + WithSeparator(folder) + AuthorFileName(name) + "\" could not be created.");
+  throw TLibraryError("The author file \"" + WithSeparator(folder) + AuthorFileName(name) + "\" could not be created" +
+                      (why.empty() ? "" : ": " + why) + ".");
 }
 
 std::vector<TQuote> ReadQuotes(const std::string& authorFile) {
@@ -347,31 +349,35 @@ void RemoveMadeAuthorFile(const std::string& authorFile) {
   fs::remove(kivo::JournalName(authorFile), ec);
 }
 
-namespace {
-
-// The folders on the way to each of `folders` that do not exist yet, outermost first, each once.
-std::vector<fs::path> MissingFolders(const std::vector<std::string>& folders) {
-  std::vector<fs::path> missing;
+void TMadeByCommand::FoldersAhead(const std::vector<std::string>& folders) {
   for (const std::string& folder : folders) {
-    std::vector<fs::path> chain;
+    std::vector<std::string> chain;
     for (fs::path at = fs::path(folder).lexically_normal(); !at.empty() && at.has_relative_path(); at = at.parent_path()) {
       if (at.filename().empty()) continue;  // the trailing separator
       std::error_code ec;
       if (fs::exists(at, ec)) break;
-      chain.push_back(at);
+      chain.push_back(at.string());
     }
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-      if (std::find(missing.begin(), missing.end(), *it) == missing.end()) missing.push_back(*it);
+      if (std::find(folders_.begin(), folders_.end(), *it) == folders_.end()) folders_.push_back(*it);
   }
-  return missing;
 }
 
-}  // namespace
+void TMadeByCommand::Undo() const noexcept {
+  for (const std::string& file : authors_) {
+    std::error_code ec;
+    if (fs::exists(file, ec) && QuoteCount(file) == 0) RemoveMadeAuthorFile(file);
+  }
+  // Only empty folders go: another program may have put something in one meanwhile.
+  for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) {
+    std::error_code ec;
+    if (fs::is_directory(*it, ec) && fs::is_empty(*it, ec)) fs::remove(*it, ec);
+  }
+}
 
 TAddedQuote AddQuote(const std::string& programFolder, const std::string& folder, const std::string& name,
                      const TQuote& quote) {
-  const std::vector<fs::path> missing =
-      MissingFolders({DataFolder(programFolder), CategoriesFolder(programFolder), BinFolder(programFolder), folder});
+  const TMadeByCommand made({DataFolder(programFolder), CategoriesFolder(programFolder), BinFolder(programFolder), folder});
   TAddedQuote added;
   try {
     std::string failedFolder, reason;
@@ -385,11 +391,7 @@ TAddedQuote AddQuote(const std::string& programFolder, const std::string& folder
     AppendQuotes(added.File, {quote});
   } catch (...) {
     if (added.NewAuthor) RemoveMadeAuthorFile(added.File);
-    // Only empty folders go: another program may have put something in one meanwhile.
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-      std::error_code ec;
-      if (fs::is_directory(*it, ec) && fs::is_empty(*it, ec)) fs::remove(*it, ec);
-    }
+    made.Undo();
     throw;
   }
   return added;

@@ -93,6 +93,25 @@ std::string OpenOrCreateAuthor(const std::string& folder, const std::string& nam
 // beside it, so that the failure leaves no empty author behind.
 void RemoveMadeAuthorFile(const std::string& authorFile);
 
+// What a command that files quotations makes on its way, so that a command that fails leaves the
+// library as it found it: the folders missing when it began (or when it named more of them) and the
+// author files it created. Undo removes the author files made that hold no quotation (those filled
+// before the failure keep what they hold, as does one another program filled meanwhile), then the
+// folders made that are empty, innermost first.
+class TMadeByCommand {
+ public:
+  explicit TMadeByCommand(const std::vector<std::string>& folders = {}) { FoldersAhead(folders); }
+  // Notes the folders on the way to each of `folders` that are missing now, before they are made.
+  void FoldersAhead(const std::vector<std::string>& folders);
+  void AuthorMade(const std::string& authorFile) { authors_.push_back(authorFile); }
+  // Raises nothing: it runs while the command's error is on its way.
+  void Undo() const noexcept;
+
+ private:
+  std::vector<std::string> folders_;  // outermost first
+  std::vector<std::string> authors_;
+};
+
 struct TAddedQuote {
   std::string File;          // the author file the quotation went into
   bool NewCategory = false;  // the category folder was made by this call

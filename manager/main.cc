@@ -9,6 +9,7 @@
 #include "ui/commandline.h"
 #include "manager/dialogs/firststart.h"
 #include "manager/dialogs/splash.h"
+#include "ui/translations.h"
 
 int main(int argc, char** argv) {
   QCommandLineParser parser;
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   if (!answerNow)
     if (const std::optional<int> exit = aphora::AnswerCommandLine(parser, app.arguments(), "Aphora")) return *exit;
   QApplication::setApplicationName("Kivo Aphora");
+  aphora::InstallTranslations(app);
   // The name of the installed desktop entry, so that the desktop shows the window under its icon.
   QApplication::setDesktopFileName("com.kivo_software.Aphora");
   // A hidden main window with only its tray icon is still running; its close ends the program.

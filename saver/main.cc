@@ -24,6 +24,7 @@
 #include "ui/application.h"
 #include "ui/commandline.h"
 #include "ui/pictures.h"
+#include "ui/translations.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
 
   TAphoraApplication app(argc, argv);
   QApplication::setApplicationName("AphoraSS");
+  InstallTranslations(app);
   QApplication::setApplicationVersion(ProgramVersion());
   QApplication::setWindowIcon(Picture(TPicture::Program));
   EndOnTerminate(&app);

@@ -21,6 +21,18 @@ void TMotion::FitBox(int pictureW, int pictureH) {
   BoxH = ScreenH >= 481 && pictureH <= kBoxSize ? kBoxSize : pictureH;
 }
 
+// A step of at most half the room the box has keeps every bounce on the screen; only a wild speed
+// (a hand-edited registry, a stray --speed) is larger, and it would throw the picture off the screen
+// at every other step.
+void TMotion::FitSteps() {
+  const auto fit = [](double step, double room) {
+    const double most = std::max(1.0, room / 2);
+    return std::clamp(step, -most, most);
+  };
+  StepX = fit(StepX, ScreenW - BoxW);
+  StepY = fit(StepY, ScreenH - BoxH);
+}
+
 void TMotion::Start(int screenW, int screenH, int32_t movement, int pictureW, int pictureH, const TRandom& random) {
   ScreenW = screenW;
   ScreenH = screenH;
@@ -30,10 +42,12 @@ void TMotion::Start(int screenW, int screenH, int32_t movement, int pictureW, in
   StepX = StepY = movement != 0 ? movement / 10000.0 : 0.0;
   if (random(2) == 0) StepX = -StepX;
   if (random(2) == 0) StepY = -StepY;
+  FitSteps();
 }
 
 void TMotion::Refit(int pictureW, int pictureH) {
   FitBox(pictureW, pictureH);
+  FitSteps();
   PosX = std::clamp(PosX, 1.0, std::max(1.0, ScreenW - BoxW - 1));
   PosY = std::clamp(PosY, 1.0, std::max(1.0, ScreenH - BoxH - 1));
 }

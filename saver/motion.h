@@ -50,6 +50,7 @@ struct TMotion {
 
  private:
   void FitBox(int pictureW, int pictureH);
+  void FitSteps();
 };
 
 // Turns the time frames take into whole movement steps, carrying the fraction to the next frame.

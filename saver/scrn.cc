@@ -223,11 +223,13 @@ void TScrn::StartShow() {
     Timer1Timer();
     if (Embedded() && Label1->text() == kStartText) {
       ShowAppMessage(mkInformation,
-                     std::string(kNoQuotationsText) + ": " +
-                         (tt.Active() ? "the store " + SaverStorePath(SaverSettings.DataLocation) + " holds none"
-                                      : "there is no store " + SaverStorePath(SaverSettings.DataLocation)),
+                     (tt.Active() ? QCoreApplication::translate("TScrn", "%1: the store %2 holds none")
+                                  : QCoreApplication::translate("TScrn", "%1: there is no store %2"))
+                         .arg(QCoreApplication::translate("TScrn", kNoQuotationsText),
+                              QString::fromStdString(SaverStorePath(SaverSettings.DataLocation)))
+                         .toStdString(),
                      HelpFolder(), "Application Dialog Messages\\Messages.htm");
-      Label1->setText(kNoQuotationsText);
+      Label1->setText(QCoreApplication::translate("TScrn", kNoQuotationsText));
     }
     const int64_t interval = int64_t(SaverSettings.SsInterval) * 1000;
     // An interval of 0 (or less) leaves the timer without ticks: the first quotation stays.

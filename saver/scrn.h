@@ -11,6 +11,8 @@
 // window.
 #pragma once
 
+#include <QCoreApplication>
+
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
@@ -52,7 +54,7 @@ struct TPictureFit {
 TPictureFit FitPicture(QFont font, const QString& text, int roomHeight);
 
 // The notices a host's window shows instead of a dialog.
-inline constexpr const char* kNoQuotationsText = "No quotations to show";
+inline constexpr const char* kNoQuotationsText = QT_TRANSLATE_NOOP("TScrn", "No quotations to show");
 inline constexpr const char* kUnreadableText = "The quotations cannot be read";
 
 class TScrn : public QWidget {

@@ -68,7 +68,7 @@ QPushButton* NewButton(QWidget* parent, const QString& caption, QRect place, QIc
 }  // namespace
 
 TSetup::TSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
-  setWindowTitle("Kivo - Aphora / Screen saver settings");
+  setWindowTitle(tr("Kivo - Aphora / Screen saver settings"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setFont(DialogFont());
   setFixedSize(473, 237);
@@ -78,10 +78,10 @@ TSetup::TSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
   Image1->setGeometry(10, 10, 49, 170);
 
   NewFrame(this, {68, 8, 398, 77}, QFrame::Raised);
-  Label3 = NewLabel(this, "Speed of movement", {72, 33, 152, 17}, Qt::AlignRight | Qt::AlignVCenter);
-  Label2 = NewLabel(this, "Still", {236, 11, 0, 0}, Qt::AlignLeft);
-  Label5 = NewLabel(this, "Slowish", {347, 11, 0, 0}, Qt::AlignHCenter);
-  Label7 = NewLabel(this, "Fast", {458, 11, 0, 0}, Qt::AlignRight);
+  Label3 = NewLabel(this, tr("Speed of movement"), {72, 33, 152, 17}, Qt::AlignRight | Qt::AlignVCenter);
+  Label2 = NewLabel(this, tr("Still"), {236, 11, 0, 0}, Qt::AlignLeft);
+  Label5 = NewLabel(this, tr("Slowish"), {347, 11, 0, 0}, Qt::AlignHCenter);
+  Label7 = NewLabel(this, tr("Fast"), {458, 11, 0, 0}, Qt::AlignRight);
   TrackBar1 = new QSlider(Qt::Horizontal, this);
   TrackBar1->setGeometry(232, 25, 230, 26);
   TrackBar1->setRange(0, 1000);
@@ -90,7 +90,7 @@ TSetup::TSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
   TrackBar1->setPageStep(50);
   TrackBar1->setTickPosition(QSlider::TicksAbove);
   TrackBar1->setValue(50);
-  Label6 = NewLabel(this, "Interval between quotes", {72, 59, 152, 17}, Qt::AlignRight | Qt::AlignVCenter);
+  Label6 = NewLabel(this, tr("Interval between quotes"), {72, 59, 152, 17}, Qt::AlignRight | Qt::AlignVCenter);
   spInterval = new TSpinEdit(this);
   spInterval->setGeometry(238, 57, 61, 21);
   spInterval->setRange(1, 240);
@@ -98,10 +98,14 @@ TSetup::TSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
   spInterval->setValue(1);
   edInterval = spInterval->Edit();
   edInterval->setReadOnly(true);
-  Label4 = NewLabel(this, "sec", {308, 61, 0, 0}, Qt::AlignLeft);
+  Label4 = NewLabel(this, tr("sec"), {308, 61, 0, 0}, Qt::AlignLeft);
+  Label3->setBuddy(TrackBar1);
+  Label6->setBuddy(spInterval);
+  TrackBar1->setAccessibleDescription(tr("From still to fast"));
+  spInterval->setAccessibleDescription(tr("In seconds"));
 
   NewFrame(this, {68, 90, 398, 91}, QFrame::Sunken);
-  Label1 = new QLabel("Sample text", this);
+  Label1 = new QLabel(tr("Sample text"), this);
   Label1->setGeometry(70, 92, 394, 87);
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setAutoFillBackground(true);
@@ -117,10 +121,10 @@ TSetup::TSetup(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixe
   Shape1->lower();
 
   const QStyle* look = style();
-  BitBtn3 = NewButton(this, "Test", {8, 206, 75, 25});
-  BitBtn4 = NewButton(this, "Font size, style and colour", {96, 206, 197, 25});
-  BitBtn1 = NewButton(this, "OK", {307, 206, 75, 25}, look->standardIcon(QStyle::SP_DialogOkButton));
-  BitBtn2 = NewButton(this, "Cancel", {391, 206, 75, 25}, look->standardIcon(QStyle::SP_DialogCancelButton));
+  BitBtn3 = NewButton(this, tr("Test"), {8, 206, 75, 25});
+  BitBtn4 = NewButton(this, tr("Font size, style and colour"), {96, 206, 197, 25});
+  BitBtn1 = NewButton(this, tr("OK"), {307, 206, 75, 25}, look->standardIcon(QStyle::SP_DialogOkButton));
+  BitBtn2 = NewButton(this, tr("Cancel"), {391, 206, 75, 25}, look->standardIcon(QStyle::SP_DialogCancelButton));
   connect(BitBtn3, &QPushButton::clicked, this, &TSetup::TestButtonClick);
   connect(BitBtn4, &QPushButton::clicked, this, &TSetup::BitBtn4Click);
   connect(BitBtn1, &QPushButton::clicked, this, &TSetup::BitBtn1Click);
@@ -168,7 +172,7 @@ void TSetup::WriteSettings() {
   // "DataLocation" is the manager's to write. A choice that could not be kept is said, not lost
   // without a word.
   if (!SaveSaverSettings(written, registry, false))
-    ShowAppMessage(mkError, "The screen saver settings could not be saved.\r" + registry.LastError(), HelpFolder(),
+    ShowAppMessage(mkError, tr("The screen saver settings could not be saved.").toStdString() + "\r" + registry.LastError(), HelpFolder(),
                    "Using Aphora Screen Saver\\Display settings.htm");
 }
 

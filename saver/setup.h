@@ -3,6 +3,7 @@
 // the manager's display settings use; Test saves and runs the display at once.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QSpinBox>
 #include <functional>
@@ -26,6 +27,8 @@ class TSpinEdit : public QSpinBox {
 };
 
 class TSetup : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TSetup)
+
  public:
   explicit TSetup(QWidget* parent = nullptr);
 

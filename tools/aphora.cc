@@ -176,13 +176,19 @@ std::string ExistingScope(const TArguments& args) {
   return folder;
 }
 
+std::string ScopeFolder(const TArguments& args) { return CategoryFolderOf(Library(), args.Value("--category")); }
+
+// What an import makes on its way to the folder of --category, to be taken away again when it fails.
+TMadeByCommand MadeByImport(const TArguments& args) {
+  return TMadeByCommand({DataFolder(Library()), CategoriesFolder(Library()), BinFolder(Library()), ScopeFolder(args)});
+}
+
 // The folder of --category, made (with the library's folders) when missing.
-std::string WritableScope(const TArguments& args, bool* created) {
-  const std::string folder = CategoryFolderOf(Library(), args.Value("--category"));
+std::string WritableScope(const TArguments& args) {
+  const std::string folder = ScopeFolder(args);
   std::error_code ec;
-  // New only when this program made it: another adding at the same moment may have been first.
   const bool library = CreateLibraryFolders(Library());
-  *created = library && fs::create_directories(folder, ec);
+  if (library) fs::create_directories(folder, ec);
   if (!library || !FolderExists(folder))
     throw ToolError("The category folder \"" + folder + "\" could not be made" + (ec ? ": " + ec.message() : "") + ".");
   return folder;
@@ -316,10 +322,17 @@ int Add(const TArguments& args) {
 int ImportFortuneFiles(const TArguments& args) {
   if (!args.Has("--category")) throw UsageError{"--category is needed", args.Form->Usage};
   const std::string defaultAuthor = args.Has("--author") ? CheckedAuthorName(args.Value("--author")) : "Unknown";
-  bool newCategory = false;
-  const TImportResult result = ImportFortuneInputs(
-      args.Positional, kFortuneFileLimit, [&] { return WritableScope(args, &newCategory); }, defaultAuthor,
-      [](const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; });
+  TMadeByCommand made = MadeByImport(args);
+  TImportResult result;
+  try {
+    result = ImportFortuneInputs(
+        args.Positional, kFortuneFileLimit, [&] { return WritableScope(args); }, defaultAuthor,
+        [](const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; }, {},
+        &made);
+  } catch (...) {
+    made.Undo();
+    throw;
+  }
   for (const std::string& refused : result.Refused) std::cerr << "aphora: not imported: " << refused << '\n';
   if (args.Json) {
     std::cout << Json{{"added", result.Added},
@@ -393,11 +406,15 @@ int Exchange(const TArguments& args) {
   }
   if (!args.Has("--category") && command.Format != TExchangeFormat::Json) throw UsageError{"--category is needed", args.Form->Usage};
   if (args.Has("--author")) CheckedAuthorName(command.Author);
-  command.Folder = [&] {
-    bool created = false;
-    return WritableScope(args, &created);
-  };
-  return ImportCommand(command);
+  command.Folder = [&] { return WritableScope(args); };
+  TMadeByCommand made = MadeByImport(args);
+  command.Made = &made;
+  try {
+    return ImportCommand(command);
+  } catch (...) {
+    made.Undo();
+    throw;
+  }
 }
 
 int Run(const std::vector<std::string>& argv) {

@@ -39,7 +39,7 @@ int ImportCommand(const TExchangeCommand& command) {
   const auto latin1 = [](const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; };
   TImportResult result;
   if (command.Format == TExchangeFormat::Fortune) {
-    result = ImportFortuneInputs(command.Files, kInputLimit, command.Folder, defaultAuthor, latin1);
+    result = ImportFortuneInputs(command.Files, kInputLimit, command.Folder, defaultAuthor, latin1, {}, command.Made);
   } else {
     // Every file is read before anything is written, so that a file that cannot be read changes nothing.
     std::vector<std::pair<std::string, std::string>> inputs;
@@ -48,7 +48,7 @@ int ImportCommand(const TExchangeCommand& command) {
     for (const auto& [path, bytes] : inputs) {
       bool readAsLatin1 = false;
       Merge(result, ImportFileBytes(command.ProgramFolder, folder, path, bytes, command.Format, command.Notes,
-                                    command.Author, &readAsLatin1));
+                                    command.Author, &readAsLatin1, command.Made));
       if (readAsLatin1) latin1(path);
     }
   }

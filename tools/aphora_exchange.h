@@ -22,6 +22,7 @@ struct TExchangeCommand {
   std::string Output;                      // export: the file, "" for standard output
   bool Notes = false;                      // import: an e-reader's notes too
   bool Json = false;                       // say what was done as JSON
+  TMadeByCommand* Made = nullptr;          // import: notes the folders and author files it makes
 };
 
 // Both return the command's exit code and throw TLibraryError for what they refuse.

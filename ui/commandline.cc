@@ -1,11 +1,26 @@
 // Command lines: usage, version and faulty options.
 #include "ui/commandline.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace aphora {
 
 QString ProgramVersion() { return QStringLiteral(APHORA_VERSION_TEXT); }
+
+namespace {
+
+// What was printed, checked: a full disk or a closed file behind a shell's redirection must not
+// pass for a usage or version shown.
+int Printed(const QString& program) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "%s: write error: %s\n", qPrintable(program), std::strerror(errno ? errno : EIO));
+  return 1;
+}
+
+}  // namespace
 
 std::optional<int> AnswerCommandLine(QCommandLineParser& parser, const QStringList& arguments, const QString& program) {
   const QCommandLineOption help({"h", "help"}, "Shows this help and ends.");
@@ -22,11 +37,11 @@ std::optional<int> AnswerCommandLine(QCommandLineParser& parser, const QStringLi
     QString text = parser.helpText();
     text.replace("<executable_name>", program);
     std::fputs(qPrintable(text), stdout);
-    return 0;
+    return Printed(program);
   }
   if (parser.isSet(version)) {
     std::printf("%s %s\n", qPrintable(program), qPrintable(ProgramVersion()));
-    return 0;
+    return Printed(program);
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // face with a small help button at its left end and the dialog's buttons at its right.
 #pragma once
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QFont>
 #include <QHBoxLayout>
@@ -136,7 +137,9 @@ inline QToolButton* NewHelpButton(QWidget* parent) {
   const QIcon help = Picture(TPicture::Help);
   if (help.isNull()) button->setText(QStringLiteral("?"));
   else button->setIcon(help);
-  button->setToolTip(QStringLiteral("Help"));
+  button->setToolTip(QCoreApplication::translate("TDialogLook", "Help"));
+  button->setAccessibleName(button->toolTip());
+  button->setAccessibleDescription(QCoreApplication::translate("TDialogLook", "Opens the help page of this window"));
   return button;
 }
 

@@ -3,7 +3,10 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QCoreApplication>
 #include <QFontDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -12,13 +15,24 @@ namespace aphora {
 
 TFontColorDialog::TFontColorDialog(QWidget* parent, const QFont& font, const QColor& color)
     : QDialog(parent), given_(font), color_(color) {
-  setWindowTitle("Font style and colour");
+  setWindowTitle(tr("Font style and colour"));
   fonts_ = new QFontDialog(font, this);
   fonts_->setWindowFlags(Qt::Widget);
   fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-  colorButton_ = new QPushButton("Colour...");
+  // The toolkit's font dialog leaves its boxes and lists without names; they get the names of the
+  // captions above them.
+  const QList<QLineEdit*> boxes = fonts_->findChildren<QLineEdit*>();
+  const QList<QListView*> lists = fonts_->findChildren<QListView*>();
+  const char* const captions[] = {QT_TRANSLATE_NOOP("QFontDialog", "&Font"), QT_TRANSLATE_NOOP("QFontDialog", "Font st&yle"),
+                                  QT_TRANSLATE_NOOP("QFontDialog", "&Size")};
+  for (int i = 0; i < 3; ++i) {
+    const QString caption = QCoreApplication::translate("QFontDialog", captions[i]).remove(QChar('&'));
+    if (i < boxes.size()) boxes[i]->setAccessibleName(caption);
+    if (i < lists.size()) lists[i]->setAccessibleName(caption);
+  }
+  colorButton_ = new QPushButton(tr("Colour..."));
   connect(colorButton_, &QPushButton::clicked, this, [this] {
-    const QColor chosen = QColorDialog::getColor(color_, this, "Font colour");
+    const QColor chosen = QColorDialog::getColor(color_, this, tr("Font colour"));
     if (chosen.isValid()) SetColor(chosen);
   });
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -28,6 +42,9 @@ TFontColorDialog::TFontColorDialog(QWidget* parent, const QFont& font, const QCo
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fonts_);
   layout->addWidget(buttons);
+  // Tab goes from the font's controls along the buttons as they stand: the colour at the left.
+  QWidget::setTabOrder(colorButton_, buttons->button(QDialogButtonBox::Ok));
+  QWidget::setTabOrder(buttons->button(QDialogButtonBox::Ok), buttons->button(QDialogButtonBox::Cancel));
   SetColor(color_);
   shownAtOpen_ = fonts_->currentFont();
 }

@@ -2,6 +2,7 @@
 // (a quotation's, the screen saver's) carries one.
 #pragma once
 
+#include <QCoreApplication>
 #include <QColor>
 #include <QDialog>
 #include <QFont>
@@ -12,6 +13,8 @@ class QPushButton;
 namespace aphora {
 
 class TFontColorDialog : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TFontColorDialog)
+
  public:
   TFontColorDialog(QWidget* parent, const QFont& font, const QColor& color);
 

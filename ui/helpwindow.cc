@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "ui/translations.h"
+
 namespace aphora {
 
 namespace {
@@ -24,9 +26,9 @@ void DestroyHelpWindow() { delete theHelpWindow.data(); }
 const QString kMissingScheme = QStringLiteral("aphora-missing");
 
 QString MissingPageHtml(const QString& page) {
-  return QStringLiteral(
-             "<h2>The page cannot be displayed</h2>"
-             "<p>The help page <b>%1</b> is not in the help folder.</p>")
+  return QCoreApplication::translate("THelpWindow",
+                                     "<h2>The page cannot be displayed</h2>"
+                                     "<p>The help page <b>%1</b> is not in the help folder.</p>")
       .arg(page.toHtmlEscaped());
 }
 
@@ -42,6 +44,18 @@ QWidget* ModalOwner(QWidget* widget, const QWidget* leaving) {
 
 QVariant THelpBrowser::loadResource(int type, const QUrl& name) {
   if (type != QTextDocument::HtmlResource) return QTextBrowser::loadResource(type, name);
+  // A link of a translated page to one that is not translated leads to the English page.
+  if (name.isLocalFile() && !folder_.isEmpty() && !QFileInfo(name.toLocalFile()).isFile()) {
+    const QString base = QDir::cleanPath(folder_);
+    const QString path = QDir::cleanPath(name.toLocalFile());
+    for (const QString& language : UiLanguages()) {
+      const QString prefix = base + QChar('/') + language + QChar('/');
+      if (path.startsWith(prefix)) {
+        const QString english = base + QChar('/') + path.mid(prefix.size());
+        if (QFileInfo(english).isFile()) return QTextBrowser::loadResource(type, QUrl::fromLocalFile(english));
+      }
+    }
+  }
   missing_ = name.scheme() == kMissingScheme || (name.isLocalFile() && !QFileInfo(name.toLocalFile()).isFile());
   if (missing_) return MissingPageHtml(QFileInfo(name.path()).fileName());
   return QTextBrowser::loadResource(type, name);
@@ -56,7 +70,7 @@ THelpWindow* THelpWindow::Instance() {
 }
 
 THelpWindow::THelpWindow() {
-  setWindowTitle(QStringLiteral("Aphora Help"));
+  setWindowTitle(tr("Aphora Help"));
   resize(760, 560);
   browser_ = new THelpBrowser(this);
   browser_->setOpenExternalLinks(true);
@@ -64,11 +78,13 @@ THelpWindow::THelpWindow() {
   forward_ = new QToolButton(this);
   home_ = new QToolButton(this);
   back_->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-  back_->setToolTip(QStringLiteral("Back"));
+  back_->setToolTip(tr("Back"));
   forward_->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-  forward_->setToolTip(QStringLiteral("Forward"));
+  forward_->setToolTip(tr("Forward"));
   home_->setIcon(QIcon::fromTheme(QStringLiteral("go-home"), style()->standardIcon(QStyle::SP_DirHomeIcon)));
-  home_->setToolTip(QStringLiteral("Home"));
+  home_->setToolTip(tr("Home"));
+  for (QToolButton* button : {back_, forward_, home_}) button->setAccessibleName(button->toolTip());
+  browser_->setAccessibleName(tr("Help page"));
   back_->setEnabled(false);
   forward_->setEnabled(false);
   connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
@@ -78,7 +94,7 @@ THelpWindow::THelpWindow() {
   connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
   connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
     const QString title = browser_->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Aphora Help") : title + QStringLiteral(" - Aphora Help"));
+    setWindowTitle(title.isEmpty() ? tr("Aphora Help") : title + tr(" - Aphora Help"));
   });
 
   auto* bar = new QHBoxLayout;
@@ -96,9 +112,11 @@ void THelpWindow::ShowTopic(const QString& helpFolder, const QString& topic) {
   QString relative = topic;
   relative.replace('\\', '/');
   const QString base = QDir::cleanPath(helpFolder);
-  const QString page = QDir::cleanPath(base + '/' + relative);
+  const QString page = LocalizedHelpPage(base, relative);
+  browser_->SetHelpFolder(base);
   // A page path that climbs out of the help folder is never opened.
-  const bool inside = page.startsWith(base + '/') && !QDir::isAbsolutePath(relative);
+  const bool inside = QDir::cleanPath(base + '/' + relative).startsWith(base + '/') && !QDir::isAbsolutePath(relative) &&
+                      page.startsWith(base + '/');
   QUrl url = QUrl::fromLocalFile(page);
   if (!inside) {
     url = QUrl();

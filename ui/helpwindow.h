@@ -4,6 +4,7 @@
 // usable while the dialog waits for its answer.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTextBrowser>
 #include <QWidget>
@@ -16,6 +17,9 @@ class THelpBrowser : public QTextBrowser {
  public:
   using QTextBrowser::QTextBrowser;
   bool ShowingMissingPage() const { return missing_; }
+  // The help folder the pages are in; a page of a language's folder that is not translated is
+  // shown in English.
+  void SetHelpFolder(const QString& folder) { folder_ = folder; }
 
  protected:
   // Pages that are not there get a page that says so, instead of an empty view.
@@ -23,9 +27,12 @@ class THelpBrowser : public QTextBrowser {
 
  private:
   bool missing_ = false;
+  QString folder_;
 };
 
 class THelpWindow : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(THelpWindow)
+
  public:
   // The help window, created when first needed and destroyed with the application.
   static THelpWindow* Instance();

@@ -30,12 +30,12 @@ struct TKindLook {
 
 TKindLook LookOf(TMessageKind kind) {
   switch (kind) {
-    case mkWarning: return {"Kivo - Aphora / Warning", "Warning", clRed};
-    case mkError: return {"Kivo - Aphora / Error", "Error", clRed};
-    case mkInformation: return {"Kivo - Aphora / Information", "Information", clBlack};
+    case mkWarning: return {QT_TRANSLATE_NOOP("TDynaMess", "Kivo - Aphora / Warning"), QT_TRANSLATE_NOOP("TDynaMess", "Warning"), clRed};
+    case mkError: return {QT_TRANSLATE_NOOP("TDynaMess", "Kivo - Aphora / Error"), QT_TRANSLATE_NOOP("TDynaMess", "Error"), clRed};
+    case mkInformation: return {QT_TRANSLATE_NOOP("TDynaMess", "Kivo - Aphora / Information"), QT_TRANSLATE_NOOP("TDynaMess", "Information"), clBlack};
     case mkConfirmation: break;
   }
-  return {"Kivo - Aphora / Confirmation", "Confirmation", clNavy};
+  return {QT_TRANSLATE_NOOP("TDynaMess", "Kivo - Aphora / Confirmation"), QT_TRANSLATE_NOOP("TDynaMess", "Confirmation"), clNavy};
 }
 
 QLabel* Picture(QWidget* parent, QStyle::StandardPixmap which) {
@@ -137,9 +137,9 @@ TDynaMess::TDynaMess(QWidget* parent)
   Footer->setAutoFillBackground(true);
 
   Button2 = FooterButton(this, 217);
-  Button2->setText(QStringLiteral("OK"));
+  Button2->setText(tr("OK"));
   Button3 = FooterButton(this, 305);
-  Button3->setText(QStringLiteral("No"));
+  Button3->setText(tr("No"));
   MMButton4 = NewHelpButton(this);
   MMButton4->setFocusPolicy(Qt::NoFocus);  // the dialog's buttons are clicked, never focused
   MMButton4->setFixedSize(24, 24);
@@ -153,12 +153,15 @@ TDynaMess::TDynaMess(QWidget* parent)
 void TDynaMess::Prepare(const TAppMessage& message) {
   HelpFile = message.HelpFile;
   Topic = message.Topic;
+  // The library's own texts (its name rules) are translated here; a text the windows translated
+  // already is not among them and stays as it is.
+  QString text = QCoreApplication::translate("TLibrary", message.Text.c_str());
   // The dialog is a single line per paragraph: CR, LF and CR LF all start a new line.
-  MessageLabel->setText(QString::fromStdString(PlainLineBreaks(message.Text)));
+  MessageLabel->setText(QString::fromStdString(PlainLineBreaks(text.toStdString())));
 
   const TKindLook look = LookOf(message.Kind);
-  setWindowTitle(QString::fromUtf8(look.Caption));
-  LargeLabel->setText(QString::fromUtf8(look.Heading));
+  setWindowTitle(tr(look.Caption));
+  LargeLabel->setText(tr(look.Heading));
   QPalette palette = LargeLabel->palette();
   palette.setColor(QPalette::WindowText, ToQColor(look.Color));
   LargeLabel->setPalette(palette);
@@ -168,12 +171,12 @@ void TDynaMess::Prepare(const TAppMessage& message) {
   ImgConfirmation->setVisible(message.Kind == mkConfirmation);
 
   if (message.Question) {
-    Button2->setText(QStringLiteral("Yes"));
+    Button2->setText(tr("Yes"));
     Button2->move(217, 185);
-    Button3->setText(QStringLiteral("No"));
+    Button3->setText(tr("No"));
     Button3->show();
   } else {
-    Button2->setText(QStringLiteral("OK"));
+    Button2->setText(tr("OK"));
     Button2->move(310, 185);
     Button3->hide();
   }

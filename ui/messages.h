@@ -6,6 +6,7 @@
 // return its answer, so that tests (and scripted runs) answer questions without clicks.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -58,6 +59,8 @@ bool ReportedNameProblem(const std::string& authorName, const std::string& helpF
 bool ShowHelpTopic(const std::string& helpFile, const std::string& topic);
 
 class TDynaMess : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TDynaMess)
+
  public:
   explicit TDynaMess(QWidget* parent = nullptr);
 

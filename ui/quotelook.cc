@@ -2,6 +2,8 @@
 // The look of a quotation: stored fonts to screen fonts and back, its texts and its layout.
 #include "ui/quotelook.h"
 
+#include <QCoreApplication>
+
 #include <QRegularExpression>
 #include <QFontMetrics>
 #include <algorithm>
@@ -58,8 +60,10 @@ TStoredFont StoredFontOf(const QFont& font, const QColor& color) {
 QString TextWithLineBreaks(const std::string& stored) { return QString::fromStdString(PlainLineBreaks(stored)); }
 
 QString YearText(int64_t year) {
-  const QString text = QString::fromStdString(PlainYearText(year));
-  return year > 0 ? text + " AD" : text;
+  if (year == 0) return {};
+  // Shown in the user's language; files keep the library's own form (PlainYearText).
+  return year < 0 ? QString::number(-year) + QCoreApplication::translate("TQuoteModel", " BC")
+                  : QString::number(year) + QCoreApplication::translate("TQuoteModel", " AD");
 }
 
 QString RatingText(int64_t rating) { return rating == 0 ? QString() : QString::number(rating) + " %"; }

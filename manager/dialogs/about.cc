@@ -26,7 +26,7 @@ QWidget* ColouredPanel(QWidget* parent, const QColor& colour) {
 }  // namespace
 
 QString AboutVersionText(int major, int minor) {
-  return QStringLiteral("Aphora  v.%1.%2").arg(major).arg(minor, 2, 10, QChar('0'));
+  return QCoreApplication::translate("TfAbout", "Aphora  v.%1.%2").arg(major).arg(minor, 2, 10, QChar('0'));
 }
 
 QString AboutVersionText() { return AboutVersionText(APHORA_VERSION_MAJOR, APHORA_VERSION_MINOR); }
@@ -35,7 +35,7 @@ TfAbout::TfAbout(QWidget* parent, std::string helpFile)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       helpFile_(std::move(helpFile)) {
-  setWindowTitle(QStringLiteral("Aphora - About"));
+  setWindowTitle(tr("Aphora - About"));
   setFont(DialogFont());
 
   // The program: its icon, name and version, and the line to the maker's web site.
@@ -47,7 +47,7 @@ TfAbout::TfAbout(QWidget* parent, std::string helpFile)
   big.setPixelSize(18);
   big.setBold(true);
   Version->setFont(big);
-  Label4 = new QLabel(QStringLiteral("Aphora Support"), title);
+  Label4 = new QLabel(tr("Aphora Support"), title);
   QPalette link = Label4->palette();
   link.setColor(QPalette::WindowText, palette().color(QPalette::Active, QPalette::Highlight));
   Label4->setPalette(link);
@@ -84,8 +84,8 @@ TfAbout::TfAbout(QWidget* parent, std::string helpFile)
   }
 
   auto* warning = new QLabel(
-      QStringLiteral("Warning: this program is protected by copyright law. Copying or passing it on, in whole or in "
-                     "part, without the maker's permission is not allowed."),
+      tr("Warning: this program is protected by copyright law. Copying or passing it on, in whole or in "
+         "part, without the maker's permission is not allowed."),
       this);
   warning->setWordWrap(true);
   warning->setContentsMargins(14, 8, 14, 8);
@@ -104,9 +104,9 @@ TfAbout::TfAbout(QWidget* parent, std::string helpFile)
   content->addLayout(body, 1);
 
   auto* footer = new TFooterBand(this, -7);
-  SpeedButton1 = NewFooterButton(footer, QStringLiteral("Aphora website"));
-  SpeedButton2 = NewFooterButton(footer, QStringLiteral("Send an e-mail"));
-  SpeedButton3 = NewFooterButton(footer, QStringLiteral("Close this screen"));
+  SpeedButton1 = NewFooterButton(footer, tr("Aphora website"));
+  SpeedButton2 = NewFooterButton(footer, tr("Send an e-mail"));
+  SpeedButton3 = NewFooterButton(footer, tr("Close this screen"));
   footer->Buttons->addStretch(1);
   for (QPushButton* button : {SpeedButton1, SpeedButton2, SpeedButton3}) footer->Buttons->addWidget(button);
   auto* root = new QVBoxLayout(this);

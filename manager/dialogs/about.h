@@ -2,6 +2,7 @@
 // donation panel that opens the welcome page, and a word against unauthorised copies.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -23,6 +24,8 @@ QString AboutVersionText();
 inline constexpr const char* kSupportTopic = "Support\\Aphora Support.htm";
 
 class TfAbout : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfAbout)
+
  public:
   TfAbout(QWidget* parent, std::string helpFile);
 

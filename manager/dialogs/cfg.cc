@@ -27,12 +27,12 @@ TfCFG::TfCFG(QWidget* parent, std::string programFolder, std::string helpFile, T
     ownRegistry_ = std::make_unique<TRegistry>();
     registry_ = ownRegistry_.get();
   }
-  setWindowTitle(QStringLiteral("Kivo - Aphora / Screen saver settings"));
+  setWindowTitle(tr("Kivo - Aphora / Screen saver settings"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFont(DialogFont());
 
-  auto* speed = new QGroupBox(QStringLiteral("Speed of movement"), this);
+  auto* speed = new QGroupBox(tr("Speed of movement"), this);
   TrackBar1 = new QSlider(Qt::Horizontal, speed);
   TrackBar1->setRange(0, 100);
   TrackBar1->setTickInterval(5);
@@ -41,11 +41,11 @@ TfCFG::TfCFG(QWidget* parent, std::string programFolder, std::string helpFile, T
   TrackBar1->setPageStep(5);
   auto* speedLayout = new QGridLayout(speed);
   speedLayout->addWidget(TrackBar1, 0, 0, 1, 3);
-  speedLayout->addWidget(new QLabel(QStringLiteral("Still"), speed), 1, 0, Qt::AlignLeft);
-  speedLayout->addWidget(new QLabel(QStringLiteral("Slowish"), speed), 1, 1, Qt::AlignHCenter);
-  speedLayout->addWidget(new QLabel(QStringLiteral("Fast"), speed), 1, 2, Qt::AlignRight);
+  speedLayout->addWidget(new QLabel(tr("Still"), speed), 1, 0, Qt::AlignLeft);
+  speedLayout->addWidget(new QLabel(tr("Slowish"), speed), 1, 1, Qt::AlignHCenter);
+  speedLayout->addWidget(new QLabel(tr("Fast"), speed), 1, 2, Qt::AlignRight);
 
-  auto* interval = new QGroupBox(QStringLiteral("Interval between quotes"), this);
+  auto* interval = new QGroupBox(tr("Interval between quotes"), this);
   spInterval = new QSpinBox(interval);
   spInterval->setRange(1, 240);
   spInterval->setWrapping(false);
@@ -55,7 +55,7 @@ TfCFG::TfCFG(QWidget* parent, std::string programFolder, std::string helpFile, T
   edInterval->setReadOnly(true);
   auto* intervalLayout = new QHBoxLayout(interval);
   intervalLayout->addWidget(spInterval);
-  intervalLayout->addWidget(new QLabel(QStringLiteral("seconds"), interval));
+  intervalLayout->addWidget(new QLabel(tr("seconds"), interval));
   intervalLayout->addStretch(1);
 
   auto* panel = new QWidget(this);
@@ -64,12 +64,12 @@ TfCFG::TfCFG(QWidget* parent, std::string programFolder, std::string helpFile, T
   black.setColor(QPalette::Window, Qt::black);
   panel->setPalette(black);
   panel->setMinimumHeight(110);
-  Sample = new QLabel(QStringLiteral("Sample text"), panel);
+  Sample = new QLabel(tr("Sample text"), panel);
   Sample->setAlignment(Qt::AlignCenter);
   auto* panelLayout = new QVBoxLayout(panel);
   panelLayout->addWidget(Sample);
 
-  BitBtn4 = new QPushButton(QStringLiteral("Font size, style and colour"), this);
+  BitBtn4 = new QPushButton(tr("Font size, style and colour"), this);
   BitBtn4->setAutoDefault(false);
   auto* fontRow = new QHBoxLayout;
   fontRow->addStretch(1);
@@ -88,7 +88,7 @@ TfCFG::TfCFG(QWidget* parent, std::string programFolder, std::string helpFile, T
   content->addWidget(new TPictureStrip(this, 84, QIcon()));
   content->addLayout(column, 1);
 
-  const TFooterButtons buttons = LayOutWithFooter(this, content, QStringLiteral("OK"), QStringLiteral("Cancel"), -7);
+  const TFooterButtons buttons = LayOutWithFooter(this, content, tr("OK"), tr("Cancel"), -7);
   MMButton4 = buttons.Help;
   BitBtn1 = buttons.Accept;
   BitBtn2 = buttons.Reject;
@@ -143,7 +143,7 @@ void TfCFG::BitBtn1Click() {
   written.DataLocation = programFolder_;
   if (!SaveSaverSettings(written, *registry_, true)) {
     // The dialog stays open, so the choice is not lost and the user can try again or cancel.
-    ShowAppMessage(mkError, "The screen saver settings could not be saved.\r" + registry_->LastError(), helpFile_, kTopic, this);
+    ShowAppMessage(mkError, tr("The screen saver settings could not be saved.").toStdString() + "\r" + registry_->LastError(), helpFile_, kTopic, this);
     return;
   }
   accept();

@@ -4,6 +4,7 @@
 // key, where the screen saver reads them; Cancel and the close box write nothing.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ namespace aphora {
 class TRegistry;
 
 class TfCFG : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfCFG)
+
  public:
   // Reads the stored values from `registry` (the user's own when null) at once.
   TfCFG(QWidget* parent, std::string programFolder, std::string helpFile, TRegistry* registry = nullptr);

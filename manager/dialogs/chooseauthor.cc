@@ -35,21 +35,23 @@ std::vector<std::string> SortedAuthors(const std::string& folder) {
 
 TfChooseAuthor::TfChooseAuthor(QWidget* parent, std::string helpFile, std::string currentCategPath)
     : TAuthorDialog(parent, Qt::Dialog, std::move(helpFile), std::move(currentCategPath)) {
-  setWindowTitle(QStringLiteral("Choose an Author"));
+  setWindowTitle(tr("Choose an Author"));
   setFont(DialogFont());
   resize(340, 420);
   setMinimumSize(240, 260);
 
   vstAuthors = new QTreeWidget(this);
   vstAuthors->setColumnCount(1);
-  vstAuthors->setHeaderLabels({QStringLiteral("Name")});
+  vstAuthors->setHeaderLabels({tr("Name")});
+  vstAuthors->setAccessibleName(tr("Authors"));
+  vstAuthors->setAccessibleDescription(tr("The authors of the current category"));
   vstAuthors->setRootIsDecorated(false);
   vstAuthors->setUniformRowHeights(true);
   vstAuthors->setAlternatingRowColors(true);
   vstAuthors->header()->setStretchLastSection(true);
   SetMainControl(vstAuthors);
 
-  lStatus = new QLabel(QStringLiteral("No authors listed"), this);
+  lStatus = new QLabel(tr("No authors listed"), this);
 
   auto* body = new QVBoxLayout;
   body->setContentsMargins(12, 12, 12, 8);
@@ -57,7 +59,7 @@ TfChooseAuthor::TfChooseAuthor(QWidget* parent, std::string helpFile, std::strin
   body->addWidget(vstAuthors, 1);
   body->addWidget(lStatus);
 
-  const TFooterButtons buttons = LayOutWithFooter(this, body, QStringLiteral("OK"), QStringLiteral("Cancel"));
+  const TFooterButtons buttons = LayOutWithFooter(this, body, tr("OK"), tr("Cancel"));
   MMButton4 = buttons.Help;
   bSaveQ = buttons.Accept;
   bCancelQ = buttons.Reject;
@@ -80,7 +82,7 @@ void TfChooseAuthor::FormCreate() {
     auto* item = new QTreeWidgetItem(vstAuthors, {QString::fromStdString(name)});
     item->setIcon(0, icon);
   }
-  lStatus->setText(QStringLiteral("%1 Authors listed").arg(names.size()));
+  lStatus->setText(tr("%1 Authors listed").arg(names.size()));
 }
 
 void TfChooseAuthor::FormShow() { CentreOnScreen(this); }

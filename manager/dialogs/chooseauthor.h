@@ -6,6 +6,7 @@
 // window ask: which authors lie there, and whether one of a given name is among them.
 #pragma once
 
+#include <QCoreApplication>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ int CompareAuthorNames(const std::string& a, const std::string& b);
 std::vector<std::string> SortedAuthors(const std::string& folder);
 
 class TfChooseAuthor : public TAuthorDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfChooseAuthor)
+
  public:
   // Fills the list from `currentCategPath` at once. OK closes the dialog with QDialog::Accepted
   // and ChosenName() holds the author; Cancel closes it with mrNo; the close box gives neither.

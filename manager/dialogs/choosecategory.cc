@@ -12,11 +12,13 @@ namespace aphora {
 TfChooseCategory::TfChooseCategory(QWidget* parent, const std::string& programFolder, std::string helpFile)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       helpFile_(std::move(helpFile)) {
-  setWindowTitle(QStringLiteral("Move to"));
+  setWindowTitle(tr("Move to"));
   setFont(DialogFont());
   resize(320, 400);
 
   vstCateg = new TCategPane(programFolder, TCategPane::TUse::Browse, this);
+  vstCateg->setAccessibleName(tr("Categories"));
+  vstCateg->setAccessibleDescription(tr("The category to move to"));
   vstCateg->Rebuild();
   vstCateg->ExpandFirstTopLevel();
   if (QStandardItem* categories = vstCateg->FindNodeByFolder(CategoriesFolder(programFolder)))
@@ -25,7 +27,7 @@ TfChooseCategory::TfChooseCategory(QWidget* parent, const std::string& programFo
   body->setContentsMargins(12, 12, 12, 8);
   body->addWidget(vstCateg, 1);
 
-  const TFooterButtons buttons = LayOutWithFooter(this, body, QStringLiteral("OK"), QStringLiteral("Cancel"));
+  const TFooterButtons buttons = LayOutWithFooter(this, body, tr("OK"), tr("Cancel"));
   MMButton4 = buttons.Help;
   bOK = buttons.Accept;
   bCancel = buttons.Reject;

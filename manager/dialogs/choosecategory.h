@@ -2,6 +2,7 @@
 // from which the keyboard or the mouse picks where a category or authors move to.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <string>
 
@@ -13,6 +14,8 @@ namespace aphora {
 class TCategPane;
 
 class TfChooseCategory : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfChooseCategory)
+
  public:
   TfChooseCategory(QWidget* parent, const std::string& programFolder, std::string helpFile);
 

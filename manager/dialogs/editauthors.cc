@@ -18,13 +18,13 @@ namespace aphora {
 TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string currentCategPath, const std::string& name)
     : TAuthorDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint, std::move(helpFile),
                     std::move(currentCategPath)) {
-  setWindowTitle(QStringLiteral("Kivo - Aphora / Edit Author"));
+  setWindowTitle(tr("Kivo - Aphora / Edit Author"));
   setFont(DialogFont());
   setFixedSize(440, 172);
 
   auto* strip = new TPictureStrip(this, 84, Picture(TPicture::Author));
 
-  auto* label = new QLabel(QStringLiteral("Authors name"), this);
+  auto* label = new QLabel(tr("Authors name"), this);
   edAuthor = new QLineEdit(QString::fromStdString(name), this);
   edAuthor->setObjectName(QStringLiteral("edAuthor"));
   edAuthor->setTextMargins(3, 0, 3, 0);
@@ -40,7 +40,7 @@ TfEditAuthors::TfEditAuthors(QWidget* parent, std::string helpFile, std::string 
 
   QHBoxLayout* top = BesideStrip(strip, body);
 
-  const TFooterButtons buttons = LayOutWithFooter(this, top, QStringLiteral("Save"), QStringLiteral("Cancel"));
+  const TFooterButtons buttons = LayOutWithFooter(this, top, tr("Save"), tr("Cancel"));
   MMButton4 = buttons.Help;
   BitBtn1 = buttons.Accept;
   MMButton3 = buttons.Reject;
@@ -65,7 +65,7 @@ void TfEditAuthors::BitBtn1Click() {
   const std::string name = edAuthor->text().toStdString();
   if (ReportedNameProblem(name, helpFile_, this)) return;
   if (AuthorFileExists(categPath_, name)) {
-    ShowAppMessage(mkError, "This author already exists, please enter a different name.", helpFile_,
+    ShowAppMessage(mkError, tr("This author already exists, please enter a different name.").toStdString(), helpFile_,
                    "Application Dialog Messages\\Author exists.htm", this);
     return;
   }

@@ -2,6 +2,7 @@
 // renames one, checks it and gives it back. The caller then creates or renames the author file.
 #pragma once
 
+#include <QCoreApplication>
 #include <string>
 
 #include "library/layout.h"
@@ -14,6 +15,8 @@ class QToolButton;
 namespace aphora {
 
 class TfEditAuthors : public TAuthorDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfEditAuthors)
+
  public:
   // The caption is "Kivo - Aphora / Edit Author"; the caller sets "Kivo - Aphora / Add Author"
   // when adding. `name` is the name to change, "" when adding. Save closes with mrYes, the name in

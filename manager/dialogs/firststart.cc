@@ -121,19 +121,19 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
       helpFile_(std::move(helpFile)),
       starterFolder_(std::move(starterFolder)),
       fortunesFolder_(std::move(fortunesFolder)) {
-  setWindowTitle(QStringLiteral("Kivo - Aphora / Fill your library"));
+  setWindowTitle(tr("Kivo - Aphora / Fill your library"));
   setFont(DialogFont());
 
   auto* strip = new TPictureStrip(this, 84, QIcon());
-  lIntro = new QLabel(QStringLiteral("Your library is empty. Aphora can fill it with quotations to start with; "
-                                     "you can change or delete them later like any other."),
+  lIntro = new QLabel(tr("Your library is empty. Aphora can fill it with quotations to start with; "
+                         "you can change or delete them later like any other."),
                       this);
   lIntro->setWordWrap(true);
 
   int starterCount = 0;
   for (const std::string& name : FortuneFilesIn(starterFolder_)) starterCount += CountEntries(starterFolder_ + name);
   cbStarter = new QCheckBox(
-      QStringLiteral("The starter collection: %1 quotations by philosophers, poets, scientists, statesmen and writers")
+      tr("The starter collection: %1 quotations by philosophers, poets, scientists, statesmen and writers")
           .arg(starterCount),
       this);
   cbStarter->setChecked(starterCount > 0);
@@ -144,27 +144,30 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
   const std::vector<std::string> fortunes = FortuneFilesIn(fortunesFolder_);
   for (const std::string& name : fortunes) {
     auto* item = new QListWidgetItem(
-        QStringLiteral("%1 (%2 quotations)").arg(QString::fromStdString(name)).arg(CountEntries(fortunesFolder_ + name)),
+        tr("%1 (%2 quotations)").arg(QString::fromStdString(name)).arg(CountEntries(fortunesFolder_ + name)),
         lbFortunes);
     item->setData(Qt::UserRole, QString::fromStdString(name));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }
-  lFortunes->setText(fortunes.empty() ? QStringLiteral("No fortune files are installed on this computer.")
-                                      : QStringLiteral("Fortune files installed on this computer (each goes into a "
-                                                       "category of its own under \"Fortunes\"):"));
+  lFortunes->setText(fortunes.empty() ? tr("No fortune files are installed on this computer.")
+                                      : tr("Fortune files installed on this computer (each goes into a "
+                                           "category of its own under \"Fortunes\"):"));
   lFortunes->setWordWrap(true);
   lbFortunes->setVisible(!fortunes.empty());
+  lbFortunes->setAccessibleName(tr("Fortune files"));
+  lbFortunes->setAccessibleDescription(lFortunes->text());
 
   // The fill and its summary take the place of the choices.
   lProgress = new QLabel(this);
   lProgress->setWordWrap(true);
   lProgress->hide();
   pbFiles = new QProgressBar(this);
-  pbFiles->setFormat(QStringLiteral("%v of %m files"));
+  pbFiles->setFormat(tr("%v of %m files"));
   pbFiles->hide();
   mSummary = new QPlainTextEdit(this);
   mSummary->setReadOnly(true);
+  mSummary->setAccessibleName(tr("Summary"));
   mSummary->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   mSummary->hide();
   resize(540, fortunes.empty() ? 230 : 400);
@@ -183,7 +186,7 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
 
   QHBoxLayout* top = BesideStrip(strip, body);
 
-  const TFooterButtons buttons = LayOutWithFooter(this, top, QStringLiteral("Fill the library"), QStringLiteral("No"));
+  const TFooterButtons buttons = LayOutWithFooter(this, top, tr("Fill the library"), tr("No"));
   MMButton4 = buttons.Help;
   bFill = buttons.Accept;
   bNo = buttons.Reject;
@@ -219,14 +222,14 @@ void TfFirstStart::bFillClick() {
   outcome_ = TFillOutcome();
   outcome_.Files = int(files.size());
   for (QWidget* choice : std::initializer_list<QWidget*>{cbStarter, lFortunes, lbFortunes}) choice->hide();
-  lIntro->setText(QStringLiteral("Filling your library. Cancel stops after the author being written; what came in "
-                                 "until then is kept."));
+  lIntro->setText(tr("Filling your library. Cancel stops after the author being written; what came in "
+                     "until then is kept."));
   lProgress->show();
   pbFiles->setRange(0, std::max(1, outcome_.Files));
   pbFiles->setValue(0);
   pbFiles->show();
   bFill->hide();
-  bNo->setText(QStringLiteral("Cancel"));
+  bNo->setText(tr("Cancel"));
   bNo->setFocus();
 
   // The window keeps answering: pending events are handled between author files, which is where
@@ -241,7 +244,7 @@ void TfFirstStart::bFillClick() {
     outcome_.Unreadable.push_back(error.what());
   }
   for (const auto& [path, category] : files) {
-    lProgress->setText(QStringLiteral("File %1 of %2: %3")
+    lProgress->setText(tr("File %1 of %2: %3")
                            .arg(outcome_.FilesDone + 1)
                            .arg(outcome_.Files)
                            .arg(QString::fromStdString(fs::path(path).filename().string())));
@@ -281,7 +284,7 @@ void TfFirstStart::ShowSummary() {
   mSummary->setPlainText(QString::fromStdString(details));
   mSummary->setVisible(!details.empty());
   bNo->hide();
-  bFill->setText(QStringLiteral("Close"));
+  bFill->setText(tr("Close"));
   bFill->show();
   bFill->setDefault(true);
   bFill->setFocus();

@@ -6,6 +6,7 @@
 // changed to be file names. "No" leaves the library empty and is remembered.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -48,6 +49,8 @@ std::string FillHeadline(const TFillOutcome& outcome);
 std::string FillDetails(const TFillOutcome& outcome);
 
 class TfFirstStart : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfFirstStart)
+
  public:
   // `starterFolder` holds the starter collection, one fortune file per category; `fortunesFolder`
   // the system's fortune files.

@@ -220,7 +220,7 @@ int TQuoteReport::Print(QPrinter& printer) const {
     if (p > 0) printer.newPage();
     painter.setPen(QPen(Qt::black, kBandRuleThickness * mm));
     // Page header.
-    textAt(small, kDateLabelLeft * mm, kHeaderTextTop * mm, QStringLiteral("Date"));
+    textAt(small, kDateLabelLeft * mm, kHeaderTextTop * mm, QCoreApplication::translate("TfPreview", "Date"));
     textAt(small, kDateLeft * mm, kHeaderTextTop * mm, date);
     textAt(small, kProductLeft * mm, kHeaderTextTop * mm, QStringLiteral("Aphora"));
     painter.setFont(title);
@@ -245,7 +245,7 @@ int TQuoteReport::Print(QPrinter& printer) const {
     painter.setPen(QPen(Qt::black, kBandRuleThickness * mm));
     painter.drawLine(QPointF(0, bodyBottom), QPointF(width, bodyBottom));
     const double footerText = bodyBottom + (kFooterHeight * mm - QFontMetricsF(small, &printer).height()) / 2;
-    textAt(small, kPageLabelLeft * mm, footerText, QStringLiteral("Page"));
+    textAt(small, kPageLabelLeft * mm, footerText, QCoreApplication::translate("TfPreview", "Page"));
     textAt(small, kPageNumberLeft * mm, footerText, QString::number(p + 1));
   }
   painter.end();
@@ -257,7 +257,7 @@ TfPreview::TfPreview(std::string helpFile, const std::string& currentAuthorName)
                            Qt::WindowCloseButtonHint),
       helpFile_(std::move(helpFile)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-  setWindowTitle(QStringLiteral("Kivo - Aphora / Print Preview"));
+  setWindowTitle(tr("Kivo - Aphora / Print Preview"));
   setWindowIcon(Picture(TPicture::Program));
   setFont(DialogFont());
   setMinimumSize(230, 230);
@@ -267,26 +267,32 @@ TfPreview::TfPreview(std::string helpFile, const std::string& currentAuthorName)
   ToolBar = new QToolBar(this);
   ToolBar->setIconSize(QSize(22, 22));
   ToolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0; }"));
-  const auto button = [this](TPicture picture, const char* hint) {
-    QAction* action = ToolBar->addAction(Picture(picture), QString::fromLatin1(hint));
-    action->setToolTip(QString::fromLatin1(hint));
+  const auto button = [this](TPicture picture, const QString& hint) {
+    QAction* action = ToolBar->addAction(Picture(picture), hint);
+    action->setToolTip(hint);
     return action;
   };
-  tbFirst = button(TPicture::FirstPage, "First page");
-  tbPrev = button(TPicture::PreviousPage, "Previous page");
-  tbNext = button(TPicture::NextPage, "Next page");
-  tbLast = button(TPicture::LastPage, "Last page");
+  tbFirst = button(TPicture::FirstPage, tr("First page"));
+  tbPrev = button(TPicture::PreviousPage, tr("Previous page"));
+  tbNext = button(TPicture::NextPage, tr("Next page"));
+  tbLast = button(TPicture::LastPage, tr("Last page"));
   ToolBar->addSeparator();
-  tbWidth = button(TPicture::ZoomIn, "Zoom to width");
-  tbFit = button(TPicture::ZoomFit, "Zoom to fit");
-  tb100 = button(TPicture::ZoomOut, "Zoom to 100%");
+  tbWidth = button(TPicture::ZoomIn, tr("Zoom to width"));
+  tbFit = button(TPicture::ZoomFit, tr("Zoom to fit"));
+  tb100 = button(TPicture::ZoomOut, tr("Zoom to 100%"));
   ToolBar->addSeparator();
-  tbSett = button(TPicture::SetupPrinter, "Printer settings");
-  tbPrint = button(TPicture::Print, "Print");
+  tbSett = button(TPicture::SetupPrinter, tr("Printer settings"));
+  tbPrint = button(TPicture::Print, tr("Print"));
   for (QAction* page : {tbFirst, tbPrev, tbNext, tbLast}) page->setEnabled(false);
 
   QRPreview = new QPrintPreviewWidget(printer_.get(), this);
   QRPreview->setAutoFillBackground(true);
+  QRPreview->setAccessibleName(tr("Preview"));
+  // The page view inside is what takes the focus.
+  for (QWidget* inner : QRPreview->findChildren<QWidget*>()) {
+    inner->setAccessibleName(QRPreview->accessibleName());
+    inner->setAccessibleDescription(tr("The pages as they will be printed"));
+  }
   QPalette workspace = QRPreview->palette();
   workspace.setColor(QPalette::Window, palette().color(QPalette::Dark));
   QRPreview->setPalette(workspace);
@@ -299,9 +305,9 @@ TfPreview::TfPreview(std::string helpFile, const std::string& currentAuthorName)
 
   auto* footer = new TFooterBand(this);
   MMButton4 = NewHelpButton(footer);
-  BitBtn2 = NewFooterButton(footer, QStringLiteral("Export to PDF\u2026"));
-  BitBtn1 = NewFooterButton(footer, QStringLiteral("Print"));
-  BitBtn3 = NewFooterButton(footer, QStringLiteral("Close"));
+  BitBtn2 = NewFooterButton(footer, tr("Export to PDF\u2026"));
+  BitBtn1 = NewFooterButton(footer, tr("Print"));
+  BitBtn3 = NewFooterButton(footer, tr("Close"));
   footer->Buttons->addWidget(MMButton4);
   footer->Buttons->addStretch(1);
   for (QPushButton* b : {BitBtn2, BitBtn1, BitBtn3}) footer->Buttons->addWidget(b);
@@ -331,7 +337,7 @@ TfPreview::TfPreview(std::string helpFile, const std::string& currentAuthorName)
   connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
 
   FormCreate();
-  report_.Title = "Quotations from " + QString::fromStdString(currentAuthorName);
+  report_.Title = tr("Quotations from %1").arg(QString::fromStdString(currentAuthorName));
   report_.PrintList.clear();
 }
 
@@ -347,7 +353,7 @@ void TfPreview::FormCreate() {
   if (!printerInstalled_) {
     tbSett->setEnabled(false);
     tbPrint->setEnabled(false);
-    StatusPanel->setText(QStringLiteral("No printer installed ... printing disabled !"));
+    StatusPanel->setText(tr("No printer installed ... printing disabled !"));
   }
 }
 
@@ -413,7 +419,7 @@ void TfPreview::tbSettClick() { QPageSetupDialog(printer_.get(), this).exec(); }
 void TfPreview::tbPrintClick() {
   // The system's print dialog: any printer, or a PDF file when there is none.
   QPrintDialog dialog(printer_.get(), this);
-  dialog.setWindowTitle(QStringLiteral("Print"));
+  dialog.setWindowTitle(tr("Print"));
   if (dialog.exec() != QDialog::Accepted) return;
   report_.Print(*printer_);
 }
@@ -427,9 +433,9 @@ bool TfPreview::ExportPdf(const QString& fileName) {
 }
 
 void TfPreview::ExportPdfClick() {
-  QFileDialog dialog(this, QStringLiteral("Export to PDF"));
+  QFileDialog dialog(this, tr("Export to PDF"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter(QStringLiteral("PDF files (*.pdf)"));
+  dialog.setNameFilter(tr("PDF files (*.pdf)"));
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
   dialog.selectFile(report_.Title + ".pdf");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
@@ -438,7 +444,7 @@ void TfPreview::ExportPdfClick() {
 
 bool TfPreview::ExportPdfTo(const QString& fileName) {
   if (ExportPdf(fileName)) return true;
-  ShowAppMessage(mkError, "The report could not be written to \"" + fileName.toStdString() + "\".", helpFile_,
+  ShowAppMessage(mkError, tr("The report could not be written to \"%1\".").arg(fileName).toStdString(), helpFile_,
                  "Application Dialog Messages\\Export failed.htm", this);
   return false;
 }

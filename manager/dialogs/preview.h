@@ -4,6 +4,7 @@
 // a PDF file.
 #pragma once
 
+#include <QCoreApplication>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
@@ -52,6 +53,8 @@ class TQuoteReport {
 };
 
 class TfPreview : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(TfPreview)
+
  public:
   // The window belongs to no other window; the main window keeps it until it closes.
   TfPreview(std::string helpFile, const std::string& currentAuthorName);

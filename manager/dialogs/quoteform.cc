@@ -88,7 +88,7 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       helpFile_(std::move(helpFile)),
       categPath_(std::move(currentCategPath)) {
-  setWindowTitle(QStringLiteral("Kivo - Aphora / Quote Details"));
+  setWindowTitle(tr("Kivo - Aphora / Quote Details"));
   setFont(DialogFont());
   setFixedSize(600, 448);
 
@@ -98,9 +98,10 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
   mQuote->document()->setDocumentMargin(3);
 
   edQName = NewLineEdit(this, 60);
-  edQName->setToolTip(QStringLiteral("Press Alt+CursorDown to search or select an Author"));
+  edQName->setToolTip(tr("Press Alt+CursorDown to search or select an Author"));
   Button1 = new QToolButton(this);
-  Button1->setToolTip(QStringLiteral("Choose an author"));
+  Button1->setToolTip(tr("Choose an author"));
+  Button1->setAccessibleName(Button1->toolTip());
   // Clicked, it takes the focus as a button does, so the name the chooser puts in is no typing.
   Button1->setFocusPolicy(Qt::StrongFocus);
   const QIcon choose = Picture(TPicture::ChooseAuthor);
@@ -110,7 +111,7 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
 
   edQDate = NewLineEdit(this, 10);
   edQDate->setFixedWidth(96);
-  cbBI = new QCheckBox(QStringLiteral("BC (Before Christ)"), this);
+  cbBI = new QCheckBox(tr("BC (Before Christ)"), this);
 
   Edit1 = NewLineEdit(this, 60);
   Edit1->setEnabled(false);
@@ -139,26 +140,26 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
   rateRow->addWidget(seRate);
   rateRow->addWidget(udRate);
   rateRow->addStretch(1);
-  rows->addWidget(NewLabel(this, QStringLiteral("Author name"), edQName), 0, 0);
+  rows->addWidget(NewLabel(this, tr("Author name"), edQName), 0, 0);
   rows->addLayout(nameRow, 0, 1);
-  rows->addWidget(NewLabel(this, QStringLiteral("Year of the quote"), edQDate), 1, 0);
+  rows->addWidget(NewLabel(this, tr("Year of the quote"), edQDate), 1, 0);
   rows->addLayout(yearRow, 1, 1);
-  rows->addWidget(NewLabel(this, QStringLiteral("Rate it - 0 to 100"), seRate), 2, 0);
+  rows->addWidget(NewLabel(this, tr("Rate it - 0 to 100"), seRate), 2, 0);
   rows->addLayout(rateRow, 2, 1);
-  rows->addWidget(NewLabel(this, QStringLiteral("Category to store this Quote"), Edit1), 3, 0);
+  rows->addWidget(NewLabel(this, tr("Category to store this Quote"), Edit1), 3, 0);
   rows->addWidget(Edit1, 3, 1);
 
   auto* body = new QVBoxLayout;
   body->setContentsMargins(18, 16, 18, 16);
   body->setSpacing(6);
-  body->addWidget(NewLabel(this, QStringLiteral("Type the text you like to put in Aphora"), mQuote));
+  body->addWidget(NewLabel(this, tr("Type the text you like to put in Aphora"), mQuote));
   body->addWidget(mQuote, 1);
   body->addSpacing(10);
   body->addLayout(rows);
 
   QHBoxLayout* top = BesideStrip(new TPictureStrip(this, 96, QIcon()), body);
 
-  const TFooterButtons buttons = LayOutWithFooter(this, top, QStringLiteral("Save"), QStringLiteral("Cancel"));
+  const TFooterButtons buttons = LayOutWithFooter(this, top, tr("Save"), tr("Cancel"));
   MMButton4 = buttons.Help;
   bSaveQ = buttons.Accept;
   bCancelQ = buttons.Reject;
@@ -168,7 +169,9 @@ TQuoteForm::TQuoteForm(QWidget* parent, std::string helpFile, std::string curren
   setTabOrder(Button1, edQDate);
   setTabOrder(edQDate, cbBI);
   setTabOrder(cbBI, seRate);
-  setTabOrder(seRate, bSaveQ);
+  // The footer as it reads, the help button at its left first.
+  setTabOrder(seRate, MMButton4);
+  setTabOrder(MMButton4, bSaveQ);
   setTabOrder(bSaveQ, bCancelQ);
 
   connect(mQuote, &QPlainTextEdit::textChanged, this, [this] { mQuoteChange(mQuote); });
@@ -242,7 +245,7 @@ void TQuoteForm::FormClose() {
 void TQuoteForm::bSaveQClick() {
   if (edQName->text().isEmpty()) edQName->setText(QStringLiteral("Unknown"));
   if (IsBlankText(mQuote->toPlainText().toStdString()) &&
-      AskAppQuestion(mkWarning, "Are you sure you want to enter a blank quote?", helpFile_,
+      AskAppQuestion(mkWarning, tr("Are you sure you want to enter a blank quote?").toStdString(), helpFile_,
                      "Application Dialog Messages\\Blank quote.htm", this) != mrYes)
     return;
   const std::string name = edQName->text().toStdString();
@@ -252,22 +255,24 @@ void TQuoteForm::bSaveQClick() {
     return;
   }
   if (AskAppQuestion(mkConfirmation,
-                     "The author, " + name + ", appears to be a new author.\r\rWould you like to create this new author?",
+                     tr("The author, %1, appears to be a new author.\r\rWould you like to create this new author?")
+                         .arg(QString::fromStdString(name))
+                         .toStdString(),
                      helpFile_, "Application Dialog Messages\\New author.htm", this) == mrYes)
     done(mrYes);
 }
 
-void TQuoteForm::CancelAsking(const char* question) {
-  if (Changed && AskAppQuestion(mkConfirmation, question, helpFile_, kCancelTopic, this) != mrYes) return;
+void TQuoteForm::CancelAsking(const QString& question) {
+  if (Changed && AskAppQuestion(mkConfirmation, question.toStdString(), helpFile_, kCancelTopic, this) != mrYes) return;
   done(mrNo);
 }
 
-void TQuoteForm::bCancelQClick() { CancelAsking("Are you sure you want to cancel any changes to this quote?"); }
+void TQuoteForm::bCancelQClick() { CancelAsking(tr("Are you sure you want to cancel any changes to this quote?")); }
 
 void TQuoteForm::FormKeyPress(QKeyEvent* event) {
   if (event->key() != Qt::Key_Escape) return;
   event->accept();
-  CancelAsking("Are you sure you want to abort any changes to this quote?");
+  CancelAsking(tr("Are you sure you want to abort any changes to this quote?"));
 }
 
 bool TQuoteForm::edQNameKeyUp(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 // Also the conversions from the dialog's texts to the stored fields.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <cstdint>
 #include <string>
@@ -61,6 +62,8 @@ struct TQuoteEntry {
 };
 
 class TQuoteForm : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TQuoteForm)
+
  public:
   // `helpFile` is the help folder, `currentCategPath` the current category's folder ending with
   // "/": new authors are looked for there, and the author chooser lists it.
@@ -105,7 +108,7 @@ class TQuoteForm : public QDialog {
 
  private:
   // Cancel and Esc: close with mrNo, asking `question` first when something was typed.
-  void CancelAsking(const char* question);
+  void CancelAsking(const QString& question);
 
   QPlainTextEdit* mQuote;
   QLineEdit* edQName;

@@ -21,7 +21,7 @@ TfRandomQuote::TfRandomQuote(QWidget* parent, std::string helpFile, std::string 
       helpFile_(std::move(helpFile)),
       authorName_(std::move(authorName)),
       picker_(std::move(picker)) {
-  setWindowTitle(QStringLiteral("Kivo - Aphora / Random Quote"));
+  setWindowTitle(tr("Kivo - Aphora / Random Quote"));
   setFont(DialogFont());
   setFixedSize(560, 330);
   // The window itself holds the keyboard focus, so that its keys always reach it.
@@ -57,7 +57,7 @@ TfRandomQuote::TfRandomQuote(QWidget* parent, std::string helpFile, std::string 
   content->addWidget(panel, 1);
 
   const TFooterButtons buttons =
-      LayOutWithFooter(this, content, QStringLiteral("Another quote"), QStringLiteral("Close"));
+      LayOutWithFooter(this, content, tr("Another quote"), tr("Close"));
   MMButton4 = buttons.Help;
   MMButton1 = buttons.Accept;
   Button2 = buttons.Reject;

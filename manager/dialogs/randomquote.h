@@ -3,6 +3,7 @@
 // window's: it also moves the grid's selection to the picked row.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <functional>
 #include <string>
@@ -14,6 +15,8 @@ class QToolButton;
 namespace aphora {
 
 class TfRandomQuote : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfRandomQuote)
+
  public:
   // Gives the text of a newly picked quotation, or leaves it unchanged (returning false) when
   // there is nothing to pick.

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -19,6 +20,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
 
 #include "library/layout.h"
 #include "ui/messages.h"
@@ -26,6 +30,7 @@
 #include "ui/quotelook.h"
 #include "platform/registry.h"
 #include "ui/dialoglook.h"
+#include "ui/livechanges.h"
 #include "ui/pictures.h"
 
 namespace aphora {
@@ -33,7 +38,7 @@ namespace aphora {
 namespace {
 
 const char* const kHelpTopic = "Using Aphora\\Search.htm";
-const char* const kIdleCaption = "Aphora Search";
+const char* const kIdleCaption = QT_TRANSLATE_NOOP("TfSearch", "Aphora Search");
 constexpr int kTakeInterval = 50;        // ms between two hand-overs from the walk
 constexpr int kUnreadableShownFor = 1500;  // ms an unreadable file stays named in the status
 
@@ -50,20 +55,30 @@ QToolButton* NewBarButton(QWidget* parent, const QString& caption, TPicture pict
   button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   button->setAutoRaise(true);
   button->setToolTip(hint);
+  button->setAccessibleDescription(hint);
   button->setEnabled(false);
   return button;
 }
 
-// A quotation's line breaks as one paragraph break each, whatever the file kept.
+// "500 BC" for -500, "1814" for 1814, "" for 0, in the user's language: the "Year" column.
+QString SearchYearText(int year) {
+  if (year == 0) return {};
+  return year < 0 ? QString::number(-int64_t(year)) + QCoreApplication::translate("TfSearch", " BC") : QString::number(year);
+}
 
 }  // namespace
-
 
 void TSearchResults::Append(std::vector<TSearchHit>&& hits) {
   if (hits.empty()) return;
   beginInsertRows({}, Count(), Count() + int(hits.size()) - 1);
   hits_.insert(hits_.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
   endInsertRows();
+}
+
+void TSearchResults::Replace(std::vector<TSearchHit>&& hits) {
+  beginResetModel();
+  hits_ = std::move(hits);
+  endResetModel();
 }
 
 void TSearchResults::Clear() {
@@ -83,7 +98,7 @@ QVariant TSearchResults::data(const QModelIndex& index, int role) const {
   switch (index.column()) {
     case colAuthor: return QString::fromStdString(hit.Author);
     case colCategory: return QString::fromStdString(hit.Category);
-    case colYear: return hit.Kind == shQuote ? QString::fromStdString(PlainYearText(hit.Year)) : QString();
+    case colYear: return hit.Kind == shQuote ? SearchYearText(hit.Year) : QString();
     case colRating: return hit.Kind == shQuote ? RatingText(hit.Rating) : QString();
     default: return {};
   }
@@ -91,8 +106,9 @@ QVariant TSearchResults::data(const QModelIndex& index, int role) const {
 
 QVariant TSearchResults::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const captions[kColumns] = {"Author", "Category", "Year", "Rating"};
-  return section >= 0 && section < kColumns ? QString(captions[section]) : QVariant();
+  static const char* const captions[kColumns] = {QT_TR_NOOP("Author"), QT_TR_NOOP("Category"), QT_TR_NOOP("Year"),
+                                                 QT_TR_NOOP("Rating")};
+  return section >= 0 && section < kColumns ? tr(captions[section]) : QVariant();
 }
 
 TSearchGrid::TSearchGrid(QWidget* parent) : QTableView(parent) {}
@@ -111,7 +127,7 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
       helpFile_(std::move(helpFile)),
       goToAuthorFile_(std::move(goToAuthorFile)) {
   hiddenWidths_ = TSearchSettings().vstColWidth;
-  setWindowTitle(kIdleCaption);
+  setWindowTitle(tr(kIdleCaption));
   setFont(DialogFont());
   setSizeGripEnabled(true);
   setMinimumSize(500, 440);
@@ -121,16 +137,18 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   SpeedButton1 = new QToolButton(this);
   SpeedButton1->setAutoRaise(true);
   SpeedButton1->setIcon(Picture(TPicture::FolderOpen));
-  SpeedButton1->setToolTip(QStringLiteral("Choose a categories"));
+  SpeedButton1->setToolTip(tr("Choose a categories"));
+  SpeedButton1->setAccessibleName(tr("Browse"));
+  SpeedButton1->setAccessibleDescription(SpeedButton1->toolTip());
   Edit1 = NewBox(this);
   edSearch = NewBox(this);
-  chbCase = new QCheckBox(QStringLiteral("Case sensitive"), this);
-  chbMatch = new QCheckBox(QStringLiteral("Whole Words"), this);
-  bGo = NewFooterButton(this, QStringLiteral("Search"));
-  bNew = NewFooterButton(this, QStringLiteral("New search"));
-  bStop = NewFooterButton(this, QStringLiteral("Stop"));
+  chbCase = new QCheckBox(tr("Case sensitive"), this);
+  chbMatch = new QCheckBox(tr("Whole Words"), this);
+  bGo = NewFooterButton(this, tr("Search"));
+  bNew = NewFooterButton(this, tr("New search"));
+  bStop = NewFooterButton(this, tr("Stop"));
   bStop->setEnabled(false);
-  BitBtn1 = NewFooterButton(this, QStringLiteral("Close"));
+  BitBtn1 = NewFooterButton(this, tr("Close"));
 
   auto* criteria = new QGridLayout;
   criteria->setHorizontalSpacing(10);
@@ -145,11 +163,11 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
     l->setBuddy(buddy);
     return l;
   };
-  criteria->addWidget(label(QStringLiteral("Search from category"), Edit2), 0, 0);
+  criteria->addWidget(label(tr("Search from category"), Edit2), 0, 0);
   criteria->addLayout(scopeRow, 0, 1);
-  criteria->addWidget(label(QStringLiteral("Author name"), Edit1), 1, 0);
+  criteria->addWidget(label(tr("Author name"), Edit1), 1, 0);
   criteria->addWidget(Edit1, 1, 1);
-  criteria->addWidget(label(QStringLiteral("Quotes containing text"), edSearch), 2, 0);
+  criteria->addWidget(label(tr("Quotes containing text"), edSearch), 2, 0);
   criteria->addWidget(edSearch, 2, 1);
   auto* ticks = new QHBoxLayout;
   ticks->setSpacing(18);
@@ -176,14 +194,14 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
 
   // The results bar: its caption, the two result buttons and the help button.
   auto* bar = new TFooterBand(this);
-  auto* barCaption = new QLabel(QStringLiteral(" Search Results"), bar);
+  auto* barCaption = new QLabel(tr(" Search Results"), bar);
   QFont bold = barCaption->font();
   bold.setBold(true);
   barCaption->setFont(bold);
-  MMButton1 = NewBarButton(bar, QStringLiteral("Go to author"), TPicture::Author,
-                           QStringLiteral("Goes to the selected author in that category"));
-  MMButton2 = NewBarButton(bar, QStringLiteral("Copy quote"), TPicture::Copy,
-                           QStringLiteral("Copies the select quote to the clipboard"));
+  MMButton1 = NewBarButton(bar, tr("Go to author"), TPicture::Author,
+                           tr("Goes to the selected author in that category"));
+  MMButton2 = NewBarButton(bar, tr("Copy quote"), TPicture::Copy,
+                           tr("Copies the select quote to the clipboard"));
   MMButton4 = NewHelpButton(bar);
   bar->Buttons->addWidget(barCaption);
   bar->Buttons->addStretch(1);
@@ -194,6 +212,10 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   results_ = new TSearchResults(this);
   vstQuotes = new TSearchGrid(this);
   vstQuotes->setModel(results_);
+  vstQuotes->setAccessibleName(tr("Search Results"));
+  vstQuotes->setAccessibleDescription(tr("The authors and quotes found, in the order found"));
+  // Tab leaves the grid for the next control rather than walking its cells.
+  vstQuotes->setTabKeyNavigation(false);
   vstQuotes->setSelectionBehavior(QAbstractItemView::SelectRows);
   vstQuotes->setSelectionMode(QAbstractItemView::SingleSelection);
   vstQuotes->setShowGrid(true);
@@ -219,7 +241,7 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   Memo1->setReadOnly(true);
   Memo1->document()->setDocumentMargin(3);
   Memo1->setFixedHeight(84);
-  quoteLayout->addWidget(label(QStringLiteral("Quote text"), Memo1));
+  quoteLayout->addWidget(label(tr("Quote text"), Memo1));
   quoteLayout->addWidget(Memo1);
   QuotePanel->hide();
 
@@ -244,10 +266,10 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   root->addLayout(status);
 
   PopupMenu = new QMenu(this);
-  QAction* goTo = PopupMenu->addAction(Picture(TPicture::Author), QStringLiteral("Go to Author"));
-  QAction* copy = PopupMenu->addAction(Picture(TPicture::Copy), QStringLiteral("Copy quote to clipboard"));
+  QAction* goTo = PopupMenu->addAction(Picture(TPicture::Author), tr("Go to Author"));
+  QAction* copy = PopupMenu->addAction(Picture(TPicture::Copy), tr("Copy quote to clipboard"));
   PopupMenu->addSeparator();
-  QAction* help = PopupMenu->addAction(Picture(TPicture::Help), QStringLiteral("Help"));
+  QAction* help = PopupMenu->addAction(Picture(TPicture::Help), tr("Help"));
   connect(goTo, &QAction::triggered, this, [this] { MMButton1Click(); });
   connect(copy, &QAction::triggered, this, [this] { MMButton2Click(); });
   connect(help, &QAction::triggered, this, [this] { MMButton4Click(); });
@@ -272,6 +294,14 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   connect(vstQuotes, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (QMenu* menu = vstQuotesGetPopupMenu()) menu->popup(vstQuotes->viewport()->mapToGlobal(at));
   });
+
+  resultsWatch_ = new TChangeWatch(this);
+  resultsWatch_->Busy = [this] {
+    const QWidget* modal = QApplication::activeModalWidget();
+    return searching_ || refreshing_ || (modal != nullptr && modal != this) || QApplication::activePopupWidget() != nullptr ||
+           QApplication::mouseButtons() != Qt::NoButton;
+  };
+  resultsWatch_->OnChanged = [this](const QSet<QString>&) { Refresh(); };
 
   FormCreate();
   // The text box is what the user fills first.
@@ -344,7 +374,12 @@ void TfSearch::SetSearchControls(bool searching) {
 
 void TfSearch::bGoClick() {
   if (searching_ || (edSearch->text().isEmpty() && Edit1->text().isEmpty())) return;
-  StatusState->setText(QStringLiteral("searching..."));
+  if (refreshing_) {
+    StopWalk();
+    refreshing_ = false;
+  }
+  resultsWatch_->SetPaths({});
+  StatusState->setText(tr("searching..."));
   StatusState->setToolTip({});
   Memo1->clear();
   unreadable_ = 0;
@@ -368,9 +403,14 @@ void TfSearch::bGoClick() {
   }
   results_->Clear();
 
-  shared_ = TShared();
   searching_ = true;
-  worker_ = std::thread([this, query = query_] {
+  StartWalk(query_);
+}
+
+void TfSearch::StartWalk(const TSearchQuery& query) {
+  shared_ = TShared();
+  stop_ = false;
+  worker_ = std::thread([this, query] {
     TSearchEvents events;
     events.Scanning = [this](const std::string& folder, const std::string& entry) {
       std::lock_guard lock(mutex_);
@@ -399,10 +439,21 @@ void TfSearch::bGoClick() {
 }
 
 QString TfSearch::CountText() const {
-  return " " + QString::number(results_->Count()) + (query_.AuthorSearch() ? " author(s) found" : " quote(s) found");
+  return (query_.AuthorSearch() ? tr(" %1 author(s) found") : tr(" %1 quote(s) found")).arg(results_->Count());
 }
 
 void TfSearch::TakeFromWalk() {
+  if (refreshing_) {
+    bool finished = false;
+    {
+      std::lock_guard lock(mutex_);
+      std::move(shared_.hits.begin(), shared_.hits.end(), std::back_inserter(refreshed_));
+      shared_.hits.clear();
+      finished = shared_.finished;
+    }
+    if (finished) EndRefresh();
+    return;
+  }
   if (!searching_) return;
   TShared taken;
   {
@@ -423,12 +474,12 @@ void TfSearch::TakeFromWalk() {
     }
   }
   if (taken.scanned) {
-    setWindowTitle("Searching..." + QString::fromStdString(taken.folder));
-    StatusDocument->setText("Scanning document " + QString::fromStdString(taken.entry) + "...");
+    setWindowTitle(tr("Searching...%1").arg(QString::fromStdString(taken.folder)));
+    StatusDocument->setText(tr("Scanning document %1...").arg(QString::fromStdString(taken.entry)));
   }
   for (const auto& [path, message] : taken.unreadable) {
     ++unreadable_;
-    lastUnreadable_ = "Could not read " + QString::fromStdString(path) + ": " + QString::fromStdString(message);
+    lastUnreadable_ = tr("Could not read %1: %2").arg(QString::fromStdString(path), QString::fromStdString(message));
     unreadableList_.append(lastUnreadable_);
   }
   if (!taken.unreadable.empty()) StatusDocument->setText(lastUnreadable_);
@@ -442,14 +493,15 @@ void TfSearch::StopWalk() {
 }
 
 void TfSearch::EndSearch() {
+  const bool ranToItsEnd = !stop_;
   StopWalk();
   searching_ = false;
   SetSearchControls(false);
   StatusDocument->setText(unreadable_ > 0 ? lastUnreadable_ : QStringLiteral(" "));
-  setWindowTitle(kIdleCaption);
+  setWindowTitle(tr(kIdleCaption));
   if (unreadable_ > 0) {
     const QString found = results_->Count() > 0 ? CountText() + "," : QString();
-    StatusState->setText(found + " " + QString::number(unreadable_) + " file(s) could not be read");
+    StatusState->setText(found + tr(" %1 file(s) could not be read").arg(unreadable_));
     StatusState->setToolTip(unreadableList_.join('\n'));
   }
   if (results_->Count() > 0) {
@@ -457,6 +509,76 @@ void TfSearch::EndSearch() {
     MMButton1->setEnabled(true);
     MMButton2->setEnabled(!query_.AuthorSearch());
   }
+  if (ranToItsEnd && !closed_) FollowResults();
+}
+
+// The folders the walk went through, for the files coming and going, and for a text search the
+// author files in them, for their quotations changing.
+void TfSearch::FollowResults() {
+  namespace fs = std::filesystem;
+  QSet<QString> paths;
+  std::error_code error;
+  const fs::path scope = fs::path(query_.Folder).lexically_normal();
+  if (!fs::is_directory(scope, error)) return;
+  const auto watched = [](const fs::path& path) {
+    std::string s = path.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return QString::fromStdString(s);
+  };
+  paths.insert(watched(scope));
+  for (fs::recursive_directory_iterator it(scope, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (it->is_directory(error) && !it->is_symlink(error)) {
+      if (!name.empty() && name[0] == '.') {
+        it.disable_recursion_pending();
+        continue;
+      }
+      paths.insert(watched(it->path()));
+    } else if (!query_.AuthorSearch() && IsAuthorFileName(name)) {
+      paths.insert(watched(it->path()));
+    }
+  }
+  resultsWatch_->SetPaths(paths);
+}
+
+// The same search once more, out of sight, after another program changed what it walked.
+void TfSearch::Refresh() {
+  if (closed_ || searching_ || refreshing_ || query_.Empty()) return;
+  refreshing_ = true;
+  refreshed_.clear();
+  StartWalk(query_);
+  takeTimer_->start();
+}
+
+void TfSearch::EndRefresh() {
+  StopWalk();
+  refreshing_ = false;
+  // The focused result stays focused where it is now; gone, the row in its place takes the focus.
+  const QModelIndex current = vstQuotes->currentIndex();
+  const int oldRow = current.isValid() ? current.row() : -1;
+  const bool hadFocus = vstQuotes->hasFocus();
+  TSearchHit focused;
+  if (oldRow >= 0 && oldRow < results_->Count()) focused = results_->Hit(oldRow);
+  results_->Replace(std::move(refreshed_));
+  refreshed_.clear();
+  int row = -1;
+  if (oldRow >= 0) {
+    for (int r = 0; r < results_->Count() && row < 0; ++r) {
+      const TSearchHit& hit = results_->Hit(r);
+      if (hit.Kind == focused.Kind && hit.Path == focused.Path && hit.Text == focused.Text) row = r;
+    }
+    if (row < 0 && results_->Count() > 0) row = std::min(oldRow, results_->Count() - 1);
+  }
+  if (row >= 0)
+    vstQuotes->selectionModel()->setCurrentIndex(results_->index(row, TSearchResults::colAuthor),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  else
+    vstQuotesFocusChanged();
+  if (hadFocus) vstQuotes->setFocus();
+  StatusState->setText(results_->Count() > 0 ? CountText() : tr("searching..."));
+  MMButton1->setEnabled(results_->Count() > 0);
+  MMButton2->setEnabled(results_->Count() > 0 && !query_.AuthorSearch());
+  FollowResults();
 }
 
 void TfSearch::bNewClick() {
@@ -464,6 +586,11 @@ void TfSearch::bNewClick() {
   edSearch->setEnabled(true);
   Edit1->clear();
   edSearch->clear();
+  if (refreshing_) {
+    StopWalk();
+    refreshing_ = false;
+  }
+  resultsWatch_->SetPaths({});
   results_->Clear();
   Memo1->clear();
   StatusState->clear();
@@ -482,7 +609,7 @@ void TfSearch::SpeedButton1Click() {
   std::string root = CategoriesFolder(programFolder_);
   root.pop_back();
   const QString rootPath = QString::fromStdString(root);
-  QFileDialog picker(this, QStringLiteral("Choose a categories"), rootPath);
+  QFileDialog picker(this, tr("Choose a categories"), rootPath);
   picker.setFileMode(QFileDialog::Directory);
   picker.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   picker.setSidebarUrls({QUrl::fromLocalFile(rootPath)});
@@ -546,6 +673,8 @@ void TfSearch::done(int result) {
     closed_ = true;
     StopWalk();
     searching_ = false;
+    refreshing_ = false;
+    resultsWatch_->SetPaths({});
     FormClose();
   }
   QDialog::done(result);

@@ -5,8 +5,13 @@
 // The walk runs on a worker thread and hands its hits over in the order found; the window takes
 // them in every 50 ms. So the window never waits for the walk: Stop and Close act at once, and the
 // walk ends at its next check (before each entry, after each file, before each record).
+//
+// A search that ran to its end goes on following the folders it walked and the files it read:
+// what another program adds, changes or deletes there is looked for again in the same way, out of
+// sight, and the list shows the new results at once, the focused result kept.
 #pragma once
 
+#include <QCoreApplication>
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QStringList>
@@ -35,9 +40,12 @@ class QWidget;
 
 namespace aphora {
 
+class TChangeWatch;
 
 // The results, one row per hit, in the order found.
 class TSearchResults : public QAbstractTableModel {
+  Q_DECLARE_TR_FUNCTIONS(TSearchResults)
+
  public:
   enum TColumn { colAuthor = 0, colCategory = 1, colYear = 2, colRating = 3 };
   static constexpr int kColumns = 4;
@@ -45,6 +53,7 @@ class TSearchResults : public QAbstractTableModel {
   using QAbstractTableModel::QAbstractTableModel;
 
   void Append(std::vector<TSearchHit>&& hits);
+  void Replace(std::vector<TSearchHit>&& hits);
   void Clear();
   const TSearchHit& Hit(int row) const { return hits_[size_t(row)]; }
   int Count() const { return int(hits_.size()); }
@@ -66,6 +75,8 @@ class TSearchGrid : public QTableView {
 };
 
 class TfSearch : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfSearch)
+
  public:
   using TGoToAuthorFile = std::function<void(const std::string& path)>;
   // The walk, replaceable so that tests can stand in a walk of their own.
@@ -78,6 +89,8 @@ class TfSearch : public QDialog {
   ~TfSearch() override;
 
   bool Searching() const { return searching_; }
+  // True while the results are being looked for again after a change elsewhere.
+  bool Refreshing() const { return refreshing_; }
   TSearchResults* Results() const { return results_; }
   // Takes in what the walk has found so far, and ends the search when the walk has ended.
   void TakeFromWalk();
@@ -126,7 +139,11 @@ class TfSearch : public QDialog {
 
  private:
   void SetSearchControls(bool searching);
+  void StartWalk(const TSearchQuery& query);
   void EndSearch();
+  void FollowResults();
+  void Refresh();
+  void EndRefresh();
   void StopWalk();
   QString CountText() const;
 
@@ -150,6 +167,9 @@ class TfSearch : public QDialog {
   TShared shared_;
   TSearchQuery query_;
   bool searching_ = false;
+  bool refreshing_ = false;
+  std::vector<TSearchHit> refreshed_;  // what the refreshing walk has found so far
+  TChangeWatch* resultsWatch_ = nullptr;
   bool closed_ = false;
   int unreadable_ = 0;
   QString lastUnreadable_;

@@ -21,7 +21,7 @@ TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& opt
                           Qt::WindowCloseButtonHint),
       helpFile_(std::move(helpFile)),
       options_(options) {
-  setWindowTitle(QStringLiteral("Aphora - Settings"));
+  setWindowTitle(tr("Aphora - Settings"));
   setFont(DialogFont());
 
   auto* logo = new QLabel(this);
@@ -33,15 +33,17 @@ TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& opt
   logo->setPalette(white);
   logo->setMinimumHeight(64);
 
-  chbAutoGo = new QCheckBox(QStringLiteral("Load on startup"), this);
-  rbLoadmin = new QRadioButton(QStringLiteral("Load minimized"), this);
-  rbLoadNormal = new QRadioButton(QStringLiteral("Load normal"), this);
-  chbSysTray = new QCheckBox(QStringLiteral("Always minimize to system tray"), this);
-  chbClose = new QCheckBox(QStringLiteral("Show mouse tooltip hints"), this);
-  chbBackup = new QCheckBox(QStringLiteral("Back up the library when Aphora closes, into:"), this);
+  chbAutoGo = new QCheckBox(tr("Load on startup"), this);
+  rbLoadmin = new QRadioButton(tr("Load minimized"), this);
+  rbLoadNormal = new QRadioButton(tr("Load normal"), this);
+  chbSysTray = new QCheckBox(tr("Always minimize to system tray"), this);
+  chbClose = new QCheckBox(tr("Show mouse tooltip hints"), this);
+  chbBackup = new QCheckBox(tr("Back up the library when Aphora closes, into:"), this);
   edBackupFolder = new QLineEdit(this);
-  edBackupFolder->setToolTip(QStringLiteral("The folder that keeps the ten newest backups"));
-  bBackupBrowse = new QPushButton(QStringLiteral("Browse…"), this);
+  edBackupFolder->setToolTip(tr("The folder that keeps the ten newest backups"));
+  edBackupFolder->setAccessibleName(tr("Backup folder"));
+  edBackupFolder->setAccessibleDescription(edBackupFolder->toolTip());
+  bBackupBrowse = new QPushButton(tr("Browse…"), this);
 
   auto* controls = new QVBoxLayout;
   controls->setContentsMargins(28, 14, 28, 16);
@@ -71,9 +73,9 @@ TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& opt
   // Help at the left, then Defaults, Apply and Cancel at the right.
   auto* footer = new TFooterBand(this, -7);
   MMButton4 = NewHelpButton(footer);
-  BitBtn2 = NewFooterButton(footer, QStringLiteral("Defaults"));
-  BitBtn1 = NewFooterButton(footer, QStringLiteral("Apply"));
-  BitBtn3 = NewFooterButton(footer, QStringLiteral("Cancel"));
+  BitBtn2 = NewFooterButton(footer, tr("Defaults"));
+  BitBtn1 = NewFooterButton(footer, tr("Apply"));
+  BitBtn3 = NewFooterButton(footer, tr("Cancel"));
   footer->Buttons->addWidget(MMButton4);
   footer->Buttons->addStretch(1);
   for (QPushButton* button : {BitBtn2, BitBtn1, BitBtn3}) footer->Buttons->addWidget(button);
@@ -89,7 +91,7 @@ TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& opt
   connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
   connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
   connect(bBackupBrowse, &QPushButton::clicked, this, [this] {
-    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Back up into"), edBackupFolder->text());
+    const QString folder = QFileDialog::getExistingDirectory(this, tr("Back up into"), edBackupFolder->text());
     if (folder.isEmpty()) return;
     edBackupFolder->setText(folder.endsWith('/') ? folder : folder + '/');
     chbBackup->setChecked(true);

@@ -3,6 +3,7 @@
 // closes. The backup on close is shown too: a tick box and the folder the archives go to.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <string>
 
@@ -17,6 +18,8 @@ class QToolButton;
 namespace aphora {
 
 class TfSettings : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfSettings)
+
  public:
   // `options` are the main window's; the dialog changes them only on "Apply".
   TfSettings(QWidget* parent, std::string helpFile, TMainSettings& options);

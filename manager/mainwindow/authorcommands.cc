@@ -63,7 +63,7 @@ void TMainForm::GoToAuthorFile(const std::string& path) {
 void TMainForm::TBItem9Click() {
   if (vstCateg->FocusedNode() == nullptr || !FolderExists(CurrentCategPath)) return;
   TfEditAuthors dialog(this, HelpFile, CurrentCategPath);
-  dialog.setWindowTitle("Kivo - Aphora / Add Author");
+  dialog.setWindowTitle(tr("Kivo - Aphora / Add Author"));
   if (dialog.exec() != mrYes) return;
   const std::string name = dialog.AuthorName();
   CloseAuthor(false);
@@ -99,7 +99,7 @@ void TMainForm::TBItem10Click() {
 void TMainForm::deleteselectedauthor1Click() {
   QStandardItem* node = vstCateg->FocusedNode();
   if (node == nullptr || vstAuthors->FocusedRow() == nullptr) return;
-  if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the selected author(s) ", HelpFile,
+  if (AskAppQuestion(mkConfirmation, tr("Are you sure you want to delete the selected author(s) ").toStdString(), HelpFile,
                      "Application Dialog Messages\\Deleting author.htm", this) != mrYes)
     return;
   CloseAuthor(true);

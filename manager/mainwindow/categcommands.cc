@@ -91,7 +91,7 @@ void TMainForm::vstCategNewText(QStandardItem* node, const QString& text) {
 void TMainForm::TBItem5Click() {
   QStandardItem* node = vstCateg->FocusedNode();
   if (node == nullptr || TCategPane::NodeKind(node) != ckCategory) return;
-  if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the category, " + node->text().toStdString(),
+  if (AskAppQuestion(mkConfirmation, tr("Are you sure you want to delete the category, %1").arg(node->text()).toStdString(),
                      HelpFile, "Application Dialog Messages\\Deleting category.htm", this) != mrYes)
     return;
   CloseAuthor(false);

@@ -25,7 +25,7 @@ constexpr size_t kRefusalsShown = 10;
 
 void TMainForm::Import1Click() {
   if (!vstCateg->CategoryFocused() || !FolderExists(CurrentCategPath)) return;
-  QFileDialog dialog(this, "Import quotations into " + QString::fromStdString(CurrentCateg));
+  QFileDialog dialog(this, tr("Import quotations into %1").arg(QString::fromStdString(CurrentCateg)));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   // The format is read from each file's content; the filters only help to find the files.
@@ -61,13 +61,16 @@ TImportResult TMainForm::ImportFiles(const std::vector<std::string>& paths) {
     }
   }
   ShowLibraryChangesAt(folder, total.CreatedAuthors.empty() ? "" : total.CreatedAuthors.front());
-  std::string text = "Imported " + std::to_string(total.Added) + (total.Added == 1 ? " quotation" : " quotations") +
-                     "; " + std::to_string(total.Skipped) + " already there were skipped.";
+  std::string text = (total.Added == 1 ? tr("Imported 1 quotation; %1 already there were skipped.").arg(total.Skipped)
+                                       : tr("Imported %1 quotations; %2 already there were skipped.")
+                                             .arg(total.Added)
+                                             .arg(total.Skipped))
+                         .toStdString();
   if (!total.Refused.empty()) {
-    text += "\r\rNot imported:";
+    text += "\r\r" + tr("Not imported:").toStdString();
     for (size_t i = 0; i < total.Refused.size() && i < kRefusalsShown; ++i) text += "\r" + total.Refused[i];
     if (total.Refused.size() > kRefusalsShown)
-      text += "\rand " + std::to_string(total.Refused.size() - kRefusalsShown) + " more.";
+      text += "\r" + tr("and %1 more.").arg(total.Refused.size() - kRefusalsShown).toStdString();
   }
   ShowAppMessage(total.Refused.empty() ? mkInformation : mkWarning, text, HelpFile,
                  "Application Dialog Messages\\Import summary.htm", this);
@@ -81,7 +84,7 @@ bool TMainForm::OfferConflictMerge(QStandardItem* row) {
   const std::string folder = vstCateg->NodeFolder(node);
   const std::string copy = folder + AuthorFileName(row->text().toStdString());
   const std::string author = row->parent()->text().toStdString();
-  if (AskAppQuestion(mkConfirmation, "Merge the copy made by the sync tool into " + author + "?", HelpFile,
+  if (AskAppQuestion(mkConfirmation, tr("Merge the copy made by the sync tool into %1?").arg(QString::fromStdString(author)).toStdString(), HelpFile,
                      "Application Dialog Messages\\Merging a conflict copy.htm", this) != mrYes)
     return false;
   CloseAuthor(true);
@@ -89,7 +92,7 @@ bool TMainForm::OfferConflictMerge(QStandardItem* row) {
     TBusyCursor busy;
     MergeAuthorFile(copy, folder, author);
   } catch (const std::exception& e) {
-    ShowAppMessage(mkError, "The copy \"" + copy + "\" could not be merged.\r" + e.what(), HelpFile,
+    ShowAppMessage(mkError, tr("The copy \"%1\" could not be merged.").arg(QString::fromStdString(copy)).toStdString() + "\r" + e.what(), HelpFile,
                    "Application Dialog Messages\\Merging a conflict copy.htm", this);
     ShowLibraryChangesAt(folder, author);
     return true;
@@ -121,7 +124,7 @@ void TMainForm::BackupOnClose() {
     BackupIntoFolder(ProgramFolder, Settings.BackupDataLocation, std::chrono::system_clock::now());
   } catch (const std::exception& e) {
     // The program still closes; the user learns that this time no backup was made.
-    ShowAppMessage(mkError, std::string("The library could not be backed up.\r") + e.what(), HelpFile,
+    ShowAppMessage(mkError, tr("The library could not be backed up.").toStdString() + "\r" + e.what(), HelpFile,
                    "Application Dialog Messages\\Backup failed.htm", this);
   }
 }

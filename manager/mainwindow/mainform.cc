@@ -35,11 +35,11 @@ namespace aphora {
 
 namespace {
 
-// " no quotes", " 1 quote", " 2 quotes": the counts of the status bar.
-QString CountText(int count, const char* none, const char* one, const char* many) {
+// " no quotes", " 1 quote", " 2 quotes": the counts of the status bar; `many` holds "%1".
+QString CountText(int count, const QString& none, const QString& one, const QString& many) {
   if (count == 0) return none;
   if (count == 1) return one;
-  return " " + QString::number(count) + many;
+  return many.arg(count);
 }
 
 QAction* MakeAction(QObject* owner, const QString& text, TPicture picture, const QString& hint = {},
@@ -107,7 +107,7 @@ TMainForm::TMainForm(TRegistry* registry, TAutostart* autostart) : registry_(reg
     ownAutostart_ = std::make_unique<TAutostart>();
     autostart_ = ownAutostart_.get();
   }
-  setWindowTitle("Kivo - Aphora");
+  setWindowTitle(tr("Kivo - Aphora"));
   setWindowIcon(Picture(TPicture::Program));
   // The window's font is the dialogs' one: Verdana, 11 pixels high.
   setFont(DialogFont());
@@ -155,7 +155,7 @@ TMainForm::TMainForm(TRegistry* registry, TAutostart* autostart) : registry_(reg
   // (or point APHORA_HOME elsewhere).
   std::string failedFolder, reason;
   if (!CreateLibraryFolders(ProgramFolder, &failedFolder, &reason))
-    ShowAppMessage(mkError, "The library folder \"" + failedFolder + "\" could not be made.\r" + reason, HelpFile,
+    ShowAppMessage(mkError, tr("The library folder \"%1\" could not be made.").arg(QString::fromStdString(failedFolder)).toStdString() + "\r" + reason, HelpFile,
                    "Application Dialog Messages\\Library folder missing.htm", this);
   RebuildCategoryTree();
   ShowHint({});
@@ -167,102 +167,102 @@ TMainForm::~TMainForm() {
 
 void TMainForm::CreateActions() {
   TActions& a = Actions;
-  a.AddQuoteFile = MakeAction(this, "Add new quote\tF11", TPicture::NewQuote);
-  a.Import = MakeAction(this, "Import quotations…", TPicture::NewQuote, "Import quotations from other programs' files into the selected category");
-  a.Export = MakeAction(this, "Export selected author", TPicture::Export, {}, QKeySequence("Ctrl+E"));
-  a.SetupPrinter = MakeAction(this, "Setup printer", TPicture::SetupPrinter, "Setup printer");
-  a.PrintPreview = MakeAction(this, "Print Preview", TPicture::PrintPreview, {}, QKeySequence("Ctrl+P"));
-  a.Print = MakeAction(this, "Print", TPicture::Print);
-  a.Exit = MakeAction(this, "Exit Aphora", TPicture::Exit, {}, QKeySequence("Ctrl+Q"));
-  a.CopyQuote = MakeAction(this, "Copy quote to clipboard", TPicture::Copy, "Copy this quote text to clipboard");
-  a.SelectAllQuotes = MakeAction(this, "Select all quotes", TPicture::SelectAll, {}, QKeySequence("Ctrl+A"));
-  a.EmptyBin = MakeAction(this, "Empty the Deleted items bin", TPicture::EmptyBin);
-  a.MoveTo = MakeAction(this, "Move to…", TPicture::FolderOpen);
-  a.MoveCategory = MakeAction(this, "Move to…", TPicture::FolderOpen);
-  a.MoveAuthors = MakeAction(this, "Move to…", TPicture::FolderOpen);
-  a.RestoreCategory = MakeAction(this, "Restore", TPicture::CategoriesRoot);
-  a.RestoreAuthors = MakeAction(this, "Restore", TPicture::CategoriesRoot);
-  a.ShowMainToolbar = MakeTick(this, "Show main toolbar", true);
-  a.ShowCategories = MakeTick(this, "Show Categories", true);
-  a.ShowAuthors = MakeTick(this, "Show Authors", true);
+  a.AddQuoteFile = MakeAction(this, tr("Add new quote\tF11"), TPicture::NewQuote);
+  a.Import = MakeAction(this, tr("Import quotations…"), TPicture::NewQuote, tr("Import quotations from other programs' files into the selected category"));
+  a.Export = MakeAction(this, tr("Export selected author"), TPicture::Export, {}, QKeySequence("Ctrl+E"));
+  a.SetupPrinter = MakeAction(this, tr("Setup printer"), TPicture::SetupPrinter, tr("Setup printer"));
+  a.PrintPreview = MakeAction(this, tr("Print Preview"), TPicture::PrintPreview, {}, QKeySequence("Ctrl+P"));
+  a.Print = MakeAction(this, tr("Print"), TPicture::Print);
+  a.Exit = MakeAction(this, tr("Exit Aphora"), TPicture::Exit, {}, QKeySequence("Ctrl+Q"));
+  a.CopyQuote = MakeAction(this, tr("Copy quote to clipboard"), TPicture::Copy, tr("Copy this quote text to clipboard"));
+  a.SelectAllQuotes = MakeAction(this, tr("Select all quotes"), TPicture::SelectAll, {}, QKeySequence("Ctrl+A"));
+  a.EmptyBin = MakeAction(this, tr("Empty the Deleted items bin"), TPicture::EmptyBin);
+  a.MoveTo = MakeAction(this, tr("Move to…"), TPicture::FolderOpen);
+  a.MoveCategory = MakeAction(this, tr("Move to…"), TPicture::FolderOpen);
+  a.MoveAuthors = MakeAction(this, tr("Move to…"), TPicture::FolderOpen);
+  a.RestoreCategory = MakeAction(this, tr("Restore"), TPicture::CategoriesRoot);
+  a.RestoreAuthors = MakeAction(this, tr("Restore"), TPicture::CategoriesRoot);
+  a.ShowMainToolbar = MakeTick(this, tr("Show main toolbar"), true);
+  a.ShowCategories = MakeTick(this, tr("Show Categories"), true);
+  a.ShowAuthors = MakeTick(this, tr("Show Authors"), true);
   auto* lines = new QActionGroup(this);
   for (int n = 0; n <= 10; ++n) {
-    a.LinesPerRow[n] = MakeTick(this, n == 0 ? QString("Best fit") : QString::number(n), n == 0);
+    a.LinesPerRow[n] = MakeTick(this, n == 0 ? tr("Best fit") : QString::number(n), n == 0);
     lines->addAction(a.LinesPerRow[n]);
     connect(a.LinesPerRow[n], &QAction::triggered, this, [this, n] { N11Click(n); });
   }
-  a.AddCategory = MakeAction(this, "Add a new category", TPicture::NewFolder, "Add category", Qt::Key_F9);
-  a.RenameCategory = MakeAction(this, "Rename the selected category", TPicture::Edit, "Rename category");
-  a.DeleteCategory = MakeAction(this, "Delete the selected category", TPicture::Delete, "Delete category");
-  a.Refresh = MakeAction(this, "Refresh", TPicture::Refresh, {}, Qt::Key_F5);
-  a.ExpandAll = MakeAction(this, "Expand all categories", TPicture::ExpandAll);
-  a.CollapseAll = MakeAction(this, "Collapse all categories", TPicture::CollapseAll);
-  a.AddAuthor = MakeAction(this, "Add a new author", TPicture::NewAuthor, "Add a new author", Qt::Key_F10);
-  a.EditAuthor = MakeAction(this, "Edit the selected author", TPicture::Edit, "Edit selected author");
-  a.DeleteThisAuthor = MakeAction(this, "Delete this author", TPicture::Delete);
-  a.DeleteAuthors = MakeAction(this, "Delete selected author", TPicture::Delete, "Delete author");
-  a.SelectAllAuthors = MakeAction(this, "Select all authors", TPicture::SelectAll);
-  a.AddQuote = MakeAction(this, "Add a new quote", TPicture::NewQuote, "Add a new quote", Qt::Key_F11);
-  a.EditQuote = MakeAction(this, "Edit the selected quote", TPicture::Edit, "Edit quote");
-  a.DeleteQuote = MakeAction(this, "Delete the selected quote", TPicture::Delete, "Delete quote");
-  a.SearchQuote = MakeAction(this, "Search for a quote", TPicture::Search);
-  a.SortAscending = MakeTick(this, "Sort in ascending order", true);
-  a.SortDescending = MakeTick(this, "Sort in descending order", false);
-  a.SortByText = MakeTick(this, "Sort quotes by quote text", true);
-  a.SortByRating = MakeTick(this, "Sort quotes by rating", false);
-  a.SortByYear = MakeTick(this, "Sort quotes by year", false);
-  a.ShowYear = MakeTick(this, "Year of quote", true);
-  a.ShowRating = MakeTick(this, "Rating", true);
-  a.ShowScrSaverMark = MakeTick(this, "ScreenSaver indicator", true);
-  a.QuoteFont = MakeAction(this, "Font style and colour", TPicture::Font, "Font style and colour");
-  a.QuoteFontPopup = MakeAction(this, "Font style and colour", TPicture::Font);
-  a.LightRowColor = MakeAction(this, "Background colour of light rows", TPicture::LightRowColor, "Light row back colour");
-  a.DarkRowColor = MakeAction(this, "Background colour of dark rows", TPicture::DarkRowColor, "Dark row back colour");
-  a.RandomQuote = MakeAction(this, "Display a random quote", TPicture::RandomQuote, "Random quote", Qt::Key_F12);
-  a.Search = MakeAction(this, "Search", TPicture::Search, "Search", QKeySequence("Ctrl+F"));
-  a.ScrSaverSettings = MakeAction(this, "Screensaver display settings", TPicture::ScreenSaverSettings,
-                                  "Screensaver display settings", Qt::Key_F4);
-  a.ScrSaverManager = MakeAction(this, "Screen saver manager", TPicture::ScreenSaverManager,
-                                 "Screensaver manager", Qt::Key_F6);
-  a.LaunchScrSaver = MakeAction(this, "Launch screen saver", TPicture::ScreenSaver, "Launch screensaver", Qt::Key_F7);
-  a.ScrSaverOrganizer = MakeAction(this, "Screen saver organizer", TPicture::ScreenSaverOrganizer,
-                                   "Screensaver organizer", Qt::Key_F8);
-  a.SettingsDialog = MakeAction(this, "Settings", TPicture::Settings, "Settings", QKeySequence("Ctrl+T"));
-  a.GettingStarted = MakeAction(this, "Getting started with Aphora", TPicture::Help);
-  a.HelpOnAphora = MakeAction(this, "Help on Aphora", TPicture::Help, {}, Qt::Key_F1);
-  a.MakeADifference = MakeAction(this, "Make a difference", TPicture::Help);
-  a.CustomerSupport = MakeAction(this, "Customer Support", TPicture::Support);
-  a.OtherProducts = MakeAction(this, "Other Kivo Products", TPicture::OtherProducts);
-  a.About = MakeAction(this, "About Aphora", TPicture::About);
-  a.NewFolder = MakeAction(this, "New folder", TPicture::NewFolder, "Add a new category folder");
-  a.NewAuthor = MakeAction(this, "New author", TPicture::NewAuthor, "Add a new author");
-  a.NewQuote = MakeAction(this, "New quote", TPicture::NewQuote, "Add a new quote");
-  a.ToolbarPrintPreview = MakeAction(this, "Print preview", TPicture::PrintPreview, "Print Preview");
-  a.ToolbarPrint = MakeAction(this, "Print quote", TPicture::Print, "Print selected quotes");
-  a.ShowPanes = MakeAction(this, "Show categories/authors", TPicture::ShowPanes, "Show/Hide categories and authors");
+  a.AddCategory = MakeAction(this, tr("Add a new category"), TPicture::NewFolder, tr("Add category"), Qt::Key_F9);
+  a.RenameCategory = MakeAction(this, tr("Rename the selected category"), TPicture::Edit, tr("Rename category"));
+  a.DeleteCategory = MakeAction(this, tr("Delete the selected category"), TPicture::Delete, tr("Delete category"));
+  a.Refresh = MakeAction(this, tr("Refresh"), TPicture::Refresh, {}, Qt::Key_F5);
+  a.ExpandAll = MakeAction(this, tr("Expand all categories"), TPicture::ExpandAll);
+  a.CollapseAll = MakeAction(this, tr("Collapse all categories"), TPicture::CollapseAll);
+  a.AddAuthor = MakeAction(this, tr("Add a new author"), TPicture::NewAuthor, tr("Add a new author"), Qt::Key_F10);
+  a.EditAuthor = MakeAction(this, tr("Edit the selected author"), TPicture::Edit, tr("Edit selected author"));
+  a.DeleteThisAuthor = MakeAction(this, tr("Delete this author"), TPicture::Delete);
+  a.DeleteAuthors = MakeAction(this, tr("Delete selected author"), TPicture::Delete, tr("Delete author"));
+  a.SelectAllAuthors = MakeAction(this, tr("Select all authors"), TPicture::SelectAll);
+  a.AddQuote = MakeAction(this, tr("Add a new quote"), TPicture::NewQuote, tr("Add a new quote"), Qt::Key_F11);
+  a.EditQuote = MakeAction(this, tr("Edit the selected quote"), TPicture::Edit, tr("Edit quote"));
+  a.DeleteQuote = MakeAction(this, tr("Delete the selected quote"), TPicture::Delete, tr("Delete quote"));
+  a.SearchQuote = MakeAction(this, tr("Search for a quote"), TPicture::Search);
+  a.SortAscending = MakeTick(this, tr("Sort in ascending order"), true);
+  a.SortDescending = MakeTick(this, tr("Sort in descending order"), false);
+  a.SortByText = MakeTick(this, tr("Sort quotes by quote text"), true);
+  a.SortByRating = MakeTick(this, tr("Sort quotes by rating"), false);
+  a.SortByYear = MakeTick(this, tr("Sort quotes by year"), false);
+  a.ShowYear = MakeTick(this, tr("Year of quote"), true);
+  a.ShowRating = MakeTick(this, tr("Rating"), true);
+  a.ShowScrSaverMark = MakeTick(this, tr("ScreenSaver indicator"), true);
+  a.QuoteFont = MakeAction(this, tr("Font style and colour"), TPicture::Font, tr("Font style and colour"));
+  a.QuoteFontPopup = MakeAction(this, tr("Font style and colour"), TPicture::Font);
+  a.LightRowColor = MakeAction(this, tr("Background colour of light rows"), TPicture::LightRowColor, tr("Light row back colour"));
+  a.DarkRowColor = MakeAction(this, tr("Background colour of dark rows"), TPicture::DarkRowColor, tr("Dark row back colour"));
+  a.RandomQuote = MakeAction(this, tr("Display a random quote"), TPicture::RandomQuote, tr("Random quote"), Qt::Key_F12);
+  a.Search = MakeAction(this, tr("Search"), TPicture::Search, tr("Search"), QKeySequence("Ctrl+F"));
+  a.ScrSaverSettings = MakeAction(this, tr("Screensaver display settings"), TPicture::ScreenSaverSettings,
+                                  tr("Screensaver display settings"), Qt::Key_F4);
+  a.ScrSaverManager = MakeAction(this, tr("Screen saver manager"), TPicture::ScreenSaverManager,
+                                 tr("Screensaver manager"), Qt::Key_F6);
+  a.LaunchScrSaver = MakeAction(this, tr("Launch screen saver"), TPicture::ScreenSaver, tr("Launch screensaver"), Qt::Key_F7);
+  a.ScrSaverOrganizer = MakeAction(this, tr("Screen saver organizer"), TPicture::ScreenSaverOrganizer,
+                                   tr("Screensaver organizer"), Qt::Key_F8);
+  a.SettingsDialog = MakeAction(this, tr("Settings"), TPicture::Settings, tr("Settings"), QKeySequence("Ctrl+T"));
+  a.GettingStarted = MakeAction(this, tr("Getting started with Aphora"), TPicture::Help);
+  a.HelpOnAphora = MakeAction(this, tr("Help on Aphora"), TPicture::Help, {}, Qt::Key_F1);
+  a.MakeADifference = MakeAction(this, tr("Make a difference"), TPicture::Help);
+  a.CustomerSupport = MakeAction(this, tr("Customer Support"), TPicture::Support);
+  a.OtherProducts = MakeAction(this, tr("Other Kivo Products"), TPicture::OtherProducts);
+  a.About = MakeAction(this, tr("About Aphora"), TPicture::About);
+  a.NewFolder = MakeAction(this, tr("New folder"), TPicture::NewFolder, tr("Add a new category folder"));
+  a.NewAuthor = MakeAction(this, tr("New author"), TPicture::NewAuthor, tr("Add a new author"));
+  a.NewQuote = MakeAction(this, tr("New quote"), TPicture::NewQuote, tr("Add a new quote"));
+  a.ToolbarPrintPreview = MakeAction(this, tr("Print preview"), TPicture::PrintPreview, tr("Print Preview"));
+  a.ToolbarPrint = MakeAction(this, tr("Print quote"), TPicture::Print, tr("Print selected quotes"));
+  a.ShowPanes = MakeAction(this, tr("Show categories/authors"), TPicture::ShowPanes, tr("Show/Hide categories and authors"));
   a.ShowPanes->setCheckable(true);
   a.ShowPanes->setChecked(true);
-  a.ToolbarHelp = MakeAction(this, "Aphora Help", TPicture::Help, "Aphora Help");
-  a.ToolbarOtherProducts = MakeAction(this, "Other Kivo Products", TPicture::OtherProducts, "Other Kivo Products");
-  a.ToolbarSupport = MakeAction(this, "Customer Support", TPicture::Support, "Customer Support");
-  a.CategHelp = MakeAction(this, "Help", TPicture::Help, "Help");
-  a.AuthorsHelp = MakeAction(this, "Help", TPicture::Help, "Help");
-  a.QuotesHelp = MakeAction(this, "Help", TPicture::Help, "Help");
-  a.PopupRenameCategory = MakeAction(this, "Rename category", TPicture::Edit);
-  a.PopupDeleteCategory = MakeAction(this, "Delete category", TPicture::Delete);
-  a.PopupAddAuthor = MakeAction(this, "Add new author", TPicture::NewAuthor);
-  a.PopupEditAuthor = MakeAction(this, "Edit selected author", TPicture::Edit);
-  a.PopupEditQuote = MakeAction(this, "Edit the quote", TPicture::Edit);
-  a.PopupDeleteQuote = MakeAction(this, "Delete selected quote", TPicture::Delete);
-  a.PopupLightRowColor = MakeAction(this, "Grid background light row colour", TPicture::LightRowColor);
-  a.PopupDarkRowColor = MakeAction(this, "Grid background dark row colour", TPicture::DarkRowColor);
-  a.TrayShow = new QAction("Show Aphora", this);
+  a.ToolbarHelp = MakeAction(this, tr("Aphora Help"), TPicture::Help, tr("Aphora Help"));
+  a.ToolbarOtherProducts = MakeAction(this, tr("Other Kivo Products"), TPicture::OtherProducts, tr("Other Kivo Products"));
+  a.ToolbarSupport = MakeAction(this, tr("Customer Support"), TPicture::Support, tr("Customer Support"));
+  a.CategHelp = MakeAction(this, tr("Help"), TPicture::Help, tr("Help"));
+  a.AuthorsHelp = MakeAction(this, tr("Help"), TPicture::Help, tr("Help"));
+  a.QuotesHelp = MakeAction(this, tr("Help"), TPicture::Help, tr("Help"));
+  a.PopupRenameCategory = MakeAction(this, tr("Rename category"), TPicture::Edit);
+  a.PopupDeleteCategory = MakeAction(this, tr("Delete category"), TPicture::Delete);
+  a.PopupAddAuthor = MakeAction(this, tr("Add new author"), TPicture::NewAuthor);
+  a.PopupEditAuthor = MakeAction(this, tr("Edit selected author"), TPicture::Edit);
+  a.PopupEditQuote = MakeAction(this, tr("Edit the quote"), TPicture::Edit);
+  a.PopupDeleteQuote = MakeAction(this, tr("Delete selected quote"), TPicture::Delete);
+  a.PopupLightRowColor = MakeAction(this, tr("Grid background light row colour"), TPicture::LightRowColor);
+  a.PopupDarkRowColor = MakeAction(this, tr("Grid background dark row colour"), TPicture::DarkRowColor);
+  a.TrayShow = new QAction(tr("Show Aphora"), this);
   QFont bold = a.TrayShow->font();
   bold.setBold(true);
   a.TrayShow->setFont(bold);
-  a.TrayMinimize = new QAction("Minimize Aphora", this);
-  a.TrayHelp = new QAction(Picture(TPicture::Help), "Help", this);
-  a.TrayExit = new QAction(Picture(TPicture::Exit), "Close and Exit Aphora", this);
+  a.TrayMinimize = new QAction(tr("Minimize Aphora"), this);
+  a.TrayHelp = new QAction(Picture(TPicture::Help), tr("Help"), this);
+  a.TrayExit = new QAction(Picture(TPicture::Exit), tr("Close and Exit Aphora"), this);
 
   auto on = [this](QAction* action, void (TMainForm::*handler)()) {
     connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
@@ -338,7 +338,7 @@ void TMainForm::CreateActions() {
 void TMainForm::CreateMenus() {
   TActions& a = Actions;
   QMenuBar* bar = menuBar();
-  QMenu* file = bar->addMenu("&File");
+  QMenu* file = bar->addMenu(tr("&File"));
   file->addAction(a.AddQuoteFile);
   file->addSeparator();
   file->addActions({a.Import, a.Export});
@@ -346,25 +346,25 @@ void TMainForm::CreateMenus() {
   file->addActions({a.SetupPrinter, a.PrintPreview, a.Print});
   file->addSeparator();
   file->addAction(a.Exit);
-  QMenu* edit = bar->addMenu("&Edit");
+  QMenu* edit = bar->addMenu(tr("&Edit"));
   edit->addActions({a.CopyQuote, a.SelectAllQuotes});
   edit->addSeparator();
   edit->addAction(a.MoveTo);
   edit->addAction(a.EmptyBin);
-  QMenu* view = bar->addMenu("&View");
+  QMenu* view = bar->addMenu(tr("&View"));
   view->addActions({a.ShowMainToolbar, a.ShowCategories, a.ShowAuthors});
   view->addSeparator();
-  QMenu* lines = view->addMenu("View quote lines at a time");
+  QMenu* lines = view->addMenu(tr("View quote lines at a time"));
   for (QAction* action : a.LinesPerRow) lines->addAction(action);
-  QMenu* categories = bar->addMenu("&Categories");
+  QMenu* categories = bar->addMenu(tr("&Categories"));
   categories->addActions({a.AddCategory, a.RenameCategory, a.DeleteCategory});
   categories->addSeparator();
   categories->addAction(a.Refresh);
   categories->addSeparator();
   categories->addActions({a.ExpandAll, a.CollapseAll});
-  QMenu* authors = bar->addMenu("&Authors");
+  QMenu* authors = bar->addMenu(tr("&Authors"));
   authors->addActions({a.AddAuthor, a.EditAuthor, a.DeleteThisAuthor});
-  QMenu* quotes = bar->addMenu("&Quotes");
+  QMenu* quotes = bar->addMenu(tr("&Quotes"));
   quotes->addActions({a.AddQuote, a.EditQuote, a.DeleteQuote});
   quotes->addSeparator();
   quotes->addAction(a.SearchQuote);
@@ -373,17 +373,17 @@ void TMainForm::CreateMenus() {
   quotes->addSeparator();
   quotes->addActions({a.SortByText, a.SortByRating, a.SortByYear});
   quotes->addSeparator();
-  QMenu* columns = quotes->addMenu("Show columns");
+  QMenu* columns = quotes->addMenu(tr("Show columns"));
   columns->addActions({a.ShowYear, a.ShowRating, a.ShowScrSaverMark});
-  QMenu* display = quotes->addMenu("Change quote display");
+  QMenu* display = quotes->addMenu(tr("Change quote display"));
   display->addActions({a.QuoteFont, a.LightRowColor, a.DarkRowColor});
-  QMenu* tools = bar->addMenu("&Tools");
+  QMenu* tools = bar->addMenu(tr("&Tools"));
   tools->addActions({a.RandomQuote, a.Search});
   tools->addSeparator();
   tools->addActions({a.ScrSaverSettings, a.ScrSaverManager, a.LaunchScrSaver, a.ScrSaverOrganizer});
   tools->addSeparator();
   tools->addAction(a.SettingsDialog);
-  QMenu* help = bar->addMenu("&Help");
+  QMenu* help = bar->addMenu(tr("&Help"));
   help->addActions({a.GettingStarted, a.HelpOnAphora});
   help->addSeparator();
   help->addActions({a.MakeADifference, a.CustomerSupport, a.OtherProducts});
@@ -395,7 +395,8 @@ void TMainForm::CreateMenus() {
   logo->setIcon(Picture(TPicture::Logo));
   logo->setIconSize(QSize(48, 16));
   logo->setAutoRaise(true);
-  logo->setToolTip("About Aphora");
+  logo->setToolTip(tr("About Aphora"));
+  logo->setAccessibleName(tr("About Aphora"));
   connect(logo, &QToolButton::clicked, a.About, &QAction::trigger);
   bar->setCornerWidget(logo, Qt::TopRightCorner);
 
@@ -429,7 +430,7 @@ void TMainForm::CreateMenus() {
   pumQuote->addAction(a.QuotesHelp);
   PopupMenu3 = new QMenu(this);
   for (int n = 0; n <= 10; ++n) {
-    const QString text = n == 0 ? QString("Best fit") : n == 1 ? QString("1 line") : QString::number(n) + " lines";
+    const QString text = n == 0 ? tr("Best fit") : n == 1 ? tr("1 line") : QString::number(n) + tr(" lines");
     PopupMenu3->addAction(text, this, [this, n] { N11Click(n); });
   }
 
@@ -441,7 +442,7 @@ void TMainForm::CreateMenus() {
 
 void TMainForm::CreateToolbars() {
   TActions& a = Actions;
-  TBToolbar5 = new QToolBar("Main toolbar");
+  TBToolbar5 = new QToolBar(tr("Main toolbar"));
   TBToolbar5->addActions({a.NewFolder, a.NewAuthor, a.NewQuote, a.Search});
   TBToolbar5->addSeparator();
   TBToolbar5->addActions({a.SetupPrinter, a.ToolbarPrintPreview, a.ToolbarPrint});
@@ -451,7 +452,9 @@ void TMainForm::CreateToolbars() {
   TBToolbar5->addActions({a.LaunchScrSaver, a.ScrSaverManager, a.ScrSaverOrganizer, a.ScrSaverSettings});
   TBToolbar5->addSeparator();
   TBToolbar5->addAction(a.ShowPanes);
-  TBToolbar6 = new QToolBar("Help toolbar");
+  TBToolbar6 = new QToolBar(tr("Help toolbar"));
+  TBToolbar5->setAccessibleName(TBToolbar5->windowTitle());
+  TBToolbar6->setAccessibleName(TBToolbar6->windowTitle());
   TBToolbar6->addActions({a.ToolbarHelp, a.ToolbarOtherProducts, a.ToolbarSupport});
   for (QToolBar* toolbar : {TBToolbar5, TBToolbar6}) {
     toolbar->setIconSize(QSize(22, 22));
@@ -464,7 +467,7 @@ void TMainForm::CreateToolbars() {
   row->addWidget(TBToolbar5);
   row->addStretch();
   row->addWidget(TBToolbar6);
-  auto* holder = new QToolBar("Toolbar row");
+  auto* holder = new QToolBar(tr("Toolbar row"));
   holder->setMovable(false);
   holder->setFloatable(false);
   holder->toggleViewAction()->setVisible(false);
@@ -476,8 +479,11 @@ void TMainForm::CreateToolbars() {
 
 QWidget* TMainForm::CreateCategoriesPane() {
   auto* toolbar = new QToolBar;
+  toolbar->setAccessibleName(tr("Categories toolbar"));
   toolbar->addActions({Actions.CategHelp, Actions.AddCategory, Actions.RenameCategory, Actions.DeleteCategory});
   vstCateg = new TCategPane(ProgramFolder, TCategPane::TUse::Library);
+  vstCateg->setAccessibleName(tr("Categories"));
+  vstCateg->setAccessibleDescription(tr("The library's categories, the bin of deleted items below them"));
   connect(vstCateg, &TCategPane::CategoryChosen, this, [this](QStandardItem* node) { vstCategChange(node); });
   connect(vstCateg, &TCategPane::FocusLeaving, this,
           [this](QStandardItem* node) { vstCateg->SetLastAuthor(node, CurrentAuthorName.substr(0, 80)); });
@@ -502,17 +508,20 @@ QWidget* TMainForm::CreateCategoriesPane() {
         vstCateg->NodeFolder(node) != CurrentCategPath)
       vstCateg->ReportChoiceLater();
   });
-  Panel4 = Pane(Heading("CATEGORIES", toolbar), {vstCateg});
+  Panel4 = Pane(Heading(tr("CATEGORIES"), toolbar), {vstCateg});
   return Panel4;
 }
 
 QWidget* TMainForm::CreateAuthorsPane() {
   auto* toolbar = new QToolBar;
+  toolbar->setAccessibleName(tr("Authors toolbar"));
   toolbar->addAction(Actions.AuthorsHelp);
   toolbar->addAction(Actions.AddAuthor);
   toolbar->addAction(Actions.EditAuthor);
   toolbar->addAction(Actions.DeleteAuthors);
   vstAuthors = new TAuthorPane;
+  vstAuthors->setAccessibleName(tr("Authors"));
+  vstAuthors->setAccessibleDescription(tr("The authors of the selected category"));
   connect(vstAuthors, &TAuthorPane::AuthorChosen, this, [this](QStandardItem* row) { vstAuthorsChange(row); });
   connect(vstAuthors, &TAuthorPane::SelectionChanged, this, [this] { UpdateCommandState(); });
   connect(vstAuthors, &TAuthorPane::EditRequested, this, [this] { TBItem10Click(); });
@@ -520,15 +529,16 @@ QWidget* TMainForm::CreateAuthorsPane() {
     UpdateCommandState();
     pumAuthors->popup(at);
   });
-  Panel5 = Pane(Heading("AUTHORS", toolbar), {vstAuthors});
+  Panel5 = Pane(Heading(tr("AUTHORS"), toolbar), {vstAuthors});
   return Panel5;
 }
 
 QWidget* TMainForm::CreateQuotesPane() {
   auto* toolbar = new QToolBar;
+  toolbar->setAccessibleName(tr("Quotes toolbar"));
   toolbar->addActions({Actions.CopyQuote, Actions.AddQuote, Actions.EditQuote, Actions.DeleteQuote, Actions.QuoteFont,
                        Actions.LightRowColor, Actions.DarkRowColor, Actions.RandomQuote, Actions.QuotesHelp});
-  QWidget* heading = Heading("QUOTES", toolbar);
+  QWidget* heading = Heading(tr("QUOTES"), toolbar);
   RowCombo = new QToolButton;
   RowCombo->setObjectName("RowCombo");
   RowCombo->setCursor(Qt::PointingHandCursor);
@@ -536,7 +546,8 @@ QWidget* TMainForm::CreateQuotesPane() {
   RowCombo->setPopupMode(QToolButton::InstantPopup);
   RowCombo->setMenu(PopupMenu3);
   RowCombo->setMinimumWidth(80);
-  RowCombo->setToolTip("Text lines shown per quotation");
+  RowCombo->setToolTip(tr("Text lines shown per quotation"));
+  RowCombo->setAccessibleDescription(RowCombo->toolTip());
   static_cast<QHBoxLayout*>(heading->layout())->insertWidget(2, RowCombo);
 
   Label4 = new QLabel;
@@ -551,6 +562,8 @@ QWidget* TMainForm::CreateQuotesPane() {
   Label4->setFont(banner);
 
   vstQuotes = new TQuoteGrid;
+  vstQuotes->setAccessibleName(tr("Quotes"));
+  vstQuotes->setAccessibleDescription(tr("The quotes of the selected author, with their year and rating"));
   vstQuotes->Model()->SetTable(&tt);
   vstQuotes->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(vstQuotes, &QWidget::customContextMenuRequested, this,
@@ -692,7 +705,7 @@ bool TMainForm::event(QEvent* event) {
 
 void TMainForm::ShowHint(const QString& hint) {
   const QString longPart = hint.contains('|') ? hint.section('|', 1) : hint;
-  sb[5]->setText(longPart.isEmpty() ? QString(" Kivo - Aphora") : " " + longPart);
+  sb[5]->setText(longPart.isEmpty() ? tr(" Kivo - Aphora") : " " + longPart);
 }
 
 void TMainForm::ShowAtStart() {
@@ -710,9 +723,9 @@ bool TMainForm::ShowHelpTopic(const std::string& topic) { return aphora::ShowHel
 
 void TMainForm::UpdateCommandState() {
   TActions& a = Actions;
-  sb[0]->setText(CountText(vstCateg->CategoryCount(), " no categories", " 1 category", " categories"));
-  sb[1]->setText(CountText(AuthorCount, " no authors", " 1 author", " authors"));
-  sb[2]->setText(CountText(QuoteCount, " no quotes", " 1 quote", " quotes"));
+  sb[0]->setText(CountText(vstCateg->CategoryCount(), tr(" no categories"), tr(" 1 category"), tr(" %1 categories")));
+  sb[1]->setText(CountText(AuthorCount, tr(" no authors"), tr(" 1 author"), tr(" %1 authors")));
+  sb[2]->setText(CountText(QuoteCount, tr(" no quotes"), tr(" 1 quote"), tr(" %1 quotes")));
 
   const bool c = vstCateg->CategoryFocused();
   const QStandardItem* focused = vstCateg->FocusedNode();
@@ -748,7 +761,7 @@ void TMainForm::UpdateCommandState() {
   a.MoveAuthors->setVisible(!inBin);
 
   const QString author = QString::fromStdString(CurrentAuthorName).toHtmlEscaped();
-  Label4->setText(" Quotations by <b>" + author + "</b>");
+  Label4->setText(tr(" Quotations by <b>%1</b>").arg(author));
   // The hint panel follows the tree's hint while it shows it (the mouse is over the tree), not
   // only when the mouse enters the tree again.
   const QString oldTip = vstCateg->statusTip();

@@ -6,6 +6,7 @@
 // library/ on that table.
 #pragma once
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSet>
@@ -41,6 +42,8 @@ class TQuoteGrid;
 class TfPreview;
 
 class TMainForm : public QMainWindow {
+  Q_DECLARE_TR_FUNCTIONS(TMainForm)
+
  public:
   // Builds the window, reads the settings from `registry` (the user's own when null), makes sure
   // the library folders exist and builds the category tree. The window is not shown yet.

@@ -111,7 +111,9 @@ std::vector<int32_t> TMainForm::SelectedRecords() const {
 
 bool TMainForm::RefuseReadOnlyAuthor() {
   if (!tt.Active() || !tt.ReadOnly()) return false;
-  ShowAppMessage(mkWarning, "The author file \"" + tt.DatabaseName() + "\" is read-only: its quotes cannot be changed.",
+  ShowAppMessage(mkWarning, tr("The author file \"%1\" is read-only: its quotes cannot be changed.")
+                                .arg(QString::fromStdString(tt.DatabaseName()))
+                                .toStdString(),
                  HelpFile, "Application Dialog Messages\\Author file is read-only.htm", this);
   return true;
 }
@@ -148,7 +150,7 @@ bool TMainForm::ChangeQuotes(const std::function<void()>& change, const std::str
   std::string text = failure + "\r" + reason;
   if (!typedText.empty()) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(typedText));
-    text += "\rThe text you typed has been put on the clipboard.";
+    text += "\r" + tr("The text you typed has been put on the clipboard.").toStdString();
   }
   ShowAppMessage(mkError, text, HelpFile, "Application Dialog Messages\\Quote not saved.htm", this);
   return false;
@@ -166,7 +168,7 @@ void TMainForm::N11Click(int lines) {
 
 void TMainForm::UpdateRowComboText() {
   const int n = Settings.VisibleQuoteLines;
-  RowCombo->setText(n == 0 ? QString(" Best fit") : n == 1 ? QString(" 1 line") : " " + QString::number(n) + " lines");
+  RowCombo->setText(n == 0 ? tr(" Best fit") : n == 1 ? tr(" 1 line") : tr(" %1 lines").arg(n));
 }
 
 void TMainForm::SetSortState(int column, bool ascending) {
@@ -221,7 +223,7 @@ void TMainForm::TBItem78Click() { vstQuotes->SetShowScrSaverMark(Actions.ShowScr
 
 // Light row colour.
 void TMainForm::TBItem37Click() {
-  const QColor color = QColorDialog::getColor(ToQColor(Settings.SGBkgColor), this, "Background colour of light rows");
+  const QColor color = QColorDialog::getColor(ToQColor(Settings.SGBkgColor), this, tr("Background colour of light rows"));
   if (!color.isValid()) return;
   Settings.SGBkgColor = FromQColor(color);
   vstQuotes->SetRowColors(Settings.SGBkgColor, Settings.SGBkgColor1);
@@ -229,7 +231,7 @@ void TMainForm::TBItem37Click() {
 
 // Dark row colour.
 void TMainForm::TBItem39Click() {
-  const QColor color = QColorDialog::getColor(ToQColor(Settings.SGBkgColor1), this, "Background colour of dark rows");
+  const QColor color = QColorDialog::getColor(ToQColor(Settings.SGBkgColor1), this, tr("Background colour of dark rows"));
   if (!color.isValid()) return;
   Settings.SGBkgColor1 = FromQColor(color);
   vstQuotes->SetRowColors(Settings.SGBkgColor, Settings.SGBkgColor1);
@@ -256,8 +258,8 @@ void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, co
   const TStoredFont stored = StoredFontOf(font, color);
   // One update for all rows: each post would otherwise read the whole table again. A long run
   // shows its progress and can be stopped; the rows done so far keep their new font.
-  QProgressDialog progress("Changing the font of the selected quotes...", "Cancel", 0, int(rows.size()), this);
-  progress.setWindowTitle("Kivo - Aphora");
+  QProgressDialog progress(tr("Changing the font of the selected quotes..."), tr("Cancel"), 0, int(rows.size()), this);
+  progress.setWindowTitle(tr("Kivo - Aphora"));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(ProgressDelay);
   std::vector<int32_t> records;
@@ -275,7 +277,7 @@ void TMainForm::SetQuoteFont(const std::vector<int>& rows, const QFont& font, co
       tt.Post();
     }
     update.Finish();
-  }, {}, "The font of the selected quote(s) could not be changed.");
+  }, {}, tr("The font of the selected quote(s) could not be changed.").toStdString());
   progress.reset();
   vstQuotes->viewport()->update();
 }
@@ -290,7 +292,7 @@ void TMainForm::TBItem59Click() {
   const std::vector<int> rows = vstQuotes->SelectedRows();
   if (!tt.Active() || rows.empty() || tt.RecordCount() == 0 || CurrentAuthorName.empty()) return;
   if (RefuseReadOnlyAuthor()) return;
-  if (AskAppQuestion(mkConfirmation, "Are you sure you want to delete the selected quote(s).", HelpFile,
+  if (AskAppQuestion(mkConfirmation, tr("Are you sure you want to delete the selected quote(s).").toStdString(), HelpFile,
                      "Application Dialog Messages\\Deleting quote.htm", this) != mrYes)
     return;
   // Highest first, so that deleting one record does not move the others.
@@ -302,7 +304,7 @@ void TMainForm::TBItem59Click() {
         for (const auto& [row, record] : records)
           if (GotoRecord(tt, row, record)) tt.Delete();
         update.Finish();
-      }, {}, "The selected quote(s) could not be deleted."))
+      }, {}, tr("The selected quote(s) could not be deleted.").toStdString()))
     return;
   QuoteCount = static_cast<int>(tt.RecordCount());
   ReloadGrid();
@@ -318,12 +320,12 @@ void TMainForm::Copy1Click() {
 
 void TMainForm::Export1Click() {
   if (!tt.Active() || vstQuotes->SelectedRows().empty()) return;
-  QFileDialog dialog(this, "Export selected author");
+  QFileDialog dialog(this, tr("Export selected author"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter("Text files (*.txt)");
-  dialog.setDefaultSuffix("txt");
+  dialog.setNameFilter(tr("Text files (*.txt)"));
+  dialog.setDefaultSuffix(QStringLiteral("txt"));
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.selectFile(QString::fromStdString(CurrentAuthorName) + ".txt");
+  dialog.selectFile(QString::fromStdString(CurrentAuthorName) + QStringLiteral(".txt"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   ExportQuotes(dialog.selectedFiles().first().toStdString());
 }
@@ -341,7 +343,9 @@ bool TMainForm::ExportQuotes(const std::string& path) {
   // and a link, the file's mode and a device given as the file survive.
   if (WriteFileAtomically(path, text)) return true;
   // A half-written export is not a finished one: say so rather than leave the user believing it.
-  ShowAppMessage(mkError, "The quotes could not be written to \"" + path + "\".\rThe file may be incomplete.", HelpFile,
+  ShowAppMessage(mkError, tr("The quotes could not be written to \"%1\".\rThe file may be incomplete.")
+                                .arg(QString::fromStdString(path))
+                                .toStdString(), HelpFile,
                  "Application Dialog Messages\\Export failed.htm", this);
   return false;
 }
@@ -349,7 +353,7 @@ bool TMainForm::ExportQuotes(const std::string& path) {
 // Empty the bin.
 void TMainForm::Em2Click() {
   if (vstCateg->BinNode() == nullptr) return;
-  if (AskAppQuestion(mkConfirmation, "Are you sure you want to empty the deleted items bin?", HelpFile,
+  if (AskAppQuestion(mkConfirmation, tr("Are you sure you want to empty the deleted items bin?").toStdString(), HelpFile,
                      "Application Dialog Messages\\Empty deleted items bin.htm", this) != mrYes)
     return;
   TBusyCursor busy;
@@ -362,8 +366,9 @@ void TMainForm::Em2Click() {
 void TMainForm::LaunchQAscreensaver1Click() {
   if (StartProgram(ProgramDirectory() + "AphoraSS.scr", {"/s"})) return;
   ShowAppMessage(mkWarning,
-                 "The Aphora Screen Saver has been deleted or moved by user\rPlease re-install Aphora. Reinstalling "
-                 "Aphora will only install the ScreenSaver and not overwrite Aphora.",
+                 tr("The Aphora Screen Saver has been deleted or moved by user\rPlease re-install Aphora. Reinstalling "
+                    "Aphora will only install the ScreenSaver and not overwrite Aphora.")
+                     .toStdString(),
                  HelpFile, "Application Dialog Messages\\Screen saver missing.htm", this);
 }
 

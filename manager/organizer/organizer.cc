@@ -53,9 +53,9 @@ QWidget* NewGridBar(QWidget* parent, const QString& title, QToolButton*& bestFit
   caption->setFont(bold);
   layout->addWidget(caption, 1);
   bestFit = new QToolButton(bar);
-  bestFit->setText(QStringLiteral("Best fit"));
+  bestFit->setText(QCoreApplication::translate("TfAphoraScreenSaverManager", "Best fit"));
   singleLine = new QToolButton(bar);
-  singleLine->setText(QStringLiteral("Single line"));
+  singleLine->setText(QCoreApplication::translate("TfAphoraScreenSaverManager", "Single line"));
   auto* pair = new QButtonGroup(bar);
   for (QToolButton* button : {bestFit, singleLine}) {
     button->setCheckable(true);
@@ -84,7 +84,7 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
     registry_ = ownRegistry_.get();
   }
   if (ProgramFolder.empty() || ProgramFolder.back() != '/') ProgramFolder += '/';
-  setWindowTitle(QStringLiteral("Aphora - Screen saver organizer"));
+  setWindowTitle(tr("Aphora - Screen saver organizer"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setFont(DialogFont());
@@ -92,10 +92,14 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   // Left column: categories over authors.
   vstCateg = new TCategPane(ProgramFolder, TCategPane::TUse::Browse, this);
   connect(vstCateg, &TCategPane::CategoryChosen, this, [this](QStandardItem* node) { vstCategChange(node); });
+  vstCateg->setAccessibleName(tr("Categories"));
+  vstCateg->setAccessibleDescription(tr("The library's categories"));
 
   vstAuthors = new QTreeWidget(this);
+  vstAuthors->setAccessibleName(tr("Authors"));
+  vstAuthors->setAccessibleDescription(tr("The authors of the selected category"));
   vstAuthors->setColumnCount(1);
-  vstAuthors->setHeaderLabels({QStringLiteral("Name")});
+  vstAuthors->setHeaderLabels({tr("Name")});
   vstAuthors->setRootIsDecorated(false);
   vstAuthors->setUniformRowHeights(true);
   vstAuthors->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -112,8 +116,10 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   auto* upperLayout = new QVBoxLayout(upper);
   upperLayout->setContentsMargins(0, 0, 0, 4);
   upperLayout->setSpacing(2);
-  upperLayout->addWidget(NewGridBar(upper, QStringLiteral("Quotations available in the selected author"), MMButton8, MMButton7));
+  upperLayout->addWidget(NewGridBar(upper, tr("Quotations available in the selected author"), MMButton8, MMButton7));
   vstQuotes = new TQuoteGrid(upper);
+  vstQuotes->setAccessibleName(tr("Quotations available in the selected author"));
+  vstQuotes->setAccessibleDescription(tr("The quotes that can be added to the screen saver"));
   vstQuotes->SetQuoteFontsShown(false);
   vstQuotes->SetSelectionAlwaysHighlighted(true);
   vstQuotes->SetRowColors(lightRow, darkRow);
@@ -122,8 +128,8 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   vstQuotes->SetSortIndicator(upperSortColumn_, upperSortAscending_);
   vstQuotes->Model()->SetTable(&ttss);
   upperLayout->addWidget(vstQuotes, 1);
-  lQuotesCount = new QLabel(QStringLiteral("no quotes"), upper);
-  MMButton11 = NewFooterButton(upper, QStringLiteral("Add"));
+  lQuotesCount = new QLabel(tr("no quotes"), upper);
+  MMButton11 = NewFooterButton(upper, tr("Add"));
   MMButton11->setIcon(Picture(TPicture::Add));
   auto* upperFoot = new QHBoxLayout;
   upperFoot->setContentsMargins(4, 0, 4, 0);
@@ -136,14 +142,16 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   auto* lowerLayout = new QVBoxLayout(lower);
   lowerLayout->setContentsMargins(0, 4, 0, 4);
   lowerLayout->setSpacing(2);
-  lowerLayout->addWidget(NewGridBar(lower, QStringLiteral("Current quotations in the screen saver"), MMButton9, MMButton10));
+  lowerLayout->addWidget(NewGridBar(lower, tr("Current quotations in the screen saver"), MMButton9, MMButton10));
   vstSSQuotes = new TSaverQuoteGrid(lower, ProgramFolder);
+  vstSSQuotes->setAccessibleName(tr("Current quotations in the screen saver"));
+  vstSSQuotes->setAccessibleDescription(tr("The quotes the screen saver shows"));
   vstSSQuotes->Model()->SetTable(&ss);
   lowerLayout->addWidget(vstSSQuotes, 1);
-  lSSCount = new QLabel(QStringLiteral("There are no quotes in your screen saver"), lower);
-  MMButton6 = NewFooterButton(lower, QStringLiteral("Display settings"));
+  lSSCount = new QLabel(tr("There are no quotes in your screen saver"), lower);
+  MMButton6 = NewFooterButton(lower, tr("Display settings"));
   MMButton6->setIcon(Picture(TPicture::ScreenSaverSettings));
-  MMButton2 = NewFooterButton(lower, QStringLiteral("Remove"));
+  MMButton2 = NewFooterButton(lower, tr("Remove"));
   MMButton2->setIcon(Picture(TPicture::Delete));
   auto* lowerFoot = new QHBoxLayout;
   lowerFoot->setContentsMargins(4, 0, 4, 0);
@@ -166,10 +174,10 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   // Bottom strip: help, the note, Close.
   auto* footer = new TFooterBand(this);
   MMButton4 = NewHelpButton(footer);
-  MMButton3 = NewFooterButton(footer, QStringLiteral("Close"));
+  MMButton3 = NewFooterButton(footer, tr("Close"));
   footer->Buttons->addWidget(MMButton4);
   footer->Buttons->addWidget(
-      new QLabel(QStringLiteral(" All your screen saver quote data is automatically saved when you add or remove quotes."), footer), 1);
+      new QLabel(tr(" All your screen saver quote data is automatically saved when you add or remove quotes."), footer), 1);
   footer->Buttons->addWidget(MMButton3);
 
   auto* root = new QVBoxLayout(this);
@@ -226,7 +234,7 @@ void TfAphoraScreenSaverManager::OpenStore() {
       kivo::TKivoDB database;
       CreateSaverStore(database, path);
     } catch (const kivo::EDatabaseError& error) {
-      failure = "\"" + path + "\" could not be created.\r" + error.what();
+      failure = tr("\"%1\" could not be created.").arg(QString::fromStdString(path)).toStdString() + "\r" + error.what();
     }
   }
   if (failure.empty() && FileExists(path)) {
@@ -234,15 +242,17 @@ void TfAphoraScreenSaverManager::OpenStore() {
       OpenSaverStore(ss, path, SaverIndexForSort(vstSSQuotes->SortColumn(), vstSSQuotes->SortAscending()));
     } catch (const kivo::EDatabaseError& error) {
       if (ss.Active()) ss.Close();
-      failure = "\"" + path + "\" could not be opened.\r" + error.what();
+      failure = tr("\"%1\" could not be opened.").arg(QString::fromStdString(path)).toStdString() + "\r" + error.what();
     }
   }
   // The window still opens, so the library can be browsed; without a store nothing is added or
   // removed, and the file is left as it is for the user to mend or move away.
   if (!failure.empty())
     ShowAppMessage(mkError,
-                   "The screen saver's quotes cannot be used: " + failure +
-                       "\rQuotes cannot be added to or removed from the screen saver until the file is mended or removed.",
+                   tr("The screen saver's quotes cannot be used: %1\rQuotes cannot be added to or removed from the screen "
+                      "saver until the file is mended or removed.")
+                       .arg(QString::fromStdString(failure))
+                       .toStdString(),
                    helpFile_, kStoreTopic, this);
 }
 
@@ -332,7 +342,7 @@ void TfAphoraScreenSaverManager::vstCategChange(QStandardItem* node) {
   CurrentAuthorName.clear();
   if (ttss.Active()) ttss.Close();
   vstQuotes->Model()->ResetRows();
-  lQuotesCount->setText(QStringLiteral("no quotes"));
+  lQuotesCount->setText(tr("no quotes"));
   {
     const QSignalBlocker quiet(vstAuthors);
     vstAuthors->clear();
@@ -421,16 +431,16 @@ void TfAphoraScreenSaverManager::ReconcileMarks() {
 void TfAphoraScreenSaverManager::UpdateUpperCount() {
   const int64_t n = ttss.Active() ? ttss.RecordCount() : 0;
   const QString author = QString::fromStdString(CurrentAuthorName);
-  if (n == 0) lQuotesCount->setText("no quotes for " + author);
-  else if (n == 1) lQuotesCount->setText("1 quote for " + author);
-  else lQuotesCount->setText(QString::number(n) + " quotes for " + author);
+  if (n == 0) lQuotesCount->setText(tr("no quotes for %1").arg(author));
+  else if (n == 1) lQuotesCount->setText(tr("1 quote for %1").arg(author));
+  else lQuotesCount->setText(tr("%1 quotes for %2").arg(n).arg(author));
 }
 
 void TfAphoraScreenSaverManager::UpdateLowerCount() {
   const int64_t n = ss.Active() ? ss.RecordCount() : 0;
-  if (n == 0) lSSCount->setText(QStringLiteral("There are no quotes in your screen saver"));
-  else if (n == 1) lSSCount->setText(QStringLiteral("There is 1 quote in your screen saver"));
-  else lSSCount->setText("There are " + QString::number(n) + " quotes in your screen saver");
+  if (n == 0) lSSCount->setText(tr("There are no quotes in your screen saver"));
+  else if (n == 1) lSSCount->setText(tr("There is 1 quote in your screen saver"));
+  else lSSCount->setText(tr("There are %1 quotes in your screen saver").arg(n));
 }
 
 void TfAphoraScreenSaverManager::vstQuotesHeaderClick(int column) {
@@ -489,11 +499,11 @@ void TfAphoraScreenSaverManager::MMButton11Click() {
   }
   std::string markFailure;
   try {
-    if (!ss.Active()) throw kivo::EDatabaseError("The screen saver's quote file cannot be used.");
+    if (!ss.Active()) throw kivo::EDatabaseError(tr("The screen saver's quote file cannot be used.").toStdString());
     markFailure = AddPick(ss, ttss, pick);
   } catch (const kivo::EDatabaseError& error) {
     ShowLowerGridAsStored();
-    ShowAppMessage(mkError, std::string("The quote could not be added to the screen saver.\r") + error.what(), helpFile_,
+    ShowAppMessage(mkError, tr("The quote could not be added to the screen saver.").toStdString() + "\r" + error.what(), helpFile_,
                    kStoreTopic, this);
     return;
   }
@@ -501,8 +511,11 @@ void TfAphoraScreenSaverManager::MMButton11Click() {
   UpdateLowerCount();
   if (!markFailure.empty())
     ShowAppMessage(mkWarning,
-                   "The quote was added to the screen saver, but its screen saver mark could not be set in the author "
-                   "file \"" + ttss.DatabaseName() + "\".\r" + markFailure,
+                   tr("The quote was added to the screen saver, but its screen saver mark could not be set in the author "
+                      "file \"%1\".")
+                           .arg(QString::fromStdString(ttss.DatabaseName()))
+                           .toStdString() +
+                       "\r" + markFailure,
                    helpFile_, kMarkSetTopic, this);
   vstQuotes->viewport()->update();
 }
@@ -535,7 +548,7 @@ void TfAphoraScreenSaverManager::ShowLowerGridAsStored() {
 // The Remove button.
 void TfAphoraScreenSaverManager::MMButton2Click() {
   if (!ss.Active() || ss.RecordCount() == 0) return;
-  if (AskAppQuestion(mkConfirmation, "Are you sure you want to remove the selected quote(s) from the screen saver?",
+  if (AskAppQuestion(mkConfirmation, tr("Are you sure you want to remove the selected quote(s) from the screen saver?").toStdString(),
                      helpFile_, kRemoveTopic, this) != mrYes)
     return;
   // The picks the user selected, as the grid showed them.
@@ -552,19 +565,23 @@ void TfAphoraScreenSaverManager::MMButton2Click() {
   vstQuotes->viewport()->update();
   if (removed.AlreadyGone > 0)
     ShowAppMessage(mkInformation,
-                   removed.AlreadyGone == 1 ? std::string("1 of the selected quotes had already been removed from the screen saver by another program.")
-                                    : std::to_string(removed.AlreadyGone) +
-                                          " of the selected quotes had already been removed from the screen saver by another program.",
+                   (removed.AlreadyGone == 1
+                        ? tr("1 of the selected quotes had already been removed from the screen saver by another program.")
+                        : tr("%1 of the selected quotes had already been removed from the screen saver by another program.")
+                              .arg(removed.AlreadyGone))
+                       .toStdString(),
                    helpFile_, kRemoveTopic, this);
   if (!removed.Failure.empty())
-    ShowAppMessage(mkError, "The selected quote(s) could not all be removed from the screen saver.\r" + removed.Failure, helpFile_,
+    ShowAppMessage(mkError, tr("The selected quote(s) could not all be removed from the screen saver.").toStdString() + "\r" + removed.Failure, helpFile_,
                    kStoreTopic, this);
   if (!removed.DamagedAuthors.empty()) {
     std::string files;
     for (const std::string& file : removed.DamagedAuthors) files += "\r\"" + file + "\"";
     ShowAppMessage(mkWarning,
-                   "The quote(s) were removed from the screen saver, but their screen saver mark could not be cleared "
-                   "because the author file is damaged:" + files,
+                   tr("The quote(s) were removed from the screen saver, but their screen saver mark could not be cleared "
+                      "because the author file is damaged:")
+                           .toStdString() +
+                       files,
                    helpFile_, kMarkTopic, this);
   }
 }

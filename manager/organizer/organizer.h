@@ -5,6 +5,7 @@
 // "Remove" takes picks out again and clears their marks; every change is written at once.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <array>
 #include <memory>
@@ -31,6 +32,8 @@ class TRegistry;
 class TSaverQuoteGrid;
 
 class TfAphoraScreenSaverManager : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(TfAphoraScreenSaverManager)
+
  public:
   // Reads its settings from `registry` (the user's own when null), creates or opens the store in
   // `programFolder` and builds the category tree. `lightRow` and `darkRow` are the main window's

@@ -18,7 +18,9 @@ namespace aphora {
 
 namespace {
 
-const char* const kHeaders[kSaverColumns] = {"Date", "Quote text", "Author", "Category"};
+const char* const kHeaders[kSaverColumns] = {QT_TRANSLATE_NOOP("TSaverQuoteModel", "Date"),
+    QT_TRANSLATE_NOOP("TSaverQuoteModel", "Quote text"), QT_TRANSLATE_NOOP("TSaverQuoteModel", "Author"),
+    QT_TRANSLATE_NOOP("TSaverQuoteModel", "Category")};
 const QColor kEvenRow(238, 236, 232);
 const QColor kOddRow(233, 230, 226);
 constexpr int kValueInset = 2;
@@ -151,7 +153,7 @@ QVariant TSaverQuoteModel::data(const QModelIndex& index, int role) const {
 
 QVariant TSaverQuoteModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kSaverColumns)
-    return QString(kHeaders[section]);
+    return tr(kHeaders[section]);
   return {};
 }
 

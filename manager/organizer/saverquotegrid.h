@@ -3,6 +3,7 @@
 // row i reads record i + 1 through the organizer's cursor when it is painted.
 #pragma once
 
+#include <QCoreApplication>
 #include <QAbstractTableModel>
 #include <QFontMetrics>
 #include <QStyledItemDelegate>
@@ -33,6 +34,8 @@ QString SaverDateText(double days, const QFontMetrics& metrics, int width);
 
 // The store's table, one row per pick.
 class TSaverQuoteModel : public TTableRowModel {
+  Q_DECLARE_TR_FUNCTIONS(TSaverQuoteModel)
+
  public:
   TSaverQuoteModel(QObject* parent, std::string programFolder);
 

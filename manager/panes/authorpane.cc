@@ -19,7 +19,7 @@ namespace aphora {
 
 TAuthorPane::TAuthorPane(QWidget* parent) : QTreeView(parent) {
   model_ = new QStandardItemModel(this);
-  model_->setHorizontalHeaderLabels({"Name"});
+  model_->setHorizontalHeaderLabels({tr("Name")});
   model_->setSortRole(crSortKey);
   setModel(model_);
   setRootIsDecorated(false);

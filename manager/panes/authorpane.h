@@ -4,6 +4,7 @@
 // shown with a mark under the author it belongs to (or on its own when that author is not there).
 #pragma once
 
+#include <QCoreApplication>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <string>

@@ -24,7 +24,8 @@ namespace {
 
 constexpr int kMarkSize = 16;
 constexpr int kValueInset = 2;
-const std::array<const char*, kQuoteColumns> kHeaders = {"Author", "Quote text", "Year", "Rating"};
+const std::array<const char*, kQuoteColumns> kHeaders = {QT_TRANSLATE_NOOP("TQuoteModel", "Author"),
+    QT_TRANSLATE_NOOP("TQuoteModel", "Quote text"), QT_TRANSLATE_NOOP("TQuoteModel", "Year"), QT_TRANSLATE_NOOP("TQuoteModel", "Rating")};
 
 // Measured texts kept at most; beyond it they are measured again as they come into view.
 constexpr size_t kMeasuredQuotesKept = 20000;
@@ -171,7 +172,7 @@ QVariant TQuoteModel::data(const QModelIndex& index, int role) const {
 
 QVariant TQuoteModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kQuoteColumns)
-    return QString(kHeaders[size_t(section)]);
+    return tr(kHeaders[size_t(section)]);
   return {};
 }
 

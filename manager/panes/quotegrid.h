@@ -5,6 +5,7 @@
 // as high as its wrapped text (best fit) or as a chosen number of text lines.
 #pragma once
 
+#include <QCoreApplication>
 #include <QAbstractTableModel>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -65,6 +66,8 @@ void DrawMeasuredQuote(QPainter& painter, const TMeasuredQuote& measured, const 
 
 // The open author's table (none when no author is open), one row per quotation.
 class TQuoteModel : public TTableRowModel {
+  Q_DECLARE_TR_FUNCTIONS(TQuoteModel)
+
  public:
   explicit TQuoteModel(QObject* parent = nullptr);
 

@@ -63,6 +63,35 @@ class Completion : public ::testing::Test {
     }
   }
 
+  // The same in zsh: the completion function of dist/completion/zsh/ called with `words`, CURRENT
+  // and PREFIX set as the completion system sets them (an opening quote is not part of PREFIX);
+  // compadd and _files stand in for the
+  // system's, offering what begins with the word typed (its quoting taken away), one a line.
+  std::string ZshOffers(const std::string& function, const std::vector<std::string>& words) {
+    const std::string stubs =
+        "compadd() { local w; while [[ $1 == -* && $1 != -- ]]; do shift; done; [[ $1 == -- ]] && shift; "
+        "for w in \"$@\"; do [[ ${(Q)w} == ${(Q)PREFIX}* ]] && print -r -- ${(Q)w}; done; }; "
+        "_files() { local f; for f in ${(Q)PREFIX}*(N); do print -r -- $f; done; }; ";
+    std::string command = "cd " + ShellWord(folder / "files") + " && APHORA_HOME=" + ShellWord(folder / "home") +
+                          " PATH='" BUILD_DIR "/bin':\"$PATH\" zsh -f -c " +
+                          ShellWord(stubs + "words=(\"$@\"); CURRENT=$#; PREFIX=${words[CURRENT]#[\\\"\\']}; "
+                                    "source \"$0\" | LC_ALL=C sort") +
+                          " '" SOURCE_DIR "/dist/completion/zsh/" + function + "'";
+    for (const std::string& word : words) command += " " + ShellWord(word);
+    Shell(command, folder / "offers");
+    return folder.Read("offers");
+  }
+
+  template <size_t N>
+  void ExpectZshOffers(const std::string& function, const TCompletionCase (&cases)[N]) {
+    for (const TCompletionCase& c : cases) {
+      std::string line;
+      for (const std::string& word : c.Words) line += "[" + word + "]";
+      // An empty offer is no line at all in zsh's list.
+      EXPECT_EQ(ZshOffers(function, c.Words), c.Offers == "\n" ? std::string() : c.Offers) << line;
+    }
+  }
+
   TTestFolder folder;
 };
 
@@ -95,6 +124,7 @@ TEST_F(Completion, AphoraOffersCommandsOptionsFilesCategoriesAndAuthors) {
       {{"aphora", "add", "--year", ""}, "\n"},
   };
   ExpectOffers("aphora", cases);
+  ExpectZshOffers("_aphora", cases);
 }
 
 TEST_F(Completion, KivodbOffersCommandsOptionsTheirValuesTheDatabaseFileAndItsTables) {
@@ -118,6 +148,7 @@ TEST_F(Completion, KivodbOffersCommandsOptionsTheirValuesTheDatabaseFileAndItsTa
       {{"kivodb", "create-table", "library.kdb", "--"}, "--password\n"},
   };
   ExpectOffers("kivodb", cases);
+  ExpectZshOffers("_kivodb", cases);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ TEST_F(DebianPackage, HoldsThePrograms_TheirDataAndWhatDebianAsksOfAPackage) {
       "usr/share/aphora/help/Welcome.htm", "usr/share/aphora/starter/Poets",
       "usr/share/xscreensaver/config/aphorass.xml",
       "usr/share/bash-completion/completions/aphora", "usr/share/bash-completion/completions/kivodb",
+      "usr/share/zsh/vendor-completions/_aphora", "usr/share/zsh/vendor-completions/_kivodb",
+      "usr/share/aphora/translations/aphora_de.qm",
   };
   for (const std::string& file : files) {
     const bool listed = contents.find(" ./" + file + "\n") != std::string::npos ||

@@ -716,31 +716,37 @@ TEST_F(JournalTest, ABulkChangeKilledBeforeItsCommitLeavesNoBytesBehind) {
     t->EndUpdate();
   };
   const auto pristine = test::ReadBytes(file);
-  int total = 0;
-  SetFaultHook([&](TFaultPoint point) { return total += point == TFaultPoint::Write, TFault{}; });
-  bulk(file);
-  SetFaultHook({});
-  ASSERT_GT(total, 2);
-  // The last writes are the commit's own, whose journal puts the old bytes back as well.
-  for (int k = 1; k <= total; ++k) {
-    SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + std::to_string(total));
+  // Killed at a write of the file or of its journal (the journal of the commit replaces the one
+  // that held only the length).
+  for (const TFaultPoint killedAt : {TFaultPoint::Write, TFaultPoint::JournalWrite, TFaultPoint::JournalSync}) {
+    int total = 0;
+    SetFaultHook([&](TFaultPoint point) { return total += point == killedAt, TFault{}; });
+    bulk(file);
+    SetFaultHook({});
     test::WriteBytes(file, pristine);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      int writes = 0;
-      SetFaultHook([&](TFaultPoint point) {
-        if (point == TFaultPoint::Write && ++writes == k) ::raise(SIGKILL);
-        return TFault{};
-      });
-      bulk(file);
-      ::_exit(0);
+    ASSERT_GE(total, 2);
+    // The last writes are the commit's own, whose journal puts the old bytes back as well.
+    for (int k = 1; k <= total; ++k) {
+      SCOPED_TRACE("killed at call " + std::to_string(k) + " of " + std::to_string(total) + " of kind " +
+                   std::to_string(int(killedAt)));
+      test::WriteBytes(file, pristine);
+      const pid_t child = ::fork();
+      if (child == 0) {
+        int calls = 0;
+        SetFaultHook([&](TFaultPoint point) {
+          if (point == killedAt && ++calls == k) ::raise(SIGKILL);
+          return TFault{};
+        });
+        bulk(file);
+        ::_exit(0);
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(Contents(file).size(), 122u);
+      EXPECT_EQ(test::ReadBytes(file), pristine);
+      EXPECT_FALSE(std::filesystem::exists(JournalName(file)));
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(Contents(file).size(), 122u);
-    EXPECT_EQ(test::ReadBytes(file), pristine);
-    EXPECT_FALSE(std::filesystem::exists(JournalName(file)));
   }
 }
 

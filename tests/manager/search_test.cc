@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -414,6 +415,54 @@ TEST_F(SearchFromMainWindowTest, GoesToTheFoundAuthor) {
   EXPECT_EQ(f.CurrentAuthorName, "Aristotle");
   EXPECT_EQ(f.CurrentCategPath, Categories() + "Thinkers/");
   EXPECT_EQ(f.QuoteCount, 2);
+}
+
+// After a search, what another program adds or deletes in the library shows in the results on its
+// own, the focused result kept.
+TEST_F(SearchWindowTest, TheResultsFollowWhatAnotherProgramAddsAndDeletes) {
+  const auto run = [&](const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("APHORA_HOME", QString::fromStdString(Home()));
+    other.setProcessEnvironment(env);
+    other.start(program, arguments);
+    ASSERT_TRUE(other.waitForStarted());
+    other.write(input);
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished());
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+  };
+  const auto focused = [&] { return window->Results()->Hit(window->vstQuotes->currentIndex().row()).Author; };
+  constexpr int kShowLimitMs = 5000;  // only keeps a broken watch from hanging the test
+
+  TfSearch& w = Open();
+  Search("beauty");
+  ASSERT_EQ(w.Results()->Count(), 2);
+  Focus(RowOf("Homer"));
+
+  run(APHORA_TOOL_PATH, {"add", "--author", "Keats", "--category", "Poets"}, "A thing of beauty is a joy for ever");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Results()->Count() == 3; }, kShowLimitMs));
+  EXPECT_EQ(RowOf("Keats") >= 0, true);
+  EXPECT_EQ(focused(), "Homer");
+  EXPECT_EQ(w.StatusState->text(), " 3 quote(s) found");
+
+  // A quotation added to an author already listed: the file changes, its folder does not.
+  run(APHORA_TOOL_PATH, {"add", "--author", "Byron", "--category", "Poets"}, "Beauty walks a razor's edge");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Results()->Count() == 4; }, kShowLimitMs));
+  EXPECT_EQ(focused(), "Homer");
+
+  run("rm", {QString::fromStdString(Categories() + "Poets/Keats.aphdb")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Results()->Count() == 3; }, kShowLimitMs));
+  EXPECT_EQ(RowOf("Keats"), -1);
+  EXPECT_EQ(focused(), "Homer");
+
+  // The focused result itself deleted: the row in its place takes the focus.
+  run("rm", {QString::fromStdString(Categories() + "Poets/Ancient/Homer.aphdb")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.Results()->Count() == 2; }, kShowLimitMs));
+  EXPECT_TRUE(w.vstQuotes->currentIndex().isValid());
+  EXPECT_EQ(focused(), "Byron");
+  EXPECT_TRUE(w.MMButton1->isEnabled());
+  EXPECT_TRUE(w.MMButton2->isEnabled());
 }
 
 }  // namespace

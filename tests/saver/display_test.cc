@@ -5,8 +5,12 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <climits>
+#include <cstdio>
 #include <deque>
 
+#include "library/saversettings.h"
+#include "library/settings.h"
 #include "saver/motion.h"
 #include "saver/scrn.h"
 #include "ui/quotelook.h"
@@ -219,6 +223,32 @@ TEST_F(DisplayTest, TheShowCoversTheScreenAndDrifts) {
   EXPECT_LE(start.x(), scrn->width() / 2);
   QTest::qWait(300);
   EXPECT_NE(scrn->Image321->pos(), start);
+}
+
+// Wild numbers in the registry (a hand-edited file, another program's bug), for every integer of
+// the screen saver's settings table: the picture fits the screen and stays on it as it drifts.
+TEST_F(DisplayTest, ExtremeStoredNumbersKeepThePictureOnTheScreen) {
+  MakeStore({{"Seneca", "Luck is what happens when preparation meets opportunity."}});
+  int tried = 0;
+  for (const TStoredValue& value : SaverSettingValues()) {
+    if (!value.Integer) continue;
+    for (const int32_t extreme : {0, -1, INT32_MIN, INT32_MAX, 1 << 20}) {
+      SCOPED_TRACE(value.Name + " = " + std::to_string(extreme));
+      char dword[9];
+      std::snprintf(dword, sizeof dword, "%08x", uint32_t(extreme));
+      Start("\"" + value.Name + "\"=dword:" + dword + "\n");
+      const QRect screen = scrn->rect();
+      const QSize picture = scrn->Image321->size();
+      EXPECT_LE(picture.width(), screen.width());
+      EXPECT_LE(picture.height(), screen.height());
+      for (int step = 0; step < 1000; ++step) {
+        scrn->Motion.MoveStep();
+        ASSERT_TRUE(screen.contains(QRect(QPoint(scrn->Motion.Left(), scrn->Motion.Top()), picture))) << "step " << step;
+      }
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 0);
 }
 
 // A quotation of `length` characters whose words can each be told apart.

@@ -18,8 +18,9 @@ struct TRun {
 
 // The program with no display to open a window on (one that tried would fail), or with Qt's
 // offscreen one.
-TRun RunProgram(const char* program, const QStringList& arguments, bool display = false) {
+TRun RunProgram(const char* program, const QStringList& arguments, bool display = false, const QString& output = "") {
   QProcess process;
+  if (!output.isEmpty()) process.setStandardOutputFile(output);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("DISPLAY");
   env.remove("WAYLAND_DISPLAY");
@@ -86,6 +87,19 @@ TEST(ManualPagesTest, HelpAndVersionNeedNoDisplayAndThePagesListTheSameOptions) 
     EXPECT_TRUE(QString::fromStdString(wrong.Err).endsWith(QString(p.Name) + ": Unknown option 'no-such-option'. Try '" +
                                                            p.Name + " --help'.\n"))
         << wrong.Err;
+  }
+}
+
+// Sent by a shell to a full disk, the usage and the version are not shown: the programs say so and
+// exit 1, as the terminal tools do.
+TEST(ManualPagesTest, HelpAndVersionThatCannotBeWrittenFail) {
+  for (const auto& [program, name] : {std::pair{APHORA_MANAGER_PROGRAM, "Aphora"}, std::pair{APHORA_SAVER_PROGRAM, "AphoraSS"}}) {
+    for (const char* option : {"--help", "--version"}) {
+      SCOPED_TRACE(std::string(name) + " " + option);
+      const TRun run = RunProgram(program, {option}, false, "/dev/full");
+      EXPECT_EQ(run.Exit, 1);
+      EXPECT_EQ(run.Err, std::string(name) + ": write error: No space left on device\n");
+    }
   }
 }
 

@@ -13,6 +13,8 @@
 #include "platform/registry.h"
 #include "saver/scrn.h"
 #include "tests/saver/saver_fixture.h"
+#include "tests/ui/accessible_util.h"
+#include "tests/ui/translation_util.h"
 
 namespace aphora {
 namespace {
@@ -138,6 +140,33 @@ TEST_F(SetupTest, TestSavesThenRunsTheDisplayUntilAnyInput) {
   // Cancel after Test does not undo what Test saved.
   setup.BitBtn2->click();
   EXPECT_EQ(Stored("SsInterval"), "3");
+}
+
+}  // namespace
+}  // namespace aphora
+
+namespace aphora {
+namespace {
+
+TEST_F(SetupTest, EveryTextGoesThroughTranslation) {
+  test::TMarkingTranslator marking;
+  QCoreApplication::installTranslator(&marking);
+  {
+    TSetup setup;
+    EXPECT_EQ(test::Unmarked(setup), std::vector<std::string>{});
+  }
+  QCoreApplication::removeTranslator(&marking);
+}
+
+TEST_F(SetupTest, ScreenReadersAndTheKeyboard) {
+  TSetup setup;
+  EXPECT_EQ(test::UnnamedControls(setup), std::vector<std::string>{});
+  setup.show();
+  setup.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&setup));
+  const std::vector<std::string> order = {"Speed of movement", "Interval between quotes", "Test",
+                                          "Font size, style and colour", "OK", "Cancel"};
+  EXPECT_EQ(test::TabVisits(setup), order);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -335,6 +336,51 @@ TEST_F(AphoraCommand, OutputThatCannotBeWrittenFailsTheCommand) {
   EXPECT_EQ(Aphora({"list", "authors", "--category", "Romans"}).out, "Cato (Romans)\nSeneca (Romans)\nSocrates (Romans)\nUnknown (Romans)\n");
   struct stat full {};
   EXPECT_TRUE(::stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode));
+}
+
+// An import that fills the disk (a small tmpfs, where this program may mount one) fails, and
+// leaves no author it made without a quotation and no category folder it made empty: the library
+// holds what it held before and what was filed before the disk filled.
+TEST_F(AphoraCommand, AnImportThatFillsTheDiskTakesAwayWhatItMadeEmpty) {
+  const std::string disk = scratch / "disk";
+  scratch.MakeFolder("disk");
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot mount a tmpfs here";
+  struct TUnmount {
+    std::string folder;
+    ~TUnmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  const std::string library = disk + "/home/";
+  std::string fortunes, csv = "Author;Quote\r\n";
+  for (int i = 0; i < 400; ++i) {
+    const std::string author = "Writer " + std::string(1, char('A' + i % 26)) + std::string(1, char('a' + i / 26));
+    fortunes += "Saying number " + std::to_string(i) + ".\n-- " + author + "\n%\n";
+    csv += author + ";Saying number " + std::to_string(i) + ".\r\n";
+  }
+  scratch.MakeFile("many.txt", fortunes);
+  scratch.MakeFile("many.csv", csv);
+  const Args commands[] = {
+      {"import-fortune", scratch / "many.txt", "--category", "Filled/Deeper"},
+      {"import", scratch / "many.csv", "--category", "Filled/Deeper"},
+  };
+  for (const Args& command : commands) {
+    SCOPED_TRACE(command[0]);
+    std::filesystem::remove_all(library);
+    scratch.MakeFile("one.txt", "Know thyself.\n-- Socrates\n%\n");
+    ASSERT_EQ(RunProgram(scratch, library, APHORA_PATH, {"import-fortune", scratch / "one.txt", "--category", "Greek"}).exit, 0);
+    const Result r = RunProgram(scratch, library, APHORA_PATH, command);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    int authors = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(library + "Aphora/Categories")) {
+      if (entry.is_directory()) {
+        EXPECT_FALSE(std::filesystem::is_empty(entry.path())) << entry.path();
+      } else {
+        ++authors;
+        EXPECT_GT(aphora::QuoteCount(entry.path().string()), 0) << entry.path();
+      }
+    }
+    EXPECT_GE(authors, 1);
+  }
 }
 
 // A file named by --output is written where it lies, never made where it cannot be.

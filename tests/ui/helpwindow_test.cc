@@ -53,6 +53,28 @@ TEST_F(HelpWindowTest, SaysWhenAPageIsMissing) {
   }
 }
 
+// In German the pages of help/de/ are shown where there are any; a page not translated, opened
+// or reached by a link of a translated page, is the English one.
+TEST_F(HelpWindowTest, ATranslatedPageComesFirstAndEnglishStandsInForTheRest) {
+  f.MakeFile("help/de/Welcome.htm",
+             "<html><head><title>Willkommen</title></head><body><a href=\"Application Dialog Messages/Deleting quote.htm\">"
+             "Willkommen bei Aphora</a></body></html>");
+  {
+    test::TScopedEnv language("LANGUAGE", "de");
+    window->ShowTopic(Help(), "Welcome.htm");
+    EXPECT_EQ(Shown(), "Willkommen bei Aphora");
+    window->ShowTopic(Help(), "Application Dialog Messages\\Deleting quote.htm");
+    EXPECT_EQ(Shown(), "Deleting quotes");
+    window->ShowTopic(Help(), "Welcome.htm");
+    window->Browser()->setSource(window->Browser()->source().resolved(QUrl("Application%20Dialog%20Messages/Deleting%20quote.htm")));
+    EXPECT_FALSE(window->Browser()->ShowingMissingPage());
+    EXPECT_EQ(Shown(), "Deleting quotes");
+  }
+  test::TScopedEnv language("LANGUAGE", "en");
+  window->ShowTopic(Help(), "Welcome.htm");
+  EXPECT_EQ(Shown(), "Welcome to Aphora");
+}
+
 TEST_F(HelpWindowTest, GoesBackForwardAndHome) {
   window->ShowTopic(Help(), "Welcome.htm");
   window->ShowTopic(Help(), "Application Dialog Messages\\Deleting quote.htm");

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The windows in another language: a translation that marks every text it is asked for shows that
+// no text of any window bypasses translation, and the German translation shows in the menus and
+// in a message.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTranslator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/manager/windows_fixture.h"
+#include "tests/ui/translation_util.h"
+#include "ui/translations.h"
+
+namespace aphora {
+namespace {
+
+class MarkedTranslationTest : public test::TAllWindowsTest {
+ protected:
+  void SetUp() override {
+    QCoreApplication::installTranslator(&marking_);
+    TAllWindowsTest::SetUp();
+  }
+  void TearDown() override {
+    TAllWindowsTest::TearDown();
+    QCoreApplication::removeTranslator(&marking_);
+  }
+  test::TMarkingTranslator marking_;
+};
+
+TEST_F(MarkedTranslationTest, EveryWindowsTextGoesThroughTranslation) {
+  EXPECT_EQ(test::Unmarked(*form), std::vector<std::string>{}) << "main window";
+  for (const TWindow& kind : Windows()) {
+    std::unique_ptr<QWidget> window = kind.make(*form);
+    EXPECT_EQ(test::Unmarked(*window), std::vector<std::string>{}) << kind.name;
+  }
+}
+
+// Under LANGUAGE=de the program loads its German translation and Qt's, and the windows show it.
+class GermanTest : public test::TManagerTest {
+ protected:
+  void TearDown() override {
+    TManagerTest::TearDown();
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+  }
+  test::TScopedEnv language{"LANGUAGE", "de"};
+};
+
+TEST_F(GermanTest, TheMenusAndAMessageShowGerman) {
+  ASSERT_EQ(InstallTranslations(*qApp).toStdString(), "de");
+  TMainForm& f = Start();
+  QStringList menus;
+  for (QAction* menu : f.menuBar()->actions()) menus << menu->text();
+  EXPECT_EQ(menus, QStringList({"&Datei", "&Bearbeiten", "&Ansicht", "&Kategorien", "A&utoren", "&Zitate", "E&xtras",
+                                "&Hilfe"}));
+  EXPECT_EQ(f.Actions.Exit->text(), "Aphora beenden");
+
+  TDynaMess message(&f);
+  message.Prepare({mkConfirmation, "?", HelpFolder(), "Welcome.htm", true, &f});
+  EXPECT_EQ(message.windowTitle(), "Kivo - Aphora / Bestätigung");
+  EXPECT_EQ(message.LargeLabel->text(), "Bestätigung");
+  EXPECT_EQ(message.Button2->text(), "Ja");
+  EXPECT_EQ(message.Button3->text(), "Nein");
+  // So do the library's name rules, which the library gives in English.
+  message.Prepare({mkError, kBlankAuthorNameText, HelpFolder(), kBlankAuthorNameTopic, false, &f});
+  EXPECT_EQ(message.MessageLabel->text(), "Der Name des Autors darf nicht leer sein. Bitte geben Sie einen Namen ein.");
+  EXPECT_EQ(message.Button2->text(), "OK");
+  // Qt's own texts follow too.
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Abbrechen");
+}
+
+}  // namespace
+}  // namespace aphora
