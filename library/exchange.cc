@@ -8,7 +8,9 @@
 #include <map>
 #include <unordered_set>
 
+#include "engine/format.h"
 #include "library/clippings.h"
+#include "library/conflictcopy.h"
 #include "library/layout.h"
 
 namespace aphora {
@@ -160,6 +162,7 @@ std::optional<TExchangeFormat> ExchangeFormatNamed(std::string_view name) {
       {"fortune", TExchangeFormat::Fortune}, {"clippings", TExchangeFormat::Clippings},
       {"csv", TExchangeFormat::Csv},         {"json", TExchangeFormat::Json},
       {"markdown", TExchangeFormat::Markdown}, {"html", TExchangeFormat::Html},
+      {"aphdb", TExchangeFormat::Aphdb},
   };
   const auto it = names.find(name);
   if (it == names.end()) return std::nullopt;
@@ -167,6 +170,7 @@ std::optional<TExchangeFormat> ExchangeFormatNamed(std::string_view name) {
 }
 
 TExchangeFormat GuessExchangeFormat(std::string_view head) {
+  if (head.starts_with(kivo::kMagic)) return TExchangeFormat::Aphdb;
   head = WithoutByteOrderMark(head);
   const size_t first = head.find_first_not_of(" \t\r\n");
   if (first != std::string_view::npos && (head[first] == '{' || head[first] == '[')) return TExchangeFormat::Json;
@@ -386,6 +390,66 @@ TImportResult ImportQuotations(const std::string& programFolder, const std::stri
     result.Added += int(added.size());
   }
   return result;
+}
+
+TImportResult MergeAuthorFile(const std::string& otherFile, const std::string& folder, const std::string& name) {
+  TImportResult result;
+  // Read first: a file that is no author file changes nothing.
+  std::vector<TQuote> incoming = ReadQuotes(otherFile);
+  bool created = false;
+  const std::string path = OpenOrCreateAuthor(folder, name, &created);
+  if (created) result.CreatedAuthors.push_back(name);
+  std::unordered_set<std::string> present;
+  for (const TQuote& quote : ReadQuotes(path)) present.insert(QuoteTextKey(quote.Text));
+  std::vector<TQuote> added;
+  for (TQuote& quote : incoming) {
+    const std::string key = QuoteTextKey(quote.Text);
+    if (key.empty() || !present.insert(key).second) {
+      ++result.Skipped;
+      continue;
+    }
+    quote.ID = 0;
+    added.push_back(std::move(quote));
+  }
+  AppendQuotes(path, added);
+  result.Added = int(added.size());
+  return result;
+}
+
+std::string MergedAuthorName(const std::string& path) {
+  const std::string name = AuthorNameOf(std::filesystem::path(path).filename().string());
+  return ConflictCopyOwner(name).value_or(name);
+}
+
+TImportResult ImportFileBytes(const std::string& programFolder, const std::string& folder, const std::string& path,
+                              std::string_view bytes, std::optional<TExchangeFormat> format, bool notes,
+                              const std::string& author, bool* latin1) {
+  if (latin1) *latin1 = false;
+  switch (format.value_or(GuessExchangeFormat(bytes.substr(0, 4096)))) {
+    case TExchangeFormat::Fortune: {
+      TFortuneFile file = ParseFortune(bytes);
+      if (latin1) *latin1 = file.ReadAsLatin1;
+      return ImportFortune(folder, std::move(file.Entries), author.empty() ? std::string("Unknown") : author);
+    }
+    case TExchangeFormat::Csv: {
+      std::vector<std::string> refused;
+      std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused);
+      TImportResult result = ImportQuotations(programFolder, folder, std::move(quotes));
+      for (std::string& line : refused) result.Refused.push_back(path + ", " + line);
+      return result;
+    }
+    case TExchangeFormat::Clippings:
+      return ImportQuotations(programFolder, folder, ReadClippings(bytes, notes));
+    case TExchangeFormat::Json:
+      return ImportQuotations(programFolder, folder, ReadJson(bytes));
+    case TExchangeFormat::Aphdb:
+      if (path == "-") throw TLibraryError("An author file is read from its place; name it instead of \"-\".");
+      return MergeAuthorFile(path, folder, author.empty() ? MergedAuthorName(path) : author);
+    case TExchangeFormat::Markdown:
+    case TExchangeFormat::Html:
+      break;
+  }
+  throw TLibraryError("Markdown and HTML are written for reading; they cannot be imported.");
 }
 
 }  // namespace aphora

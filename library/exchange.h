@@ -15,10 +15,10 @@
 
 namespace aphora {
 
-enum class TExchangeFormat { Fortune, Clippings, Csv, Json, Markdown, Html };
+enum class TExchangeFormat { Fortune, Clippings, Csv, Json, Markdown, Html, Aphdb };
 
 // The format of a name given on a command line ("fortune", "clippings", "csv", "json", "markdown",
-// "html").
+// "html", "aphdb": another author file).
 std::optional<TExchangeFormat> ExchangeFormatNamed(std::string_view name);
 // The format a file's first bytes show: a JSON document, an e-reader's clippings, a CSV header
 // naming a text and an author column, else a fortune file.
@@ -61,5 +61,27 @@ std::vector<TExchangeQuote> QuotationsOf(const std::vector<TAuthorRef>& authors,
 // skipped, so that importing the same file twice adds nothing. Throws TLibraryError.
 TImportResult ImportQuotations(const std::string& programFolder, const std::string& folder,
                                std::vector<TExchangeQuote> quotes);
+
+// Merges the quotations of another author file `otherFile` (a sync tool's conflict copy, say) into
+// the author `name` of the category folder `folder`, made when missing: a quotation whose text is
+// already there (line breaks, blank lines and surrounding blanks aside) is skipped, every other is
+// added with all its fields and its source, in one update, so that merging twice adds nothing.
+// Throws TLibraryError, or the engine's error when `otherFile` is no author file.
+TImportResult MergeAuthorFile(const std::string& otherFile, const std::string& folder, const std::string& name);
+
+// The author another author file is merged into when none is named: the author a sync tool's
+// conflict copy belongs to, else the author of that file's name.
+std::string MergedAuthorName(const std::string& path);
+
+// Files the quotations of one file, whose bytes are `bytes`, under `folder` (which must exist): in
+// `format`, or the format its content shows. Fortune entries that name nobody go to `author`
+// ("Unknown" when it is empty); another author file (`path`) is merged into `author`, or into the
+// author MergedAuthorName gives when it is empty. An e-reader's notes come in only with `notes`. A CSV row that is refused
+// gets a line in the result's Refused with `path` and its line number. `latin1` is set when the
+// text was not UTF-8 and was read as Latin-1. Throws TLibraryError for a format that can only be
+// written (Markdown, HTML) and for a file that is not what its format says.
+TImportResult ImportFileBytes(const std::string& programFolder, const std::string& folder, const std::string& path,
+                              std::string_view bytes, std::optional<TExchangeFormat> format, bool notes,
+                              const std::string& author, bool* latin1);
 
 }  // namespace aphora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <unordered_set>
 
 #include <QString>
@@ -262,29 +263,37 @@ TTextPrint PrintOf(std::string_view text) { return {kivo::FnvHash(text), std::ha
 // Files parts of an import one after another, remembering each author it met.
 class TFortuneFiler {
  public:
-  TFortuneFiler(std::string folder, std::string defaultAuthor)
-      : folder_(std::move(folder)), defaultAuthor_(std::move(defaultAuthor)) {}
+  TFortuneFiler(std::string folder, std::string defaultAuthor, std::function<bool()> goOn = {})
+      : folder_(std::move(folder)), defaultAuthor_(std::move(defaultAuthor)), goOn_(std::move(goOn)) {}
 
   void File(std::vector<TFortuneEntry> entries) {
-    // Authors in the order they first appear in this part, each with the entries that name it.
-    std::vector<std::pair<TAuthor*, std::vector<size_t>>> part;
-    std::map<TAuthor*, size_t> inPart;
+    if (result_.Stopped) return;
+    // Authors in the order they first appear in this part, each with the entries that name it;
+    // their files are opened (or made) one at a time as they are written.
+    std::vector<std::pair<std::string, std::vector<size_t>>> part;
+    std::map<QString, size_t> inPart;
     for (size_t i = 0; i < entries.size(); ++i) {
       const TFortuneEntry& entry = entries[i];
       std::string name = FileableAuthorName(entry.Author);
       if (name.empty()) name = defaultAuthor_;
+      else if (name != entry.Author && renamed_.insert(entry.Author).second)
+        result_.RenamedAuthors.emplace_back(entry.Author, name);
       // The default author is the caller's name, checked as the name dialogs check one.
       if (const auto problem = AuthorNameProblem(name)) {
         const std::string firstLine = entry.Text.substr(0, entry.Text.find('\n'));
         result_.Refused.push_back("The author \"" + name + "\" of \"" + firstLine + "\": " + problem->Text);
         continue;
       }
-      TAuthor& author = Author(name);
-      const auto [it, isNew] = inPart.emplace(&author, part.size());
-      if (isNew) part.emplace_back(&author, std::vector<size_t>());
+      const auto [it, isNew] = inPart.emplace(KeyOf(name), part.size());
+      if (isNew) part.emplace_back(std::move(name), std::vector<size_t>());
       part[it->second].second.push_back(i);
     }
-    for (auto& [author, indexes] : part) {
+    for (auto& [name, indexes] : part) {
+      if (goOn_ && !goOn_()) {
+        result_.Stopped = true;
+        return;
+      }
+      TAuthor* author = &Author(name);
       std::vector<TQuote> added;
       for (const size_t i : indexes) {
         TFortuneEntry& entry = entries[i];
@@ -312,8 +321,11 @@ class TFortuneFiler {
     std::unordered_set<TTextPrint, TTextPrintHash> Present;
   };
 
+  // Author names are compared letter case aside, as the file system's author files are found.
+  static QString KeyOf(const std::string& name) { return QString::fromStdString(name).toCaseFolded(); }
+
   TAuthor& Author(const std::string& name) {
-    const QString key = QString::fromStdString(name).toCaseFolded();
+    const QString key = KeyOf(name);
     const auto found = authors_.find(key);
     if (found != authors_.end()) return found->second;
     TAuthor& author = authors_[key];
@@ -325,7 +337,9 @@ class TFortuneFiler {
   }
 
   const std::string folder_, defaultAuthor_;
+  const std::function<bool()> goOn_;
   std::map<QString, TAuthor> authors_;
+  std::set<std::string> renamed_;
   TImportResult result_;
 };
 
@@ -340,14 +354,15 @@ TImportResult ImportFortune(const std::string& categoryFolder, std::vector<TFort
 
 TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t limit,
                                  const std::function<std::string()>& folder, const std::string& defaultAuthor,
-                                 const std::function<void(const std::string& path)>& latin1) {
+                                 const std::function<void(const std::string& path)>& latin1,
+                                 const std::function<bool()>& goOn) {
   const auto unreadable = [](const std::string& path, const std::string& reason) {
     return TLibraryError("The fortune file \"" + path + "\" cannot be read: " + reason + ".");
   };
   std::string reason;
   for (const std::string& path : paths)
     if (!InputLooksReadable(path, limit, &reason)) throw unreadable(path, reason);
-  TFortuneFiler filer(folder(), defaultAuthor);
+  TFortuneFiler filer(folder(), defaultAuthor, goOn);
   std::vector<TFortuneEntry> part;
   size_t partBytes = 0;
   const auto importPart = [&] {
@@ -356,6 +371,7 @@ TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t 
     partBytes = 0;
   };
   for (const std::string& path : paths) {
+    if (filer.Result().Stopped) break;
     TFortuneReader reader([&](TFortuneEntry&& entry) {
       partBytes += entry.Text.size() + entry.Attribution.size() + sizeof(TFortuneEntry);
       part.push_back(std::move(entry));

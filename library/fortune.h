@@ -77,6 +77,10 @@ struct TImportResult {
   int Skipped = 0;                   // already in the author's file with the same text
   std::vector<std::string> Refused;  // one line each: an entry that could not be filed
   std::vector<std::string> CreatedAuthors;
+  // Author names as the file wrote them and as they were filed, where FileableAuthorName had to
+  // change them; each name once.
+  std::vector<std::pair<std::string, std::string>> RenamedAuthors = {};
+  bool Stopped = false;  // `goOn` said no before everything was filed
 };
 
 // Files the entries under their authors in `categoryFolder` (which must exist), each author name
@@ -95,9 +99,13 @@ TImportResult ImportFortune(const std::string& categoryFolder, std::vector<TFort
 // bounded memory; each author file gets one update per part. A folder, a missing or unreadable
 // file or one over `limit` bytes is refused before anything is written, with TLibraryError
 // "The fortune file "X" cannot be read: why."; `latin1` is told of each file read as Latin-1.
+// `goOn`, when given, is asked before each author file is written, so that a window can keep
+// answering its user during a long import and stop it: on false nothing more is read or written,
+// and what was filed before stays.
 TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t limit,
                                  const std::function<std::string()>& folder, const std::string& defaultAuthor,
-                                 const std::function<void(const std::string& path)>& latin1);
+                                 const std::function<void(const std::string& path)>& latin1,
+                                 const std::function<bool()>& goOn = {});
 
 // The quotations of the authors as fortune entries, author by author, each file in its stored
 // order. An attribution kept from an import is given back as it was, with the author's present

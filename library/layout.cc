@@ -11,6 +11,7 @@
 
 #include "engine/format.h"
 #include "engine/medium.h"
+#include "library/conflictcopy.h"
 #include "platform/shellfiles.h"
 
 namespace aphora {
@@ -184,7 +185,10 @@ std::string AuthorNameOf(const std::string& fileName) {
   return IsAuthorFileName(fileName) ? fileName.substr(0, fileName.size() - std::string(kAuthorFileExt).size()) : fileName;
 }
 
-std::vector<std::string> ListAuthorFiles(const std::string& folder) {
+namespace {
+
+// The names of the author files directly in `folder` (without ".aphdb"), copies included.
+std::vector<std::string> AuthorFileNamesIn(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -196,11 +200,38 @@ std::vector<std::string> ListAuthorFiles(const std::string& folder) {
   return names;
 }
 
-int CountAuthorFiles(const std::string& folder) { return int(ListAuthorFiles(folder).size()); }
+}  // namespace
+
+std::vector<std::string> ListAuthorFiles(const std::string& folder) {
+  std::vector<std::string> names = AuthorFileNamesIn(folder);
+  std::erase_if(names, [](const std::string& name) { return ConflictCopyOwner(name).has_value(); });
+  return names;
+}
+
+std::vector<TConflictCopyFile> ListConflictCopies(const std::string& folder) {
+  std::vector<TConflictCopyFile> copies;
+  for (std::string& name : AuthorFileNamesIn(folder))
+    if (std::optional<std::string> owner = ConflictCopyOwner(name)) copies.push_back({std::move(name), std::move(*owner)});
+  return copies;
+}
+
+int CountAuthorFiles(const std::string& folder) {
+  const std::vector<std::string> authors = ListAuthorFiles(folder);
+  int count = int(authors.size());
+  for (const TConflictCopyFile& copy : ListConflictCopies(folder)) {
+    const QString owner = QString::fromStdString(copy.Owner);
+    const bool ownerThere = std::any_of(authors.begin(), authors.end(), [&](const std::string& author) {
+      return QString::fromStdString(author).compare(owner, Qt::CaseInsensitive) == 0;
+    });
+    if (!ownerThere) ++count;
+  }
+  return count;
+}
 
 bool AuthorFileExists(const std::string& folder, const std::string& name) {
   const QString wanted = QString::fromStdString(name);
-  const std::vector<std::string> names = ListAuthorFiles(folder);
+  // A conflict copy's file takes its name as well.
+  const std::vector<std::string> names = AuthorFileNamesIn(folder);
   return std::any_of(names.begin(), names.end(), [&](const std::string& present) {
     return QString::fromStdString(present).compare(wanted, Qt::CaseInsensitive) == 0;
   });

@@ -90,8 +90,19 @@ bool AuthorNameFits(const std::string& authorName);
 bool IsAuthorFileName(const std::string& fileName);          // ends with ".aphdb", has a name before it
 std::string AuthorNameOf(const std::string& fileName);       // without ".aphdb"
 // The authors whose files lie directly in `folder`, in the file system's order. Only plain files
-// count: folders and links named like author files cannot be opened as authors.
+// count: folders and links named like author files cannot be opened as authors. A sync tool's
+// conflict copy (library/conflictcopy.h) is no author and is left out; ListConflictCopies gives them.
 std::vector<std::string> ListAuthorFiles(const std::string& folder);
+// A conflict copy lying in a folder: its own name (the file name without ".aphdb") and the author
+// it belongs to.
+struct TConflictCopyFile {
+  std::string Name;
+  std::string Owner;
+};
+// The conflict copies directly in `folder`, in the file system's order.
+std::vector<TConflictCopyFile> ListConflictCopies(const std::string& folder);
+// The rows the author list shows for `folder`: its authors, and the conflict copies whose author
+// does not lie there (a copy in the bin, say), which have no author to be shown under.
 int CountAuthorFiles(const std::string& folder);
 // An author of that name has a file in `folder`, letter case aside, as author names are compared.
 bool AuthorFileExists(const std::string& folder, const std::string& name);

@@ -14,6 +14,7 @@
 #include "engine/kivotable.h"
 #include "engine/medium.h"
 #include "library/authordb.h"
+#include "library/conflictcopy.h"
 #include "library/layout.h"
 
 namespace aphora {
@@ -140,6 +141,8 @@ class TWalk {
       }
       // The engine's journal of a change in progress and a database being created are no authors.
       if (!it->is_regular_file(typeError) || kivo::IsWorkFileName(name)) continue;
+      // A sync tool's conflict copy is no author: its quotations are found once merged.
+      if (IsAuthorFileName(name) && ConflictCopyOwner(AuthorNameOf(name))) continue;
       if (!query_.AuthorName.empty() && FoldCase(name).find(nameFolded_) == std::string::npos) continue;
       if (query_.AuthorSearch()) AddAuthor(folder, name);
       else SearchFile(folder, name);

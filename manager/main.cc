@@ -40,8 +40,7 @@ int main(int argc, char** argv) {
   form.ShowAtStart();
   // An empty library is offered, once, quotations to start with.
   QTimer::singleShot(0, &form, [&form] {
-    if (form.isVisible() && aphora::OfferToFillLibrary(&form, form.ProgramFolder, form.HelpFile, aphora::DataDirectory() + "starter/"))
-      form.TBItem84Click();
+    if (form.isVisible()) aphora::OfferToFillLibrary(form, aphora::DataDirectory() + "starter/", aphora::kSystemFortunesFolder);
   });
   return app.exec();
 }

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "library/backup.h"
 #include "library/fortune.h"
 #include "library/layout.h"
 #include "library/quotecounts.h"
@@ -59,10 +60,12 @@ const std::vector<TCommandForm>& Commands() {
        {"--category", "--author"}, {}, 1, size_t(-1)},
       {"export-fortune", "aphora export-fortune [--category PATH] [--author NAME] [--output FILE] [--json]",
        {"--category", "--author", "--output"}, {}, 0, 0},
-      {"import", "aphora import FILE... [--format fortune|clippings|csv|json] --category PATH [--author NAME] [--notes] [--json]",
+      {"import", "aphora import FILE... [--format fortune|clippings|csv|json|aphdb] --category PATH [--author NAME] [--notes] [--json]",
        {"--format", "--category", "--author"}, {"--notes"}, 1, size_t(-1)},
       {"export", "aphora export [--format fortune|csv|json|markdown|html] [--category PATH] [--author NAME] [--output FILE] [--json]",
        {"--format", "--category", "--author", "--output"}, {}, 0, 0},
+      {"backup", "aphora backup FILE [--json]", {}, {}, 1, 1},
+      {"restore", "aphora restore FILE [--into CATEGORY] [--json]", {"--into"}, {}, 1, 1},
   };
   return commands;
 }
@@ -350,6 +353,28 @@ int ExportFortuneFile(const TArguments& args) {
   return 0;
 }
 
+// The whole library into one archive, and an empty library (or one category) filled from one.
+int Backup(const TArguments& args) {
+  const std::string archive = args.Positional[0];
+  const TBackupResult result = WriteBackup(Library(), archive);
+  if (args.Json) std::cout << Json{{"folders", result.Folders}, {"files", result.Files}, {"bytes", result.Bytes}, {"output", archive}}.dump(2) << '\n';
+  else std::cout << "Backed up " << result.Files << (result.Files == 1 ? " file" : " files") << " in " << result.Folders
+                 << (result.Folders == 1 ? " folder" : " folders") << " to " << archive << ".\n";
+  return 0;
+}
+
+int Restore(const TArguments& args) {
+  if (args.Has("--into") && args.Value("--into").empty()) throw UsageError{"--into needs a category", args.Form->Usage};
+  std::string failedFolder, reason;
+  if (!CreateLibraryFolders(Library(), &failedFolder, &reason))
+    throw ToolError("The library folder \"" + failedFolder + "\" could not be made: " + reason);
+  const TRestoreResult result = RestoreBackup(Library(), args.Positional[0], args.Value("--into"));
+  if (args.Json) std::cout << Json{{"folders", result.Folders}, {"files", result.Files}}.dump(2) << '\n';
+  else std::cout << "Restored " << result.Files << (result.Files == 1 ? " file" : " files") << " and " << result.Folders
+                 << (result.Folders == 1 ? " folder" : " folders") << ".\n";
+  return 0;
+}
+
 // import and export, in tools/aphora_exchange.cc, with this command line's scope.
 int Exchange(const TArguments& args) {
   TExchangeCommand command;
@@ -399,6 +424,8 @@ int Run(const std::vector<std::string>& argv) {
   if (name == "import-fortune") return ImportFortuneFiles(args);
   if (name == "export-fortune") return ExportFortuneFile(args);
   if (name == "import" || name == "export") return Exchange(args);
+  if (name == "backup") return Backup(args);
+  if (name == "restore") return Restore(args);
   throw UsageError{"unknown command \"" + name + "\"", ""};
 }
 

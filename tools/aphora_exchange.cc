@@ -24,6 +24,7 @@ std::string ReadInput(const std::string& path) {
   return bytes;
 }
 
+
 void Merge(TImportResult& into, const TImportResult& from) {
   into.Added += from.Added;
   into.Skipped += from.Skipped;
@@ -45,23 +46,10 @@ int ImportCommand(const TExchangeCommand& command) {
     for (const std::string& path : command.Files) inputs.emplace_back(path, ReadInput(path));
     const std::string folder = command.Folder();
     for (const auto& [path, bytes] : inputs) {
-      const TExchangeFormat format = command.Format.value_or(GuessExchangeFormat(std::string_view(bytes).substr(0, 4096)));
-      if (format == TExchangeFormat::Fortune) {
-        TFortuneFile file = ParseFortune(bytes);
-        if (file.ReadAsLatin1) latin1(path);
-        Merge(result, ImportFortune(folder, std::move(file.Entries), defaultAuthor));
-      } else if (format == TExchangeFormat::Csv) {
-        std::vector<std::string> refused;
-        std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused);
-        for (std::string& line : refused) result.Refused.push_back(path + ", " + line);
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, std::move(quotes)));
-      } else if (format == TExchangeFormat::Clippings) {
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadClippings(bytes, command.Notes)));
-      } else if (format == TExchangeFormat::Json) {
-        Merge(result, ImportQuotations(command.ProgramFolder, folder, ReadJson(bytes)));
-      } else {
-        throw TLibraryError("Markdown and HTML are written for reading; they cannot be imported.");
-      }
+      bool readAsLatin1 = false;
+      Merge(result, ImportFileBytes(command.ProgramFolder, folder, path, bytes, command.Format, command.Notes,
+                                    command.Author, &readAsLatin1));
+      if (readAsLatin1) latin1(path);
     }
   }
   for (const std::string& refused : result.Refused) std::cerr << "aphora: not imported: " << refused << '\n';
@@ -84,6 +72,7 @@ int ExportCommand(const TExchangeCommand& command) {
   const std::vector<TAuthorRef> authors = AuthorsBelow(command.ProgramFolder, command.Folder(), command.Author);
   const TExchangeFormat format = command.Format.value_or(TExchangeFormat::Fortune);
   if (format == TExchangeFormat::Clippings) throw TLibraryError("Clippings files are written by e-readers; they can only be imported.");
+  if (format == TExchangeFormat::Aphdb) throw TLibraryError("Author files are the library's own; they can only be merged by an import.");
   std::string text;
   size_t count = 0;
   if (format == TExchangeFormat::Fortune) {

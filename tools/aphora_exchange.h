@@ -17,7 +17,8 @@ struct TExchangeCommand {
   std::string ProgramFolder;
   std::string CategoryPath;                // --category
   std::function<std::string()> Folder;     // the folder of --category: made when missing (import), existing (export)
-  std::string Author;                      // export: only this author; import: fortune entries that name nobody
+  std::string Author;                      // export: only this author; import: fortune entries that name nobody,
+                                           // and the author another author file is merged into
   std::string Output;                      // export: the file, "" for standard output
   bool Notes = false;                      // import: an e-reader's notes too
   bool Json = false;                       // say what was done as JSON

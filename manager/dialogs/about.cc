@@ -122,7 +122,16 @@ TfAbout::TfAbout(QWidget* parent, std::string helpFile)
   FormCreate();
 }
 
-void TfAbout::FormCreate() { CentreOnScreen(this); }
+// Nothing to do at creation: the box is centred when it shows.
+void TfAbout::FormCreate() {}
+
+// Centred once its window exists and only then: a place given before then tells the desktop where
+// the frame goes, and the centring that follows, which allows for the frame, would push the box a
+// title bar too low.
+void TfAbout::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(this);
+}
 
 void TfAbout::Label4Click() { ShowHelpTopic(helpFile_, kSupportTopic); }
 

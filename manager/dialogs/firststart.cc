@@ -1,8 +1,12 @@
 #include "manager/dialogs/firststart.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -31,17 +35,62 @@ int CountEntries(const std::string& file) {
   return ReadWholeFile(file, bytes, kFortuneFileLimit) ? int(ParseFortune(bytes).Entries.size()) : 0;
 }
 
-// Imports one fortune file into the category; the number of quotations added.
-int ImportFile(const std::string& programFolder, const std::string& file, const std::string& category) {
-  std::string bytes;
-  if (!ReadWholeFile(file, bytes, kFortuneFileLimit)) return 0;
-  const std::string folder = CategoryFolderOf(programFolder, category);
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  return ImportFortune(folder, ParseFortune(bytes).Entries, "Unknown").Added;
+std::string Counted(size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void Merge(TImportResult& into, TImportResult&& from) {
+  into.Added += from.Added;
+  into.Skipped += from.Skipped;
+  for (std::string& line : from.Refused) into.Refused.push_back(std::move(line));
+  for (std::string& name : from.CreatedAuthors) into.CreatedAuthors.push_back(std::move(name));
+  for (auto& renamed : from.RenamedAuthors)
+    if (std::find(into.RenamedAuthors.begin(), into.RenamedAuthors.end(), renamed) == into.RenamedAuthors.end())
+      into.RenamedAuthors.push_back(std::move(renamed));
+  into.Stopped = into.Stopped || from.Stopped;
+}
+
+// A list in the summary: its heading, then one indented line each, the first `shown` of them.
+void AddList(std::string& text, const std::string& heading, const std::vector<std::string>& lines) {
+  constexpr size_t shown = 200;
+  if (lines.empty()) return;
+  if (!text.empty()) text += "\n";
+  text += heading + "\n";
+  for (size_t i = 0; i < lines.size() && i < shown; ++i) text += "    " + lines[i] + "\n";
+  if (lines.size() > shown) text += "    … and " + std::to_string(lines.size() - shown) + " more\n";
 }
 
 }  // namespace
+
+std::string FillHeadline(const TFillOutcome& outcome) {
+  std::string text;
+  if (outcome.Cancelled)
+    text = "The filling was cancelled after " + std::to_string(outcome.FilesDone) + " of " +
+           Counted(size_t(outcome.Files), "file", "files") + "; what came in is kept. ";
+  const TImportResult& import = outcome.Import;
+  text += Counted(size_t(import.Added), "quotation", "quotations") + " came into the library";
+  if (!outcome.Cancelled) text += " from " + Counted(size_t(outcome.Files), "file", "files");
+  text += ", " + std::to_string(import.Refused.size()) + " refused";
+  if (!outcome.Unreadable.empty()) text += ", " + Counted(outcome.Unreadable.size(), "file", "files") + " not read";
+  return text + ".";
+}
+
+std::string FillDetails(const TFillOutcome& outcome) {
+  const TImportResult& import = outcome.Import;
+  std::string text;
+  AddList(text, "Refused, and why:", import.Refused);
+  AddList(text, "Files not read, and why:", outcome.Unreadable);
+  std::vector<std::string> renamed;
+  for (const auto& [written, filed] : import.RenamedAuthors)
+    renamed.push_back("\"" + written + "\" is filed as \"" + filed + "\"");
+  AddList(text, "Author names changed, since a file cannot be named so:", renamed);
+  AddList(text, "Not UTF-8, read as Latin-1:", outcome.ReadAsLatin1);
+  if (import.Skipped > 0) {
+    if (!text.empty()) text += "\n";
+    text += Counted(size_t(import.Skipped), "quotation was", "quotations were") + " already in the library and left out.\n";
+  }
+  return text;
+}
 
 bool ShouldOfferToFillLibrary(const std::string& programFolder) {
   TRegistry registry;
@@ -76,10 +125,10 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
   setFont(DialogFont());
 
   auto* strip = new TPictureStrip(this, 84, QIcon());
-  auto* intro = new QLabel(QStringLiteral("Your library is empty. Aphora can fill it with quotations to start with; "
-                                          "you can change or delete them later like any other."),
-                           this);
-  intro->setWordWrap(true);
+  lIntro = new QLabel(QStringLiteral("Your library is empty. Aphora can fill it with quotations to start with; "
+                                     "you can change or delete them later like any other."),
+                      this);
+  lIntro->setWordWrap(true);
 
   int starterCount = 0;
   for (const std::string& name : FortuneFilesIn(starterFolder_)) starterCount += CountEntries(starterFolder_ + name);
@@ -90,7 +139,7 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
   cbStarter->setChecked(starterCount > 0);
   cbStarter->setEnabled(starterCount > 0);
 
-  auto* fortunesLabel = new QLabel(this);
+  lFortunes = new QLabel(this);
   lbFortunes = new QListWidget(this);
   const std::vector<std::string> fortunes = FortuneFilesIn(fortunesFolder_);
   for (const std::string& name : fortunes) {
@@ -101,21 +150,36 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }
-  fortunesLabel->setText(fortunes.empty() ? QStringLiteral("No fortune files are installed on this computer.")
-                                          : QStringLiteral("Fortune files installed on this computer (each goes into a "
-                                                           "category of its own under \"Fortunes\"):"));
-  fortunesLabel->setWordWrap(true);
+  lFortunes->setText(fortunes.empty() ? QStringLiteral("No fortune files are installed on this computer.")
+                                      : QStringLiteral("Fortune files installed on this computer (each goes into a "
+                                                       "category of its own under \"Fortunes\"):"));
+  lFortunes->setWordWrap(true);
   lbFortunes->setVisible(!fortunes.empty());
+
+  // The fill and its summary take the place of the choices.
+  lProgress = new QLabel(this);
+  lProgress->setWordWrap(true);
+  lProgress->hide();
+  pbFiles = new QProgressBar(this);
+  pbFiles->setFormat(QStringLiteral("%v of %m files"));
+  pbFiles->hide();
+  mSummary = new QPlainTextEdit(this);
+  mSummary->setReadOnly(true);
+  mSummary->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  mSummary->hide();
   resize(540, fortunes.empty() ? 230 : 400);
 
   auto* body = new QVBoxLayout;
   body->setContentsMargins(18, 18, 18, 14);
   body->setSpacing(10);
-  body->addWidget(intro);
+  body->addWidget(lIntro);
   body->addWidget(cbStarter);
-  body->addWidget(fortunesLabel);
+  body->addWidget(lFortunes);
   body->addWidget(lbFortunes, 1);
-  if (fortunes.empty()) body->addStretch(1);
+  body->addWidget(lProgress);
+  body->addWidget(pbFiles);
+  body->addWidget(mSummary, 1);
+  body->addStretch(0);
 
   QHBoxLayout* top = BesideStrip(strip, body);
 
@@ -126,8 +190,6 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
   connect(bFill, &QPushButton::clicked, this, [this] { bFillClick(); });
   connect(bNo, &QPushButton::clicked, this, [this] { bNoClick(); });
   connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
-  // Closing the window by its close box or Esc is a "No" as well.
-  connect(this, &QDialog::rejected, this, [this] { Remember(); });
 }
 
 void TfFirstStart::Remember() {
@@ -136,40 +198,111 @@ void TfFirstStart::Remember() {
 }
 
 void TfFirstStart::bFillClick() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  try {
-    CreateLibraryFolders(programFolder_);
-    if (cbStarter->isChecked())
-      for (const std::string& name : FortuneFilesIn(starterFolder_)) added_ += ImportFile(programFolder_, starterFolder_ + name, name);
-    for (int row = 0; row < lbFortunes->count(); ++row) {
-      const QListWidgetItem* item = lbFortunes->item(row);
-      if (item->checkState() != Qt::Checked) continue;
-      const std::string name = item->data(Qt::UserRole).toString().toStdString();
-      added_ += ImportFile(programFolder_, fortunesFolder_ + name, std::string("Fortunes/") + name);
-    }
-  } catch (const std::exception& error) {
-    QApplication::restoreOverrideCursor();
-    ShowAppMessage(mkError, error.what(), helpFile_, kTopic);
+  if (stage_ == TStage::Summary) {
+    done(mrYes);
     return;
   }
-  QApplication::restoreOverrideCursor();
+  if (stage_ != TStage::Offer) return;
+  // What to read, in order: the starter collection a category per file, then each ticked fortune
+  // file under "Fortunes".
+  std::vector<std::pair<std::string, std::string>> files;  // path, category
+  if (cbStarter->isChecked())
+    for (const std::string& name : FortuneFilesIn(starterFolder_)) files.emplace_back(starterFolder_ + name, name);
+  for (int row = 0; row < lbFortunes->count(); ++row) {
+    const QListWidgetItem* item = lbFortunes->item(row);
+    if (item->checkState() != Qt::Checked) continue;
+    const std::string name = item->data(Qt::UserRole).toString().toStdString();
+    files.emplace_back(fortunesFolder_ + name, std::string("Fortunes/") + name);
+  }
+
+  stage_ = TStage::Filling;
+  outcome_ = TFillOutcome();
+  outcome_.Files = int(files.size());
+  for (QWidget* choice : std::initializer_list<QWidget*>{cbStarter, lFortunes, lbFortunes}) choice->hide();
+  lIntro->setText(QStringLiteral("Filling your library. Cancel stops after the author being written; what came in "
+                                 "until then is kept."));
+  lProgress->show();
+  pbFiles->setRange(0, std::max(1, outcome_.Files));
+  pbFiles->setValue(0);
+  pbFiles->show();
+  bFill->hide();
+  bNo->setText(QStringLiteral("Cancel"));
+  bNo->setFocus();
+
+  // The window keeps answering: pending events are handled between author files, which is where
+  // the time goes (each new author is a database file of its own).
+  const auto goOn = [this] {
+    QApplication::processEvents();
+    return !cancelRequested_;
+  };
+  try {
+    CreateLibraryFolders(programFolder_);
+  } catch (const std::exception& error) {
+    outcome_.Unreadable.push_back(error.what());
+  }
+  for (const auto& [path, category] : files) {
+    lProgress->setText(QStringLiteral("File %1 of %2: %3")
+                           .arg(outcome_.FilesDone + 1)
+                           .arg(outcome_.Files)
+                           .arg(QString::fromStdString(fs::path(path).filename().string())));
+    if (!goOn()) break;
+    try {
+      const std::string folder = CategoryFolderOf(programFolder_, category);
+      TImportResult result = ImportFortuneInputs(
+          {path}, kFortuneFileLimit,
+          [&] {
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+            return folder;
+          },
+          "Unknown", [&](const std::string& file) { outcome_.ReadAsLatin1.push_back(file); }, goOn);
+      const bool stopped = result.Stopped;
+      Merge(outcome_.Import, std::move(result));
+      if (stopped) break;
+    } catch (const std::exception& error) {
+      // A file that cannot be read, or an author file that cannot be written: the rest goes on.
+      outcome_.Unreadable.push_back(error.what());
+    }
+    ++outcome_.FilesDone;
+    pbFiles->setValue(outcome_.FilesDone);
+  }
+  outcome_.Cancelled = cancelRequested_ && outcome_.FilesDone < outcome_.Files;
   Remember();
-  done(mrYes);
+  if (outcome_.Import.Added > 0 && OnFilled) OnFilled();
+  ShowSummary();
+}
+
+void TfFirstStart::ShowSummary() {
+  stage_ = TStage::Summary;
+  lIntro->setText(QString::fromStdString(FillHeadline(outcome_)));
+  lProgress->hide();
+  pbFiles->hide();
+  const std::string details = FillDetails(outcome_);
+  mSummary->setPlainText(QString::fromStdString(details));
+  mSummary->setVisible(!details.empty());
+  bNo->hide();
+  bFill->setText(QStringLiteral("Close"));
+  bFill->show();
+  bFill->setDefault(true);
+  bFill->setFocus();
 }
 
 void TfFirstStart::bNoClick() {
+  if (stage_ == TStage::Filling) {
+    cancelRequested_ = true;
+    return;
+  }
   Remember();
   done(mrNo);
 }
 
+void TfFirstStart::reject() {
+  if (stage_ == TStage::Filling) cancelRequested_ = true;
+  else if (stage_ == TStage::Summary) done(mrYes);
+  else bNoClick();
+}
+
 // The help button.
 void TfFirstStart::MMButton4Click() { ShowHelpTopic(helpFile_, kTopic); }
-
-bool OfferToFillLibrary(QWidget* parent, const std::string& programFolder, const std::string& helpFile,
-                        const std::string& starterFolder) {
-  if (!ShouldOfferToFillLibrary(programFolder)) return false;
-  TfFirstStart dialog(parent, programFolder, helpFile, starterFolder);
-  return dialog.exec() == mrYes && dialog.Added() > 0;
-}
 
 }  // namespace aphora

@@ -1,19 +1,28 @@
 // The first-start offer: when the library is empty and the offer has not been answered before, a
 // small dialog offers to fill it with the starter collection that comes with Aphora and with the
 // fortune files installed on the system, the user ticking which. Both go through the fortune
-// import of the `aphora` command. "No" leaves the library empty and is remembered.
+// import of the library, file by file, with the files done shown and a Cancel that keeps what came
+// in; then the dialog says what came in, what was refused and why, and which author names were
+// changed to be file names. "No" leaves the library empty and is remembered.
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "library/fortune.h"
+
 class QCheckBox;
+class QLabel;
 class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QToolButton;
 
 namespace aphora {
+
 
 inline constexpr const char* kSystemFortunesFolder = "/usr/share/games/fortunes/";
 
@@ -24,6 +33,20 @@ bool ShouldOfferToFillLibrary(const std::string& programFolder);
 // which leaves out strfile's ".dat" tables and the ".u8" copies; sorted by name.
 std::vector<std::string> FortuneFilesIn(const std::string& folder);
 
+// What a fill brought in.
+struct TFillOutcome {
+  int Files = 0;      // files ticked
+  int FilesDone = 0;  // files imported whole
+  bool Cancelled = false;
+  TImportResult Import;                  // of every file together
+  std::vector<std::string> Unreadable;   // one line each: a file that could not be read or written, and why
+  std::vector<std::string> ReadAsLatin1;  // files that were not UTF-8
+};
+// The summary's first line: how many quotations came in and how many were refused.
+std::string FillHeadline(const TFillOutcome& outcome);
+// The rest: the refusals with their reasons, the author names changed, the files not read.
+std::string FillDetails(const TFillOutcome& outcome);
+
 class TfFirstStart : public QDialog {
  public:
   // `starterFolder` holds the starter collection, one fortune file per category; `fortunesFolder`
@@ -32,29 +55,42 @@ class TfFirstStart : public QDialog {
                std::string fortunesFolder = kSystemFortunesFolder);
 
   // Fills the library with what is ticked (the starter collection into a category per file, each
-  // fortune file into "Fortunes/" + its name), remembers the answer and closes with mrYes.
+  // fortune file into "Fortunes/" + its name), showing the files done, remembers the answer and
+  // shows the summary; once the summary shows, closes with mrYes.
   void bFillClick();
-  // Remembers the answer and closes with mrNo.
+  // Before the fill: remembers the answer and closes with mrNo. During it: cancels.
   void bNoClick();
   void MMButton4Click();
+  // Esc and the close box: "No" before the fill, Cancel during it, Close after it.
+  void reject() override;
 
-  int Added() const { return added_; }
+  int Added() const { return outcome_.Import.Added; }
+  const TFillOutcome& Outcome() const { return outcome_; }
+  // Run once the fill has ended with something filed, before the summary shows.
+  std::function<void()> OnFilled;
 
   QCheckBox* cbStarter;
   QListWidget* lbFortunes;  // one ticked-or-not row per fortune file
-  QPushButton* bFill;
-  QPushButton* bNo;
+  QLabel* lIntro;
+  QLabel* lFortunes;
+  QLabel* lProgress;        // while filling: the file being read; afterwards the headline
+  QProgressBar* pbFiles;    // files done of files ticked
+  QPlainTextEdit* mSummary;  // afterwards: the details
+  QPushButton* bFill;       // "Fill the library", afterwards "Close"
+  QPushButton* bNo;         // "No", while filling "Cancel"
   QToolButton* MMButton4;
 
  private:
+  enum class TStage { Offer, Filling, Summary };
   void Remember();
+  void Fill();
+  void ShowSummary();
 
   std::string programFolder_, helpFile_, starterFolder_, fortunesFolder_;
-  int added_ = 0;
+  TStage stage_ = TStage::Offer;
+  bool cancelRequested_ = false;
+  TFillOutcome outcome_;
 };
 
-// Makes the offer when ShouldOfferToFillLibrary; true when the library was filled.
-bool OfferToFillLibrary(QWidget* parent, const std::string& programFolder, const std::string& helpFile,
-                        const std::string& starterFolder);
 
 }  // namespace aphora

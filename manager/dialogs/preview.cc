@@ -52,6 +52,9 @@ constexpr double kPageLabelLeft = 1.3;
 constexpr double kPageNumberLeft = 11.9;
 // The frame rules of the header and footer bands.
 constexpr double kBandRuleThickness = 0.2;
+// The least room between the last line of a quotation that goes on over the next page and the
+// footer's rule, so that the text never sits on the rule.
+constexpr double kBreakGap = 1.3;
 
 QFont ReportFont(double points, bool bold = false, bool underline = false) {
   QFont font(QStringLiteral("Verdana"));
@@ -89,19 +92,27 @@ void TQuoteReport::SetUpPage(QPrinter& printer) {
   printer.setPaperSource(QPrinter::Auto);
 }
 
-int TQuoteReport::Print(QPrinter& printer) const {
-  QPainter painter;
-  if (!painter.begin(&printer)) return 0;
-  const double mm = printer.resolution() / 25.4;
+namespace {
+
+// The report laid out on a printer's pages: the wrapped quotations and where their pieces go.
+struct TLaidOut {
+  double mm = 0, width = 0, bodyTop = 0, bodyBottom = 0;
+  std::vector<std::unique_ptr<QTextLayout>> layouts;
+  std::vector<TPage> pages;
+};
+
+TLaidOut LayOut(const std::vector<std::string>& printList, QPrinter& printer) {
+  TLaidOut out;
+  const double mm = out.mm = printer.resolution() / 25.4;
   const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
-  const double width = area.width();
-  const double bodyTop = kHeaderHeight * mm;
-  const double bodyBottom = area.height() - kFooterHeight * mm;
+  const double width = out.width = area.width();
+  const double bodyTop = out.bodyTop = kHeaderHeight * mm;
+  const double bodyBottom = out.bodyBottom = area.height() - kFooterHeight * mm;
 
   // Every quotation wrapped to the page's width; its line breaks, however stored, stay breaks.
   const QFont detailFont = ReportFont(10);
-  std::vector<std::unique_ptr<QTextLayout>> layouts;
-  for (const std::string& stored : PrintList) {
+  std::vector<std::unique_ptr<QTextLayout>>& layouts = out.layouts;
+  for (const std::string& stored : printList) {
     QString text = TextWithLineBreaks(stored);
     text.replace(QChar('\n'), QChar::LineSeparator);
     auto layout = std::make_unique<QTextLayout>(text, detailFont, &printer);
@@ -119,9 +130,10 @@ int TQuoteReport::Print(QPrinter& printer) const {
     layouts.push_back(std::move(layout));
   }
 
-  // Bands go down the page; one that does not fit starts the next page, and one taller than a
-  // whole page is split between its lines.
-  std::vector<TPage> pages(1);
+  // Bands go down the page; one that does not fit starts the next page, and one taller than what
+  // is left is split between its lines, the piece on this page ending a gap above the footer.
+  std::vector<TPage>& pages = out.pages;
+  pages.resize(1);
   double y = bodyTop;
   const auto newPage = [&] {
     pages.emplace_back();
@@ -129,6 +141,7 @@ int TQuoteReport::Print(QPrinter& printer) const {
   };
   const double bandTop = kDetailTextTop * mm;
   const double bandMin = kDetailHeight * mm;
+  const double breakBottom = bodyBottom - kBreakGap * mm;
   for (int q = 0; q < int(layouts.size()); ++q) {
     const QTextLayout& layout = *layouts[size_t(q)];
     const int lines = layout.lineCount();
@@ -137,10 +150,18 @@ int TQuoteReport::Print(QPrinter& printer) const {
     if (y > bodyTop && y + std::max(bandMin, bandTop + whole) > bodyBottom) newPage();
     int first = 0;
     while (true) {
+      // The rest fits whole, or as many lines as leave the gap; at least one line on a fresh page.
+      double rest = 0;
+      for (int i = first; i < lines; ++i) rest += layout.lineAt(i).height();
       int count = 0;
       double height = 0;
-      while (first + count < lines && y + bandTop + height + layout.lineAt(first + count).height() <= bodyBottom)
-        height += layout.lineAt(first + count++).height();
+      if (y + bandTop + rest <= bodyBottom) {
+        count = lines - first;
+        height = rest;
+      } else {
+        while (first + count < lines && y + bandTop + height + layout.lineAt(first + count).height() <= breakBottom)
+          height += layout.lineAt(first + count++).height();
+      }
       if (count == 0 && first < lines) height = layout.lineAt(first + count++).height();  // taller than a page
       pages.back().pieces.push_back({q, first, count, y});
       first += count;
@@ -154,6 +175,38 @@ int TQuoteReport::Print(QPrinter& printer) const {
     pages.back().rules.push_back({y});
     y += kRuleBandHeight * mm;
   }
+  return out;
+}
+
+}  // namespace
+
+TReportGeometry TQuoteReport::Geometry(QPrinter& printer) const {
+  const TLaidOut laid = LayOut(PrintList, printer);
+  TReportGeometry geometry{laid.mm, laid.bodyTop, laid.bodyBottom, {}};
+  for (const TPage& page : laid.pages) {
+    std::vector<TReportLine>& lines = geometry.Pages.emplace_back();
+    for (const TPiece& piece : page.pieces) {
+      const QTextLayout& layout = *laid.layouts[size_t(piece.quote)];
+      const double shift = piece.top + kDetailTextTop * laid.mm - (piece.count > 0 ? layout.lineAt(piece.first).y() : 0);
+      for (int i = piece.first; i < piece.first + piece.count; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines.push_back({piece.quote, QRectF(0, line.y() + shift, laid.width, line.height())});
+      }
+    }
+  }
+  return geometry;
+}
+
+int TQuoteReport::Print(QPrinter& printer) const {
+  // The document's title, which PDF readers and print queues show.
+  printer.setDocName(Title);
+  printer.setCreator(QStringLiteral("Aphora"));
+  QPainter painter;
+  if (!painter.begin(&printer)) return 0;
+  const TLaidOut laid = LayOut(PrintList, printer);
+  const double mm = laid.mm, width = laid.width, bodyTop = laid.bodyTop, bodyBottom = laid.bodyBottom;
+  const std::vector<std::unique_ptr<QTextLayout>>& layouts = laid.layouts;
+  const std::vector<TPage>& pages = laid.pages;
 
   const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
   const QFont small = ReportFont(8);
@@ -380,10 +433,14 @@ void TfPreview::ExportPdfClick() {
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
   dialog.selectFile(report_.Title + ".pdf");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString file = dialog.selectedFiles().first();
-  if (!ExportPdf(file))
-    ShowAppMessage(mkError, "The report could not be written to \"" + file.toStdString() + "\".", helpFile_,
-                   "Application Dialog Messages\\Export failed.htm", this);
+  ExportPdfTo(dialog.selectedFiles().first());
+}
+
+bool TfPreview::ExportPdfTo(const QString& fileName) {
+  if (ExportPdf(fileName)) return true;
+  ShowAppMessage(mkError, "The report could not be written to \"" + fileName.toStdString() + "\".", helpFile_,
+                 "Application Dialog Messages\\Export failed.htm", this);
+  return false;
 }
 
 // The Close button.

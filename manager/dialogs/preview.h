@@ -4,6 +4,7 @@
 // a PDF file.
 #pragma once
 
+#include <QRectF>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -20,6 +21,20 @@ class QToolButton;
 
 namespace aphora {
 
+// One line of quotation text on a page: which quotation, and where (printer pixels from the top
+// left of the printable area).
+struct TReportLine {
+  int Quote = 0;
+  QRectF Box;
+};
+// Where the report puts its text on a printer's pages.
+struct TReportGeometry {
+  double Millimetre = 0;  // in pixels
+  double BodyTop = 0;     // the header's rule
+  double BodyBottom = 0;  // the footer's rule
+  std::vector<std::vector<TReportLine>> Pages;
+};
+
 // The report: a page header (date, title, "Aphora"), one word-wrapped band per quotation with a
 // thin rule under it, and a page footer with the page number. A quotation longer than what is left
 // of a page goes on over the next pages; nothing is cut off.
@@ -30,8 +45,10 @@ class TQuoteReport {
 
   // A4 portrait, 12.7 mm margins, one copy, all pages.
   static void SetUpPage(QPrinter& printer);
-  // Paints every page on the printer; returns the number of pages.
+  // Paints every page on the printer, the title being the document's name; returns the number of
+  // pages.
   int Print(QPrinter& printer) const;
+  TReportGeometry Geometry(QPrinter& printer) const;
 };
 
 class TfPreview : public QWidget {
@@ -49,6 +66,8 @@ class TfPreview : public QWidget {
   void Refresh();
   // Writes the report into a PDF file; false when it could not be written.
   bool ExportPdf(const QString& fileName);
+  // The same, saying so in a message above this window when it fails.
+  bool ExportPdfTo(const QString& fileName);
 
   void FormCreate();
   void FormClose();

@@ -1,8 +1,12 @@
-// The settings dialog: its five controls, Defaults, Apply and Cancel.
+// The settings dialog: its controls, Defaults, Apply and Cancel.
 #include "manager/dialogs/settings.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "ui/messages.h"
@@ -34,6 +38,10 @@ TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& opt
   rbLoadNormal = new QRadioButton(QStringLiteral("Load normal"), this);
   chbSysTray = new QCheckBox(QStringLiteral("Always minimize to system tray"), this);
   chbClose = new QCheckBox(QStringLiteral("Show mouse tooltip hints"), this);
+  chbBackup = new QCheckBox(QStringLiteral("Back up the library when Aphora closes, into:"), this);
+  edBackupFolder = new QLineEdit(this);
+  edBackupFolder->setToolTip(QStringLiteral("The folder that keeps the ten newest backups"));
+  bBackupBrowse = new QPushButton(QStringLiteral("Browse…"), this);
 
   auto* controls = new QVBoxLayout;
   controls->setContentsMargins(28, 14, 28, 16);
@@ -47,6 +55,12 @@ TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& opt
   controls->addLayout(how);
   controls->addWidget(chbSysTray);
   controls->addWidget(chbClose);
+  controls->addWidget(chbBackup);
+  auto* where = new QHBoxLayout;
+  where->setContentsMargins(20, 0, 0, 0);
+  where->addWidget(edBackupFolder, 1);
+  where->addWidget(bBackupBrowse);
+  controls->addLayout(where);
 
   auto* content = new QVBoxLayout;
   content->setContentsMargins(0, 0, 0, 0);
@@ -68,12 +82,18 @@ TfSettings::TfSettings(QWidget* parent, std::string helpFile, TMainSettings& opt
   root->setSpacing(0);
   root->addLayout(content, 1);
   root->addWidget(footer);
-  setFixedSize(360, 290);
+  setFixedSize(380, 350);
 
   connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
   connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
   connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });
+  connect(bBackupBrowse, &QPushButton::clicked, this, [this] {
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Back up into"), edBackupFolder->text());
+    if (folder.isEmpty()) return;
+    edBackupFolder->setText(folder.endsWith('/') ? folder : folder + '/');
+    chbBackup->setChecked(true);
+  });
   FormCreate();
 }
 
@@ -82,8 +102,8 @@ void TfSettings::FormCreate() {
   (options_.LoadMinimised ? rbLoadmin : rbLoadNormal)->setChecked(true);
   chbSysTray->setChecked(options_.MinimiseToTray);
   chbClose->setChecked(ApplicationShowHint());
-  BackupDataOnClose = options_.BackupDataOnClose;
-  BackupDataLocation = options_.BackupDataLocation;
+  chbBackup->setChecked(options_.BackupDataOnClose);
+  edBackupFolder->setText(QString::fromStdString(options_.BackupDataLocation));
 }
 
 // The Defaults button.
@@ -92,7 +112,7 @@ void TfSettings::BitBtn2Click() {
   rbLoadNormal->setChecked(true);
   chbSysTray->setChecked(false);
   chbClose->setChecked(true);
-  BackupDataOnClose = false;
+  chbBackup->setChecked(false);
 }
 
 // The Apply button.
@@ -102,8 +122,8 @@ void TfSettings::BitBtn1Click() {
   options_.ShowHint = chbClose->isChecked();
   SetApplicationShowHint(options_.ShowHint);
   options_.MinimiseToTray = chbSysTray->isChecked();
-  options_.BackupDataOnClose = BackupDataOnClose;
-  if (BackupDataOnClose) options_.BackupDataLocation = BackupDataLocation;
+  options_.BackupDataOnClose = chbBackup->isChecked();
+  if (options_.BackupDataOnClose) options_.BackupDataLocation = edBackupFolder->text().toStdString();
   accept();
 }
 

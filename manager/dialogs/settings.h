@@ -1,6 +1,6 @@
 // The settings dialog, TfSettings: the start-up and display options of the main window. It edits
 // them in place on "Apply"; they reach the registry (and the autostart entry) when the main window
-// closes. The backup options are carried through without being shown.
+// closes. The backup on close is shown too: a tick box and the folder the archives go to.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +9,7 @@
 #include "library/settings.h"
 
 class QCheckBox;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
@@ -35,10 +36,9 @@ class TfSettings : public QDialog {
   QPushButton* BitBtn1;
   QPushButton* BitBtn3;
   QToolButton* MMButton4;
-
-  // The carried backup options.
-  bool BackupDataOnClose = false;
-  std::string BackupDataLocation;
+  QCheckBox* chbBackup;        // BackupDataOnClose
+  QLineEdit* edBackupFolder;   // BackupDataLocation
+  QPushButton* bBackupBrowse;  // chooses that folder
 
  protected:
   void showEvent(QShowEvent* event) override;

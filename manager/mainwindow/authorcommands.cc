@@ -25,6 +25,8 @@ void TMainForm::SelectAuthor(const std::string& name, bool dontOpen) {
 void TMainForm::vstAuthorsChange(QStandardItem* row) {
   QStandardItem* node = vstCateg->FocusedNode();
   if (node == nullptr || row == nullptr) return;
+  // A sync tool's copy, chosen, offers to merge into its author; declined, it opens as it is.
+  if (vstAuthors->selectionModel()->isSelected(row->index()) && OfferConflictMerge(row)) return;
   CurrentAuthorName.clear();
   const std::string name = row->text().toStdString();
   OpenAuthorFile(vstCateg->NodeFolder(node), AuthorFileName(name));

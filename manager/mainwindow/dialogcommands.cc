@@ -6,7 +6,10 @@
 
 #include "engine/kivotable.h"
 #include "manager/dialogs/about.h"
+#include "manager/dialogs/firststart.h"
 #include "library/authordb.h"
+#include "library/layout.h"
+#include "library/quotes.h"
 #include "manager/dialogs/preview.h"
 #include "manager/dialogs/randomquote.h"
 #include "manager/dialogs/search.h"
@@ -90,5 +93,19 @@ void TMainForm::PrintPrev1Click() {
 }
 
 void TMainForm::Print1Click() { PrintPrev1Click(); }
+
+bool OfferToFillLibrary(TMainForm& form, const std::string& starterFolder, const std::string& fortunesFolder) {
+  if (!ShouldOfferToFillLibrary(form.ProgramFolder)) return false;
+  TfFirstStart dialog(&form, form.ProgramFolder, form.HelpFile, starterFolder, fortunesFolder);
+  // What came in shows behind the summary: every category open, the first author's quotations in the grid.
+  dialog.OnFilled = [&form] {
+    form.TBItem84Click();
+    form.TBItem6Click();
+    const std::vector<TAuthorRef> authors = AuthorsBelow(form.ProgramFolder, CategoriesFolder(form.ProgramFolder));
+    if (!authors.empty()) form.GoToAuthorFile(authors.front().Path);
+  };
+  dialog.exec();
+  return dialog.Added() > 0;
+}
 
 }  // namespace aphora

@@ -93,10 +93,14 @@ void TMainForm::ShowOutsideFolderChanges(const QSet<QString>& changed) {
 void TMainForm::ShowOutsideAuthorChanges() {
   QStandardItem* node = vstCateg->FocusedNode();
   if (CurrentCategPath.empty() || node == nullptr || vstCateg->NodeFolder(node) != CurrentCategPath) return;
-  const std::vector<std::string> files = FolderExists(CurrentCategPath) ? ListAuthorFiles(CurrentCategPath) : std::vector<std::string>{};
+  std::vector<std::string> files = FolderExists(CurrentCategPath) ? ListAuthorFiles(CurrentCategPath) : std::vector<std::string>{};
+  for (const TConflictCopyFile& copy : ListConflictCopies(CurrentCategPath)) files.push_back(copy.Name);
   std::set<std::string> listed;
-  for (int row = 0; row < vstAuthors->Model()->rowCount(); ++row)
-    listed.insert(vstAuthors->Model()->item(row)->text().toStdString());
+  for (int row = 0; row < vstAuthors->Model()->rowCount(); ++row) {
+    const QStandardItem* item = vstAuthors->Model()->item(row);
+    listed.insert(item->text().toStdString());
+    for (int copy = 0; copy < item->rowCount(); ++copy) listed.insert(item->child(copy)->text().toStdString());
+  }
   const std::set<std::string> present(files.begin(), files.end());
   if (present == listed) return;
   AuthorCount = vstAuthors->Relist(CurrentCategPath);

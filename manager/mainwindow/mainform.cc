@@ -168,6 +168,7 @@ TMainForm::~TMainForm() {
 void TMainForm::CreateActions() {
   TActions& a = Actions;
   a.AddQuoteFile = MakeAction(this, "Add new quote\tF11", TPicture::NewQuote);
+  a.Import = MakeAction(this, "Import quotations…", TPicture::NewQuote, "Import quotations from other programs' files into the selected category");
   a.Export = MakeAction(this, "Export selected author", TPicture::Export, {}, QKeySequence("Ctrl+E"));
   a.SetupPrinter = MakeAction(this, "Setup printer", TPicture::SetupPrinter, "Setup printer");
   a.PrintPreview = MakeAction(this, "Print Preview", TPicture::PrintPreview, {}, QKeySequence("Ctrl+P"));
@@ -270,6 +271,7 @@ void TMainForm::CreateActions() {
     connect(action, &QAction::triggered, this, [this, topic] { ShowHelpTopic(topic); });
   };
   for (QAction* action : {a.AddQuoteFile, a.AddQuote, a.NewQuote}) on(action, &TMainForm::TBItem57Click);
+  on(a.Import, &TMainForm::Import1Click);
   on(a.Export, &TMainForm::Export1Click);
   on(a.SetupPrinter, &TMainForm::TBItem60Click);
   for (QAction* action : {a.Exit, a.TrayExit}) connect(action, &QAction::triggered, this, &QWidget::close);
@@ -339,7 +341,7 @@ void TMainForm::CreateMenus() {
   QMenu* file = bar->addMenu("&File");
   file->addAction(a.AddQuoteFile);
   file->addSeparator();
-  file->addAction(a.Export);
+  file->addActions({a.Import, a.Export});
   file->addSeparator();
   file->addActions({a.SetupPrinter, a.PrintPreview, a.Print});
   file->addSeparator();
@@ -660,7 +662,7 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  // Backing up on close is an option the settings carry; there is nothing to do for it here.
+  BackupOnClose();
   tTime->stop();
   StoreWindowState();
   SaveSettings(Settings, ProgramFolder, ProgramFile(), *registry_, *autostart_);
@@ -723,7 +725,7 @@ void TMainForm::UpdateCommandState() {
     action->setEnabled(c || (focused != nullptr && TCategPane::NodeKind(focused) == ckCategoriesRoot));
   for (QAction* action : {a.RenameCategory, a.DeleteCategory, a.PopupRenameCategory, a.PopupDeleteCategory})
     action->setEnabled(c);
-  for (QAction* action : {a.AddQuoteFile, a.AddQuote, a.NewQuote}) action->setEnabled(c);
+  for (QAction* action : {a.AddQuoteFile, a.AddQuote, a.NewQuote, a.Import}) action->setEnabled(c);
   for (QAction* action : {a.EditQuote, a.PopupEditQuote, a.CopyQuote}) action->setEnabled(c && rowsSelected == 1);
   for (QAction* action : {a.DeleteQuote, a.PopupDeleteQuote, a.QuoteFont}) action->setEnabled(c && rowsSelected >= 1);
   a.RandomQuote->setEnabled(QuoteCount > 1);

@@ -18,6 +18,7 @@
 
 #include "engine/database.h"
 #include "engine/kivotable.h"
+#include "library/fortune.h"
 #include "library/layout.h"
 #include "library/settings.h"
 #include "manager/panes/authorpane.h"
@@ -165,6 +166,7 @@ class TMainForm : public QMainWindow {
   // Every command, one action each; menu items, toolbar buttons and popup items share them.
   struct TActions {
     QAction* AddQuoteFile;
+    QAction* Import;
     QAction* Export;
     QAction* SetupPrinter;
     QAction* PrintPreview;
@@ -248,6 +250,17 @@ class TMainForm : public QMainWindow {
     QAction* TrayExit;
   } Actions{};
 
+  // File ▸ Import: files of the formats library/exchange.h reads, into the selected category; the
+  // tree and the panes then show what came in, and a message sums it up (what was added, skipped
+  // and refused, and why). ImportFiles is the step after the file dialog.
+  void Import1Click();
+  TImportResult ImportFiles(const std::vector<std::string>& paths);
+  // Asks whether to merge the conflict copy of `row` into the author it is listed under; on Yes
+  // merges it, moves the copy to the bin and opens the author. False when it was not merged.
+  bool OfferConflictMerge(QStandardItem* row);
+  // When the settings say so and their folder exists, writes a backup archive of the library there.
+  void BackupOnClose();
+
   // Writes every quotation of the open author, in grid order, to a text file; false (after
   // saying so) when the file could not be written whole.
   bool ExportQuotes(const std::string& path);
@@ -284,6 +297,9 @@ class TMainForm : public QMainWindow {
   bool event(QEvent* event) override;
 
  private:
+  // After files changed in `folder` (the focused category's): the tree follows the folders, the
+  // author list is read again, and the open author (else `newAuthor`) is opened afresh.
+  void ShowLibraryChangesAt(const std::string& folder, const std::string& newAuthor);
   void CreateActions();
   void CreateMenus();
   void CreateToolbars();
@@ -336,5 +352,11 @@ class TMainForm : public QMainWindow {
   int sortColumn_ = 1;
   bool sortAscending_ = true;
 };
+
+// Makes the offer over the main window when ShouldOfferToFillLibrary; once something came in, the
+// tree is built again with every category expanded and the first author opened. True when the
+// library was filled.
+bool OfferToFillLibrary(TMainForm& form, const std::string& starterFolder,
+                        const std::string& fortunesFolder);
 
 }  // namespace aphora

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "library/layout.h"
@@ -78,18 +79,55 @@ QStandardItem* TAuthorPane::FocusedRow() const {
   return index.isValid() ? model_->itemFromIndex(index) : nullptr;
 }
 
+namespace {
+
+// The row data that marks a conflict copy: the author it belongs to.
+constexpr int crConflictOwner = Qt::UserRole + 20;
+
+QStandardItem* AuthorRow(const QIcon& icon, const std::string& name) {
+  auto* row = new QStandardItem(icon, QString::fromStdString(name));
+  row->setData(AsciiSortKey(row->text()), crSortKey);
+  row->setEditable(false);
+  return row;
+}
+
+}  // namespace
+
+std::string TAuthorPane::ConflictCopyOwnerOf(const QStandardItem* row) {
+  return row != nullptr ? row->data(crConflictOwner).toString().toStdString() : std::string();
+}
+
 int TAuthorPane::List(const std::string& folder) {
   TQuiet quiet(*this);
   model_->removeRows(0, model_->rowCount());
   int count = 0;
   for (const std::string& name : ListAuthorFiles(folder)) {
-    auto* row = new QStandardItem(Picture(TPicture::Author), QString::fromStdString(name));
-    row->setData(AsciiSortKey(row->text()), crSortKey);
-    row->setEditable(false);
-    model_->appendRow(row);
+    model_->appendRow(AuthorRow(Picture(TPicture::Author), name));
     ++count;
   }
+  const QIcon mark = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  bool copiesUnder = false;
+  for (const TConflictCopyFile& copy : ListConflictCopies(folder)) {
+    QStandardItem* row = AuthorRow(mark, copy.Name);
+    const QString owner = QString::fromStdString(copy.Owner);
+    row->setData(owner, crConflictOwner);
+    row->setToolTip(tr("A copy made by the sync tool. Select it to merge it into %1.").arg(owner));
+    QStandardItem* parent = nullptr;
+    for (int i = 0; i < model_->rowCount() && parent == nullptr; ++i)
+      if (model_->item(i)->data(crConflictOwner).isNull() && model_->item(i)->text().compare(owner, Qt::CaseInsensitive) == 0)
+        parent = model_->item(i);
+    if (parent != nullptr) {
+      parent->appendRow(row);
+      copiesUnder = true;
+    } else {
+      model_->appendRow(row);
+      ++count;
+    }
+  }
   model_->sort(0, header()->sortIndicatorOrder());
+  // A copy is seen under its author at once, and the branch mark shows why it is indented.
+  setRootIsDecorated(copiesUnder);
+  if (copiesUnder) expandAll();
   return count;
 }
 

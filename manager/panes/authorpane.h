@@ -1,6 +1,7 @@
 // The author list as a pane of its own: the author files of one folder, sorted by name in the
 // header's direction, several selectable at once and dragged out together. It says which author
-// the user chose and leaves opening it to the window that holds it.
+// the user chose and leaves opening it to the window that holds it. A sync tool's conflict copy is
+// shown with a mark under the author it belongs to (or on its own when that author is not there).
 #pragma once
 
 #include <QStandardItemModel>
@@ -18,8 +19,11 @@ class TAuthorPane : public QTreeView {
 
   QStandardItemModel* Model() const { return model_; }
 
-  // Lists the author files of `folder` (none when it is missing) in the header's order; the count.
+  // Lists the author files of `folder` (none when it is missing) in the header's order; the count
+  // of rows at the top (authors, and conflict copies whose author is not there).
   int List(const std::string& folder);
+  // The author a row's conflict copy belongs to; "" for an author's row.
+  static std::string ConflictCopyOwnerOf(const QStandardItem* row);
   // Lists `folder` again as List does, keeping the selected and the focused names where they are
   // still listed, without a report; the count.
   int Relist(const std::string& folder);

@@ -68,8 +68,12 @@ class Completion : public ::testing::Test {
 
 TEST_F(Completion, AphoraOffersCommandsOptionsFilesCategoriesAndAuthors) {
   const TCompletionCase cases[] = {
-      {{"aphora", ""}, "--help\nadd\nexport-fortune\nimport-fortune\nlist\nrandom\nsearch\n"},
-      {{"aphora", "ex"}, "export-fortune\n"},
+      {{"aphora", ""}, "--help\nadd\nbackup\nexport\nexport-fortune\nimport\nimport-fortune\nlist\nrandom\nrestore\nsearch\n"},
+      {{"aphora", "ex"}, "export\nexport-fortune\n"},
+      {{"aphora", "import", "x", "--format", ""}, "aphdb\nclippings\ncsv\nfortune\njson\n"},
+      {{"aphora", "export", "--format", "m"}, "markdown\n"},
+      {{"aphora", "restore", "x", "--"}, "--into\n--json\n"},
+      {{"aphora", "restore", "x", "--into", "Poets/"}, "Poets/Old Ones\n"},
       {{"aphora", "random", "--"}, "--author\n--category\n--json\n"},
       {{"aphora", "search", "word", "--c"}, "--case-sensitive\n--category\n"},
       {{"aphora", "search", ""}, "\n"},  // the text searched for is the user's
@@ -86,6 +90,7 @@ TEST_F(Completion, AphoraOffersCommandsOptionsFilesCategoriesAndAuthors) {
       {{"aphora", "export-fortune", "--author", "Charlotte\\ B"}, "Charlotte Brontë\n"},
       // Files, where a command takes them.
       {{"aphora", "import-fortune", "quo"}, "quotes 2.txt\nquotes.txt\n"},
+      {{"aphora", "backup", "quo"}, "quotes 2.txt\nquotes.txt\n"},
       {{"aphora", "export-fortune", "--output", "s"}, "sub\n"},
       {{"aphora", "add", "--year", ""}, "\n"},
   };

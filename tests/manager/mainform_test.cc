@@ -593,7 +593,7 @@ std::vector<std::string> MenuLines(const QList<QAction*>& actions, const std::st
 TEST_F(MainFormTest, MenusHoldEveryCommandWithItsShortcut) {
   TMainForm& f = Start();
   const std::vector<std::string> expected = {
-      "&File", "  Add new quote\tF11", "  -", "  Export selected author\tCtrl+E", "  -", "  Setup printer",
+      "&File", "  Add new quote\tF11", "  -", "  Import quotations\u2026", "  Export selected author\tCtrl+E", "  -", "  Setup printer",
       "  Print Preview\tCtrl+P", "  Print", "  -", "  Exit Aphora\tCtrl+Q",
       "&Edit", "  Copy quote to clipboard", "  Select all quotes\tCtrl+A", "  -", "  Move to\u2026", "  Empty the Deleted items bin",
       "&View", "  Show main toolbar", "  Show Categories", "  Show Authors", "  -", "  View quote lines at a time",

@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QLabel>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -99,6 +101,41 @@ TEST_F(ReportTest, ALongQuotationGoesOnOverTheNextPagesWithNothingCutOff) {
   }
   EXPECT_NE(all.find("After it", at), std::string::npos);
   EXPECT_NE(pages.back().find(std::to_string(pages.size())), std::string::npos);
+}
+
+TEST_F(ReportTest, TheDocumentCarriesTheReportsTitle) {
+  Render({"We are what we repeatedly do."});
+  QProcess tool;
+  tool.start("pdfinfo", {QString::fromStdString(folder / "report.pdf")});
+  ASSERT_TRUE(tool.waitForFinished(30000)) << "pdfinfo (poppler-utils) is needed";
+  const QString info = QString::fromUtf8(tool.readAllStandardOutput());
+  EXPECT_TRUE(info.contains(QRegularExpression("^Title: +Quotations from Aristotle$", QRegularExpression::MultilineOption)))
+      << info.toStdString();
+}
+
+TEST_F(ReportTest, AQuotationBrokenAcrossPagesEndsEachPageAGapAboveTheFooter) {
+  std::string text;
+  for (int n = 1; n <= 1200; ++n) text += "w" + std::to_string(n) + (n % 8 == 0 ? "\n" : " ");
+  TQuoteReport report;
+  report.PrintList = {text};
+  // Pages a little longer than A4, a millimetre at a time, move where the lines fall against the
+  // page's end through a whole line's height.
+  for (int longer = 0; longer <= 5; ++longer) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    TQuoteReport::SetUpPage(printer);
+    printer.setPageSize(QPageSize(QSizeF(210, 297 + longer), QPageSize::Millimeter));
+    const TReportGeometry geometry = report.Geometry(printer);
+    ASSERT_GE(geometry.Pages.size(), 3u);
+    for (size_t p = 0; p + 1 < geometry.Pages.size(); ++p) {
+      const std::vector<TReportLine>& lines = geometry.Pages[p];
+      ASSERT_FALSE(lines.empty());
+      const double gap = (geometry.BodyBottom - lines.back().Box.bottom()) / geometry.Millimetre;
+      EXPECT_GE(gap, 1.0) << longer << " mm longer, page " << p + 1;
+      // and no more than the gap and a line, so that the page is used
+      EXPECT_LT(gap, 1.3 + lines.back().Box.height() / geometry.Millimetre) << longer << " mm longer, page " << p + 1;
+    }
+  }
 }
 
 TEST_F(ReportTest, AnEmptyListStillPrintsHeaderAndFooter) {

@@ -1,9 +1,9 @@
-// The settings dialog (its controls from the options, Defaults, Apply, Cancel, the carried backup
-// options, the tool-tip switch and the autostart entry through the main window) and the about box
+// The settings dialog (its controls from the options, Defaults, Apply, Cancel, the backup on close, the tool-tip switch and the autostart entry through the main window) and the about box
 // (its version from the build and where its clicks lead).
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,11 +45,12 @@ TEST_F(SettingsDialogTest, ShowsTheOptionsAsTheyAre) {
   EXPECT_FALSE(d.rbLoadNormal->isChecked());
   EXPECT_TRUE(d.chbSysTray->isChecked());
   EXPECT_FALSE(d.chbClose->isChecked());
-  EXPECT_TRUE(d.BackupDataOnClose);
-  EXPECT_EQ(d.BackupDataLocation, "/backups/");
+  EXPECT_TRUE(d.chbBackup->isChecked());
+  EXPECT_EQ(d.edBackupFolder->text(), "/backups/");
   const std::pair<QAbstractButton*, const char*> captions[] = {
       {d.chbAutoGo, "Load on startup"}, {d.rbLoadmin, "Load minimized"}, {d.rbLoadNormal, "Load normal"},
       {d.chbSysTray, "Always minimize to system tray"}, {d.chbClose, "Show mouse tooltip hints"},
+      {d.chbBackup, "Back up the library when Aphora closes, into:"},
       {d.BitBtn2, "Defaults"}, {d.BitBtn1, "Apply"}, {d.BitBtn3, "Cancel"},
   };
   for (const auto& [button, caption] : captions) EXPECT_EQ(button->text(), caption);
@@ -69,6 +70,7 @@ TEST_F(SettingsDialogTest, DefaultsThenCancelChangesNothing) {
   EXPECT_TRUE(d.rbLoadNormal->isChecked());
   EXPECT_FALSE(d.chbSysTray->isChecked());
   EXPECT_TRUE(d.chbClose->isChecked());
+  EXPECT_FALSE(d.chbBackup->isChecked());
   QTest::mouseClick(d.BitBtn3, Qt::LeftButton);
   EXPECT_EQ(d.result(), QDialog::Rejected);
   EXPECT_EQ(options, before);
@@ -89,12 +91,12 @@ TEST_F(SettingsDialogTest, DefaultsThenApplySwitchesTheBackupOffToo) {
   EXPECT_EQ(options.BackupDataLocation, "/backups/");
 }
 
-TEST_F(SettingsDialogTest, ApplyTakesEveryControlAndCarriesTheBackup) {
+TEST_F(SettingsDialogTest, ApplyTakesEveryControl) {
   TfSettings d(nullptr, HelpFolder(), options);
   d.chbAutoGo->setChecked(false);
   d.rbLoadNormal->setChecked(true);
   d.chbClose->setChecked(true);
-  d.BackupDataLocation = "/elsewhere/";
+  d.edBackupFolder->setText("/elsewhere/");
   QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
   EXPECT_FALSE(options.RunAtStartup);
   EXPECT_FALSE(options.LoadMinimised);

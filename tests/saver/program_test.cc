@@ -384,7 +384,9 @@ TEST_F(ProgramTest, XScreenSaverShowsItAndEndsItNormally) {
   const QStringList all = as + env + QStringList{xscreensaver, "-no-splash", "-verbose"};
   daemon.start(all[0], all.mid(1));
   ASSERT_TRUE(daemon.waitForStarted(5000));
-  ASSERT_TRUE(WaitUntil([&] { return command({"xscreensaver-command", "-activate"}) == 0; }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return command({"xscreensaver-command", "-activate"}) == 0; }, 15000))
+      << "XScreenSaver did not start (" << (daemon.state() == QProcess::NotRunning ? "it ended" : "still running")
+      << "): " << QString::fromLocal8Bit(daemon.readAllStandardError()).toStdString();
 
   xcb_connection_t* other = xcb_connect(display.toLatin1().constData(), nullptr);
   ASSERT_FALSE(xcb_connection_has_error(other));

@@ -448,4 +448,96 @@ TEST_F(AphoraCommand, ExportIsReadByStrfileAndFortune) {
   EXPECT_EQ(r.out, "Added 0 quotations, skipped 4 already there.\n");
 }
 
+TEST_F(AphoraCommand, ConflictCopiesMergeIntoTheirAuthorOnce) {
+  Fill();
+  const std::string folder = home / "Aphora/Categories/Philosophers/Greek/";
+  const char* const copies[] = {
+      "Socrates.sync-conflict-20240131-101500-ABCDEFG",
+      "Socrates (conflicted copy 2024-01-31 101500)",
+      "Socrates_conflict-20240131-101500",
+      "Socrates (Laptop's conflicted copy 2024-01-31)",
+  };
+  int texts = 2;
+  for (const char* name : copies) {
+    SCOPED_TRACE(name);
+    const std::string copy = folder + name + ".aphdb";
+    std::filesystem::copy_file(folder + "Socrates.aphdb", copy, std::filesystem::copy_options::overwrite_existing);
+    aphora::TQuote added;
+    added.Text = std::string("Written on the other machine as ") + name;
+    aphora::AppendQuotes(copy, {added});
+    // The copy is no author of its own.
+    EXPECT_EQ(Aphora({"list", "authors", "--category", "Philosophers/Greek"}).out,
+              "Seneca (Philosophers/Greek)\nSocrates (Philosophers/Greek)\nUnknown (Philosophers/Greek)\n");
+    // Guessed from the content, filed under the author its name gives, unless --author says otherwise.
+    Result r = Aphora({"import", copy, "--category", "Philosophers/Greek"});
+    ASSERT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.out, "Added 1 quotation, skipped " + std::to_string(texts) + " already there.\n");
+    ++texts;
+    r = Aphora({"import", copy, "--format", "aphdb", "--author", "Socrates", "--category", "Philosophers/Greek"});
+    EXPECT_EQ(r.out, "Added 0 quotations, skipped " + std::to_string(texts) + " already there.\n");
+    std::filesystem::remove(copy);
+  }
+  EXPECT_EQ(aphora::ReadQuotes(folder + "Socrates.aphdb").size(), 6u);
+  EXPECT_EQ(Aphora({"import", "-", "--format", "aphdb", "--category", "Philosophers/Greek"}).exit, 1);
+}
+
+TEST_F(AphoraCommand, BackupAndRestore) {
+  Fill();
+  const std::string archive = scratch / "library.tar";
+  Result r = Aphora({"backup", archive});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Backed up 3 files in 5 folders to " + archive + ".\n");
+  // The archive is one that the system's tar reads.
+  r = RunProgram(scratch, home.Path(), "tar", {"tf", archive});
+  EXPECT_EQ(r.out, "Aphora/\nAphora/Categories/\nAphora/Categories/Philosophers/\nAphora/Categories/Philosophers/Greek/\n"
+                   "Aphora/Categories/Philosophers/Greek/Seneca.aphdb\nAphora/Categories/Philosophers/Greek/Socrates.aphdb\n"
+                   "Aphora/Categories/Philosophers/Greek/Unknown.aphdb\nAphora/Deleted/\n");
+  TTestFolder empty;
+  r = RunProgram(scratch, empty.Path(), APHORA_PATH, {"restore", archive});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Restored 3 files and 5 folders.\n");
+  EXPECT_EQ(empty.Read("Aphora/Categories/Philosophers/Greek/Socrates.aphdb"),
+            home.Read("Aphora/Categories/Philosophers/Greek/Socrates.aphdb"));
+  r = Aphora({"restore", archive});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.err, "aphora: The library in \"" + home.Path() + "\" is not empty; restore into a category with --into.\n");
+  r = Aphora({"restore", archive, "--into", "Old"});
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(Aphora({"list", "authors", "--category", "Old/Philosophers/Greek"}).out,
+            "Seneca (Old/Philosophers/Greek)\nSocrates (Old/Philosophers/Greek)\nUnknown (Old/Philosophers/Greek)\n");
+}
+
+TEST_F(AphoraCommand, ABackupTakenWhileAnotherProgramWritesHoldsWholeFiles) {
+  std::string script;
+  for (int round = 0; round < 8; ++round) {
+    std::string fortunes;
+    for (int i = 0; i < 1500; ++i) fortunes += "Entry " + std::to_string(i) + " of round " + std::to_string(round) + ".\n\t-- Busy Author\n%\n";
+    const std::string file = scratch / ("round" + std::to_string(round) + ".txt");
+    scratch.MakeFile("round" + std::to_string(round) + ".txt", fortunes);
+    script += std::string(APHORA_PATH) + " import '" + file + "' --category Busy >/dev/null || exit 1\n";
+  }
+  const pid_t writer = StartProgram(scratch, home.Path(), "/bin/sh", {"-c", script}, "", "w");
+  std::vector<std::string> archives;
+  for (int status = 0; archives.empty() || waitpid(writer, &status, WNOHANG) == 0;) {
+    const std::string archive = scratch / ("backup" + std::to_string(archives.size()) + ".tar");
+    const Result r = Aphora({"backup", archive});
+    if (r.exit != 0) {
+      // Before the import has made the library's first folder there is nothing to back up.
+      EXPECT_NE(r.err.find("to back up"), std::string::npos) << r.err;
+      continue;
+    }
+    archives.push_back(archive);
+  }
+  for (const std::string& archive : archives) {
+    SCOPED_TRACE(archive);
+    TTestFolder unpacked;
+    ASSERT_EQ(RunProgram(scratch, unpacked.Path(), "tar", {"xf", archive, "-C", unpacked.Path()}).exit, 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(unpacked.Path())) {
+      if (entry.path().extension() != ".aphdb") continue;
+      const Result check = RunProgram(scratch, unpacked.Path(), KIVODB_PATH, {"check", entry.path().string()});
+      EXPECT_EQ(check.exit, 0) << entry.path() << check.out << check.err;
+    }
+  }
+}
+
 }  // namespace

@@ -2,7 +2,6 @@
 // test command runs these under Xvfb; the test starts openbox): only there do the desktop's
 // stacking and the program's modality meet.
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -18,69 +17,19 @@
 #include <vector>
 
 #include "tests/platform/test_folder.h"
+#include "tests/ui/x11_desktop.h"
 #include "ui/helpwindow.h"
 #include "ui/messages.h"
 
 namespace aphora {
 namespace {
 
-class StackingTest : public ::testing::Test {
+class StackingTest : public test::TX11DesktopTest {
  protected:
-  static void SetUpTestSuite() {
-    c_ = xcb_connect(nullptr, nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(c_)) << "these tests need an X server (the test command runs Xvfb)";
-    wm_ = new QProcess;
-    wm_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    wm_->start("openbox", {"--sm-disable"});
-    ASSERT_TRUE(wm_->waitForStarted(5000)) << "openbox is needed (scripts/install-deps)";
-    // openbox is ready once it frames a new window (one shown before it ran may never learn its frame).
-    bool framed = false;
-    for (int attempt = 0; attempt < 40 && !framed; ++attempt) {
-      QWidget probe;
-      probe.show();
-      framed = QTest::qWaitFor([&] { return probe.frameGeometry() != probe.geometry(); }, 500);
-    }
-    ASSERT_TRUE(framed);
-  }
-  static void TearDownTestSuite() {
-    wm_->terminate();
-    wm_->waitForFinished(5000);
-    delete wm_;
-    xcb_disconnect(c_);
-  }
   void SetUp() override { f.MakeFile("help/Welcome.htm", "<html><body>Welcome to Aphora</body></html>"); }
 
-  // The values (windows, for the window lists: bottom to top for the stacking list) of a property
-  // of the root window.
-  static std::vector<xcb_window_t> Windows(const char* property) {
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(strlen(property)), property), nullptr);
-    if (!atom) return {};
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, screen->root, atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
-    std::free(atom);
-    if (!reply) return {};
-    const auto* data = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    std::vector<xcb_window_t> windows(data, data + xcb_get_property_value_length(reply) / 4);
-    std::free(reply);
-    return windows;
-  }
-  // Whether the desktop shows `upper` above `lower` and gives `upper` the keyboard.
-  static bool AboveAndActive(const QWidget* upper, const QWidget* lower) {
-    const std::vector<xcb_window_t> stack = Windows("_NET_CLIENT_LIST_STACKING");
-    const auto at = [&](const QWidget* w) { return std::find(stack.begin(), stack.end(), xcb_window_t(w->winId())); };
-    const std::vector<xcb_window_t> active = Windows("_NET_ACTIVE_WINDOW");
-    return at(upper) != stack.end() && at(lower) != stack.end() && at(upper) > at(lower) && !active.empty() &&
-           active[0] == xcb_window_t(upper->winId());
-  }
-
-  static xcb_connection_t* c_;
-  static QProcess* wm_;
   test::TTestFolder f;
 };
-
-xcb_connection_t* StackingTest::c_ = nullptr;
-QProcess* StackingTest::wm_ = nullptr;
 
 TEST_F(StackingTest, TheHelpWindowOpensAboveTheMessageThatOpenedItAndTheMessageStaysOpen) {
   QWidget main;
@@ -133,9 +82,15 @@ TEST_F(StackingTest, TheMessageIsCentredOnTheScreenWithItsFrame) {
   QTimer::singleShot(0, [&] {
     auto* message = dynamic_cast<TDynaMess*>(QApplication::activeModalWidget());
     ASSERT_NE(message, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return message->frameGeometry() != message->geometry(); }, 5000));
-    centre = message->frameGeometry().center();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(message));
     screenCentre = message->screen()->availableGeometry().center();
+    // The frame as the X server has it, once the desktop has framed the window and placed it.
+    bool framed = false;
+    const auto centred = [&] {
+      centre = FrameOf(message, &framed).center();
+      return framed && (centre - screenCentre).manhattanLength() <= 2;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(centred, 5000)) << centre.x() << "," << centre.y();
     message->Button2->click();
   });
   ShowAppMessage(mkInformation, "In the middle", "", "", &main);
