@@ -89,10 +89,10 @@ TEST(ConflictCopy, MergingAddsWhatTheAuthorLacksWithEveryFieldOnce) {
   styled.Year = 1890;
   styled.Rating = 70;
   styled.OnScrSaver = true;
-  styled.FontName = "DejaVu Serif";
-  styled.FontColor = 0x00FF00;
-  styled.FontSize = -18;
-  styled.FontBold = styled.FontItalic = true;
+  styled.Font.Name = "DejaVu Serif";
+  styled.Font.Color = 0x00FF00;
+  styled.Font.Size = -18;
+  styled.Font.Bold = styled.Font.Italic = true;
   styled.Source = "Notebook";
   TQuote same;
   same.Text = "  Golf is a good walk spoiled.\r\n\r\n";  // the author's text, blanks aside
