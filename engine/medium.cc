@@ -206,12 +206,14 @@ class TStore {
   int64_t Size() { return depth_ > 0 ? size_ : readDepth_ > 0 ? lockedSize_ : RawSize(); }
   bool InChange() const { return depth_ > 0; }
 
-  void Read(const std::string& name, int64_t offset, uint8_t* target, int64_t count) {
+  // With `keep` false the bytes the file holds are read past the read pages, which neither serve
+  // them nor keep them: for bytes read once, such as a tab read whole when a table is loaded.
+  void Read(const std::string& name, int64_t offset, uint8_t* target, int64_t count, bool keep = true) {
     if (offset < 0 || count < 0 || offset + count > Size())
       DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
     // The part the file holds (changed pages as the change left them), then the part still in the tail.
     const int64_t inFile = std::clamp<int64_t>(FileEnd() - offset, 0, count);
-    if (inFile > 0 && !ReadHeld(offset, target, inFile))
+    if (inFile > 0 && !ReadHeld(offset, target, inFile, keep))
       DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
     if (inFile < count)
       std::memcpy(target + inFile, tail_.data() + (offset + inFile - tailStart_), size_t(count - inFile));
@@ -481,8 +483,8 @@ class TStore {
 
   // Bytes the file holds, as this program sees them: held pages first, the read pages otherwise
   // (a long stretch of pages not held in one read of the file, as CachedRead does).
-  bool ReadHeld(int64_t offset, uint8_t* target, int64_t count) {
-    if (dirtyList_.empty()) return CachedRead(offset, target, count);
+  bool ReadHeld(int64_t offset, uint8_t* target, int64_t count, bool keep = true) {
+    if (dirtyList_.empty()) return CachedRead(offset, target, count, keep);
     while (count > 0) {
       const int64_t page = offset / kPage, in = offset - page * kPage;
       if (const TDirtyPage* dirty = DirtyPage(page)) {
@@ -496,7 +498,7 @@ class TStore {
       }
       int64_t n = std::min(count, kPage - in);
       while (n < count && !DirtyPage((offset + n) / kPage)) n = std::min(count, n + kPage);
-      if (!CachedRead(offset, target, n)) return false;
+      if (!CachedRead(offset, target, n, keep)) return false;
       target += n;
       offset += n;
       count -= n;
@@ -544,13 +546,15 @@ class TStore {
     pagesStamp_ = 0;
   }
 
-  // Pages of 16 KB: a scan of a whole table costs a few reads of the system per file. At most 16 MB
+  // Pages of 16 KB: a scan of a whole table costs a few reads of the system per file. At most 4 MB
   // of them, in a lock and between locks: a file larger than that gives up one page for each new one.
+  // A scan in file order needs one page at a time and one in key order through a file many times
+  // larger than any such cache finds few of its pages again, so more would only be memory held.
   static constexpr int64_t kPage = 16384;
-  static constexpr size_t kMaxPages = 1024;
+  static constexpr size_t kMaxPages = 256;
 
-  bool CachedRead(int64_t offset, uint8_t* target, int64_t count) {
-    if ((depth_ == 0 && readDepth_ == 0) || count > 4 * kPage) return RawRead(offset, target, count);
+  bool CachedRead(int64_t offset, uint8_t* target, int64_t count, bool keep = true) {
+    if (!keep || (depth_ == 0 && readDepth_ == 0) || count > 4 * kPage) return RawRead(offset, target, count);
     while (count > 0) {
       const int64_t page = offset / kPage, in = offset - page * kPage;
       const std::vector<uint8_t>* bytes = CachedPage(page);
@@ -1250,6 +1254,15 @@ const uint8_t* TMedium::View(int64_t offset, int64_t count) {
   if (view.capacity() > (size_t(4) << 20) && size_t(count) < view.capacity() / 4) std::vector<uint8_t>().swap(view);
   view.resize(size_t(std::max<int64_t>(count, 1)));
   store_->Read(name_, offset, view.data(), count);
+  return view.data();
+}
+
+const uint8_t* TMedium::ViewOnce(int64_t offset, int64_t count) {
+  std::vector<uint8_t>& view = views_[nextView_];
+  nextView_ = (nextView_ + 1) % views_.size();
+  if (offset < 0 || count < 0 || offset + count > Size()) Damaged("a structure lies outside the file");
+  view.resize(size_t(std::max<int64_t>(count, 1)));
+  store_->Read(name_, offset, view.data(), count, false);
   return view.data();
 }
 

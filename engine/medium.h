@@ -64,6 +64,9 @@ class TMedium {
   // Pointer to a copy of count bytes at offset, valid across the next few views; raises when they
   // are not all in the file.
   const uint8_t* View(int64_t offset, int64_t count);
+  // The same for bytes read once (a tab read whole when a table is loaded): they are not kept
+  // among the pages that serve later reads, which they would only crowd out.
+  const uint8_t* ViewOnce(int64_t offset, int64_t count);
   // The same bytes without a copy where they already lie in memory: valid only until the next
   // call on any medium of this file, so for a comparison or a decode made at once.
   const uint8_t* Peek(int64_t offset, int64_t count);

@@ -81,7 +81,9 @@ void TMemoryStream::Clear() {
 }
 
 void TMemoryStream::Assign(std::string_view bytes) {
-  data_.assign(bytes.begin(), bytes.end());
+  // As bytes, so that the copy is one block move and not a conversion of each character.
+  const auto* first = reinterpret_cast<const uint8_t*>(bytes.data());
+  data_.assign(first, first + bytes.size());
   position_ = 0;
 }
 

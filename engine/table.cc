@@ -288,9 +288,12 @@ void TKDOpenTable::BuildLayout() {
     medium_->Damaged(table + " has an invalid record tab");
 }
 
-// Reads the block offsets of a tab chain holding RecordTabCount items; a chain that runs out of
-// the file or comes back to a block it has passed is damage, not an endless walk.
-void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks) {
+// Reads the block offsets of a tab chain holding RecordTabCount items, and hands each block's used
+// items to `take` (the number of the first, where they lie, how many): each block is read once, in
+// one read, and not kept among the pages that serve later reads. A chain that runs out of the file
+// or comes back to a block it has passed is damage, not an endless walk.
+void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks,
+                                  const std::function<void(int64_t, const uint8_t*, int64_t)>& take) {
   blocks.clear();
   const int64_t count = descriptor_.RecordTabCount;
   if (count == 0) return;
@@ -298,6 +301,7 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
   // Every item takes its own bytes in the file, so a count larger than the file can hold is damage;
   // this also bounds what loading the tab allocates.
   if (count > medium_->Size() / itemSize) medium_->Damaged(std::string(what) + " is longer than the file");
+  blocks.reserve(size_t(blockCount));
   std::unordered_set<int64_t> seen;
   int64_t at = first;
   for (int64_t b = 0; b < blockCount; ++b) {
@@ -305,23 +309,24 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
     if (at < PrologueSize) medium_->Damaged(std::string(what) + " points into the file header");
     if (!seen.insert(at).second) medium_->Damaged(std::string(what) + " loops back on itself");
     const int64_t items = std::min<int64_t>(ItemsPerBlock, count - b * ItemsPerBlock);
-    medium_->View(at, 4 + items * itemSize);  // the block's used items must lie in the file
+    const uint8_t* block = medium_->ViewOnce(at, BlockLinkSize + items * itemSize);  // its used items must lie in the file
     blocks.push_back(at);
-    at = GetInt32(medium_->View(at, 4));
+    take(b * ItemsPerBlock, block + BlockLinkSize, items);
+    at = GetInt32(block);
   }
 }
 
 void TKDOpenTable::LoadRecordTab(std::vector<TRecordTabItem>& items) {
   const std::string what = "the record tab of table '" + descriptor_.TableName + "'";
-  ReadBlockChain(descriptor_.RecordTabOffset, RecordTabItemSize, what.c_str(), recordTabBlocks_);
+  items.clear();
   const int64_t count = descriptor_.RecordTabCount;
-  items.resize(size_t(count));
-  // A block's items in one read, not one read each.
-  for (size_t b = 0; b < recordTabBlocks_.size(); ++b) {
-    const int64_t first = int64_t(b) * ItemsPerBlock, n = std::min<int64_t>(ItemsPerBlock, count - first);
-    const uint8_t* p = medium_->View(recordTabBlocks_[b] + BlockLinkSize, n * RecordTabItemSize);
-    for (int64_t k = 0; k < n; ++k, p += RecordTabItemSize) items[size_t(first + k)] = {GetInt32(p), p[RecordTabDeletedFlag] != 0};
-  }
+  // Room is made at the first block, once the count has been found to fit the file, and filled
+  // as the blocks come, in order.
+  ReadBlockChain(descriptor_.RecordTabOffset, RecordTabItemSize, what.c_str(), recordTabBlocks_,
+                 [&items, count](int64_t first, const uint8_t* p, int64_t n) {
+                   if (first == 0) items.reserve(size_t(count));
+                   for (int64_t k = 0; k < n; ++k, p += RecordTabItemSize) items.push_back({GetInt32(p), p[RecordTabDeletedFlag] != 0});
+                 });
 }
 
 void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& items) {
@@ -331,20 +336,19 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   auto& order = indexOrders_[size_t(index)];
   order.clear();
   PrefixTable(index).Clear();
-  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), blocks);
   const int32_t count = descriptor_.RecordTabCount;
   indexTabs_[size_t(index)].clear();
+  // The whole tab in a few reads (one per block), then the list is walked in memory.
+  TIndexTabCopy tab;
+  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), blocks,
+                 [&tab, count](int64_t first, const uint8_t* p, int64_t n) {
+                   if (first == 0) tab.Grow(size_t(count));
+                   for (int64_t k = 0; k < n; ++k, p += IndexTabItemSize)
+                     tab[size_t(first + k)] = {GetInt32(p), GetInt32(p + IndexTabNextItem)};
+                 });
   if (count == 0) {
     indexLoaded_[size_t(index)] = true;
     return;
-  }
-  // The whole tab in a few reads (one per block), then the list is walked in memory.
-  TIndexTabCopy tab;
-  tab.Grow(size_t(count));
-  for (size_t b = 0; b < blocks.size(); ++b) {
-    const int64_t first = int64_t(b) * ItemsPerBlock, n = std::min<int64_t>(ItemsPerBlock, count - first);
-    const uint8_t* p = medium_->View(blocks[b] + BlockLinkSize, n * IndexTabItemSize);
-    for (int64_t k = 0; k < n; ++k, p += IndexTabItemSize) tab[size_t(first + k)] = {GetInt32(p), GetInt32(p + IndexTabNextItem)};
   }
   std::vector<bool> listed(size_t(count), false);
   size_t live = 0;
@@ -572,9 +576,10 @@ void TKDOpenTable::LoadBlob(int64_t loaderPosition, int field, TMemoryStream& ta
 
 std::string_view TKDOpenTable::BlobValue(int64_t loaderPosition, int field, std::string& decoded) {
   TBlobDescriptor d;
-  d.Decode(medium_->View(loaderPosition, BlobDescriptorSize));
+  d.Decode(medium_->Peek(loaderPosition, BlobDescriptorSize));
   if (d.Size < 0 || d.DataOffset < PrologueSize) medium_->Damaged("a blob descriptor is invalid");
-  const std::string_view stored(reinterpret_cast<const char*>(medium_->View(d.DataOffset, d.Size)), size_t(d.Size));
+  // Where the value lies whole in one read page it is used from there, not copied out first.
+  const std::string_view stored(reinterpret_cast<const char*>(medium_->Peek(d.DataOffset, d.Size)), size_t(d.Size));
   const bool coded = fields_[size_t(field)].DPMode == 0 && (options_.Compressed || options_.Encrypted);
   if (!coded) return stored;
   decoded = DecodeBlob(field, stored);

@@ -239,8 +239,9 @@ class TKDOpenTable {
   std::string FetchFieldValue(int32_t recordNumber, int field);
   // Loads a blob value from the descriptor at loaderPosition into target.
   void LoadBlob(int64_t loaderPosition, int field, TMemoryStream& target);
-  // The same value without a copy where it is stored plain (a view of the file, valid until the
-  // next write); a coded value is decoded into decoded.
+  // The same value without a copy where it is stored plain (a view of the file's bytes, valid
+  // only until the next read or write of the file: for a use made at once); a coded value is
+  // decoded into decoded.
   std::string_view BlobValue(int64_t loaderPosition, int field, std::string& decoded);
 
   // Index operations.
@@ -304,7 +305,8 @@ class TKDOpenTable {
   int64_t RowForChange(int64_t row);
   // The row of a record that must still be in the table, else the error that another removed it.
   int64_t RowOfLiveRecord(int32_t recordNumber) const;
-  void ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks);
+  void ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks,
+                      const std::function<void(int64_t, const uint8_t*, int64_t)>& take);
   void WriteDescriptor();
   void WriteIndexTabItem(int index, int32_t item, const TIndexTabItem& value);
   void FlushIfIdle();

@@ -424,14 +424,33 @@ TFortuneEntry FortuneEntryOf(const TQuote& quote, const std::string& authorName)
   return entry;
 }
 
+namespace {
+
+void AddEntriesOf(const TAuthorRef& author, std::vector<TFortuneEntry>& entries) {
+  for (const TQuote& quote : ReadQuotes(author.Path)) {
+    TFortuneEntry entry = FortuneEntryOf(quote, author.Name);
+    if (!entry.Text.empty()) entries.push_back(std::move(entry));
+  }
+}
+
+}  // namespace
+
 std::vector<TFortuneEntry> FortuneEntriesOf(const std::vector<TAuthorRef>& authors) {
   std::vector<TFortuneEntry> entries;
-  for (const TAuthorRef& author : authors)
-    for (const TQuote& quote : ReadQuotes(author.Path)) {
-      TFortuneEntry entry = FortuneEntryOf(quote, author.Name);
-      if (!entry.Text.empty()) entries.push_back(std::move(entry));
-    }
+  for (const TAuthorRef& author : authors) AddEntriesOf(author, entries);
   return entries;
+}
+
+size_t WriteFortuneOf(const std::vector<TAuthorRef>& authors, const std::function<void(std::string_view)>& write) {
+  size_t count = 0;
+  std::vector<TFortuneEntry> entries;
+  for (const TAuthorRef& author : authors) {
+    entries.clear();
+    AddEntriesOf(author, entries);
+    count += entries.size();
+    if (!entries.empty()) write(WriteFortune(entries));
+  }
+  return count;
 }
 
 }  // namespace aphora

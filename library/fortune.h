@@ -111,6 +111,9 @@ TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t 
 // order. An attribution kept from an import is given back as it was, with the author's present
 // name in the place of the name when the author has been renamed since.
 std::vector<TFortuneEntry> FortuneEntriesOf(const std::vector<TAuthorRef>& authors);
+// The same entries as fortune text (WriteFortune's), handed to `write` one author at a time, so
+// that an export of any size holds one author's quotations at once; returns how many were written.
+size_t WriteFortuneOf(const std::vector<TAuthorRef>& authors, const std::function<void(std::string_view)>& write);
 // What a quotation's source says beyond its author's name, to be read in a column or a document:
 // "Apology" of the attribution "\t-- Socrates, Apology", a plain source as it is, "" for none.
 std::string ReadableSource(const std::optional<std::string>& source);

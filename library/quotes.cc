@@ -73,16 +73,30 @@ void OpenQuotesToRead(kivo::TKivoTable& table) {
   table.Open();
 }
 
-TQuote CurrentQuote(kivo::TKivoTable& table) {
-  TQuote quote;
-  quote.Text = table.BlobView(table.FieldByName(kFieldQText));  // one copy, not one through a blob stream
-  quote.Year = int32_t(table.FieldByName(kFieldYear).AsInteger());
-  quote.Rating = int32_t(table.FieldByName(kFieldRating).AsInteger());
-  quote.ID = int32_t(table.FieldByName(kFieldID).AsInteger());
-  quote.OnScrSaver = table.FieldByName(kFieldOnScrSaver).AsBoolean();
-  quote.Font = ReadGridFont(table);
-  return quote;
-}
+// The quote table's fields, found by name once for a pass instead of at every record.
+struct TQuoteFields {
+  explicit TQuoteFields(kivo::TKivoTable& table)
+      : Table(table),
+        Text(table.FieldByName(kFieldQText)),
+        Year(table.FieldByName(kFieldYear)),
+        Rating(table.FieldByName(kFieldRating)),
+        ID(table.FieldByName(kFieldID)),
+        OnScrSaver(table.FieldByName(kFieldOnScrSaver)) {}
+
+  TQuote Current() const {
+    TQuote quote;
+    quote.Text = Table.BlobView(Text);  // one copy, not one through a blob stream
+    quote.Year = int32_t(Year.AsInteger());
+    quote.Rating = int32_t(Rating.AsInteger());
+    quote.ID = int32_t(ID.AsInteger());
+    quote.OnScrSaver = OnScrSaver.AsBoolean();
+    quote.Font = ReadGridFont(Table);
+    return quote;
+  }
+
+  kivo::TKivoTable& Table;
+  kivo::TField &Text, &Year, &Rating, &ID, &OnScrSaver;
+};
 
 bool HasSourceTable(const std::string& authorFile) {
   kivo::TKivoDB database;
@@ -91,20 +105,18 @@ bool HasSourceTable(const std::string& authorFile) {
 }
 
 // The sources of the author file by quotation ID; a quotation deleted since leaves its source
-// behind, unread, since its ID is never given to another.
+// behind, unread, since its ID is never given to another. For a file that has the table, while a
+// read scope on it is held: its table list, its open and every record share that one lock.
 std::map<int32_t, std::string> ReadSources(const std::string& authorFile) {
   std::map<int32_t, std::string> sources;
-  if (!HasSourceTable(authorFile)) return sources;
   kivo::TKivoTable table;
+  const kivo::TKivoReadScope reading(table, authorFile);
   table.SetReadOnly(true);
-  table.SetDatabaseName(authorFile);
   table.SetTableName(kSourceTable);
   table.Open();
-  const int64_t count = table.RecordCount();
-  for (int64_t record = 1; record <= count; ++record) {
-    table.SetRecNo(record);
-    sources[int32_t(table.FieldByName(kFieldQuoteID).AsInteger())] = table.FieldByName(kFieldSource).AsString();
-  }
+  kivo::TField& quoteID = table.FieldByName(kFieldQuoteID);
+  kivo::TField& source = table.FieldByName(kFieldSource);
+  for (table.First(); !table.Eof(); table.Next()) sources[int32_t(quoteID.AsInteger())] = std::string(table.BlobView(source));
   table.Close();
   return sources;
 }
@@ -272,12 +284,13 @@ std::vector<TQuote> ReadQuotes(const std::string& authorFile) {
   std::vector<TQuote> quotes;
   const int64_t count = table.RecordCount();
   quotes.reserve(size_t(count));
-  for (int64_t record = 1; record <= count; ++record) {
-    table.SetRecNo(record);
-    quotes.push_back(CurrentQuote(table));
-  }
+  const TQuoteFields fields(table);
+  table.First();
+  for (int64_t record = 1; record <= count && !table.Eof(); ++record, table.Next()) quotes.push_back(fields.Current());
+  // The sources are read from the same state of the file, under the lock still held.
+  const bool hasSources = table.TableDefs().Find(kSourceTable) >= 0;
+  const std::map<int32_t, std::string> sources = hasSources ? ReadSources(authorFile) : std::map<int32_t, std::string>{};
   table.Close();
-  const std::map<int32_t, std::string> sources = ReadSources(authorFile);
   if (!sources.empty())
     for (TQuote& quote : quotes)
       if (const auto it = sources.find(quote.ID); it != sources.end()) quote.Source = it->second;
@@ -416,7 +429,7 @@ std::optional<TRandomQuote> DrawRandomQuote(const std::vector<TAuthorRef>& autho
       present = table.RecordCount();
       if (drawn < present) {
         table.SetRecNo(drawn + 1);
-        return TRandomQuote{authors[i], CurrentQuote(table)};
+        return TRandomQuote{authors[i], TQuoteFields(table).Current()};
       }
     } catch (const std::exception&) {
       present = 0;

@@ -339,17 +339,17 @@ int ImportFortuneFiles(const TArguments& args) {
 
 int ExportFortuneFile(const TArguments& args) {
   const std::vector<TAuthorRef> authors = AuthorsBelow(Library(), ExistingScope(args), args.Value("--author"));
-  const std::vector<TFortuneEntry> entries = FortuneEntriesOf(authors);
-  const std::string text = WriteFortune(entries);
   if (!args.Has("--output")) {
-    std::cout << text;
+    WriteFortuneOf(authors, [](std::string_view text) { std::cout << text; });
     return 0;
   }
+  std::string text;
+  const size_t exported = WriteFortuneOf(authors, [&text](std::string_view part) { text += part; });
   const std::string output = args.Value("--output");
   std::string error;
   if (!WriteFileAtomically(output, text, &error)) throw ToolError("\"" + output + "\" could not be written: " + error);
-  if (args.Json) std::cout << Json{{"exported", entries.size()}, {"output", output}}.dump(2) << '\n';
-  else std::cout << "Wrote " << entries.size() << (entries.size() == 1 ? " quotation" : " quotations") << " to " << output << ".\n";
+  if (args.Json) std::cout << Json{{"exported", exported}, {"output", output}}.dump(2) << '\n';
+  else std::cout << "Wrote " << exported << (exported == 1 ? " quotation" : " quotations") << " to " << output << ".\n";
   return 0;
 }
 

@@ -279,7 +279,8 @@ int CmdInsert(const Args& args, const Command& self) {
   if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && args[2] != "--bulk")) Usage(self);
   TKivoTable table;
   OpenCursor(table, args[0], args[1]);
-  const auto insertLines = [&table] {
+  std::string printed;  // each stored record's line, in the room the last one left
+  const auto insertLines = [&table, &printed] {
     std::string line;
     for (int64_t number = 1; std::getline(std::cin, line); ++number) {
       if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -297,7 +298,10 @@ int CmdInsert(const Args& args, const Command& self) {
       } catch (const std::exception& e) {
         throw ToolError(where + e.what());
       }
-      PrintJson(RecordJson(table));
+      printed.clear();
+      AppendRecordLine(table, printed);
+      std::cout.write(printed.data(), std::streamsize(printed.size()));
+      tools::ThrowOnWriteError();
     }
   };
   // In a bulk run the table is not read again before each record, so no other writer may come
@@ -390,21 +394,46 @@ int CmdDump(const Args& args, const Command& self) {
     table.SetFilter(**filter);
     table.SetFilteredProperty(true);
   }
+  // The lines go out in pieces of some tens of kilobytes, each write checked.
+  std::string lines;
+  const auto printRecord = [&table, &lines] {
+    AppendRecordLine(table, lines);
+    if (lines.size() < (size_t(64) << 10)) return;
+    std::cout.write(lines.data(), std::streamsize(lines.size()));
+    lines.clear();
+    tools::ThrowOnWriteError();
+  };
+  const auto printRest = [&lines] {
+    std::cout.write(lines.data(), std::streamsize(lines.size()));
+    tools::ThrowOnWriteError();
+  };
   if (index) {
-    for (table.First(); !table.Eof(); table.Next()) PrintJson(RecordJson(table));
+    for (table.First(); !table.Eof(); table.Next()) printRecord();
+    printRest();
     return 0;
   }
   // Without an index the cursor shows the primary index's order; the tool lists its rows in
   // record-number order.
   const int64_t count = table.RecordCount();
+  // Mostly the two orders are one (an AutoInc key numbered as the records were added): then the
+  // rows are walked as they stand, with nothing gathered and sorted.
+  bool inNumberOrder = true;
+  for (int64_t recNo = 2; recNo <= count && inNumberOrder; ++recNo)
+    inNumberOrder = table.BookmarkAtRecNo(recNo - 1) < table.BookmarkAtRecNo(recNo);
+  if (inNumberOrder) {
+    for (table.First(); !table.Eof(); table.Next()) printRecord();
+    printRest();
+    return 0;
+  }
   std::vector<std::pair<kivo::TBookmark, int64_t>> byNumber;
   byNumber.reserve(size_t(count));
   for (int64_t recNo = 1; recNo <= count; ++recNo) byNumber.emplace_back(table.BookmarkAtRecNo(recNo), recNo);
   std::sort(byNumber.begin(), byNumber.end());
   for (const auto& [record, recNo] : byNumber) {
     table.SetRecNo(recNo);
-    PrintJson(RecordJson(table));
+    printRecord();
   }
+  printRest();
   return 0;
 }
 

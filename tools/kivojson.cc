@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -326,6 +327,130 @@ OrderedJson RecordJson(TKivoTable& table) {
   record["_recno"] = table.GetBookmark();
   for (const auto& field : table.Fields()) record[field->FieldName()] = FieldJson(table, *field);
   return record;
+}
+
+namespace {
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+uint64_t EightBytes(const unsigned char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Whether one of the eight bytes of w is below 0x20, a quote or a backslash: tested eight at once,
+// since record texts are long runs of bytes that need no escape.
+bool NeedsEscape(uint64_t w) {
+  const auto below = [w](unsigned n) { return (w - kEveryByte * n) & ~w & kHighBits; };
+  const auto equal = [w](unsigned char c) {
+    const uint64_t x = w ^ (kEveryByte * c);
+    return (x - kEveryByte) & ~x & kHighBits;
+  };
+  return (below(0x20) | equal('"') | equal('\\')) != 0;
+}
+
+// Whether text is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF): the
+// text a JSON dump passes on unchanged.
+bool IsUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = p + text.size();
+  while (p < end) {
+    if (end - p >= 8 && (EightBytes(p) & kHighBits) == 0) {
+      p += 8;
+      continue;
+    }
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    const unsigned char c = *p;
+    int more = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the first
+    if (c >= 0xC2 && c <= 0xDF) more = 1;
+    else if (c == 0xE0) more = 2, low = 0xA0;
+    else if (c == 0xED) more = 2, high = 0x9F;
+    else if (c >= 0xE1 && c <= 0xEF) more = 2;
+    else if (c == 0xF0) more = 3, low = 0x90;
+    else if (c == 0xF4) more = 3, high = 0x8F;
+    else if (c >= 0xF1 && c <= 0xF3) more = 3;
+    else return false;
+    if (end - p <= more || p[1] < low || p[1] > high) return false;
+    for (int k = 2; k <= more; ++k)
+      if (p[k] < 0x80 || p[k] > 0xBF) return false;
+    p += more + 1;
+  }
+  return true;
+}
+
+// A JSON string as the compact dump writes it: quotes, backslashes and control characters escaped,
+// everything else as it is. Text that is no valid UTF-8 goes through the dump itself, which
+// replaces what it cannot read.
+void AppendJsonString(std::string_view text, std::string& out) {
+  if (!IsUtf8(text)) {
+    out += OrderedJson(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  size_t plain = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.size() - i >= 8 && !NeedsEscape(EightBytes(bytes + i))) {
+      i += 7;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(text.data() + plain, i - plain);
+    plain = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+  }
+  out.append(text.data() + plain, text.size() - plain);
+  out += '"';
+}
+
+}  // namespace
+
+void AppendRecordLine(TKivoTable& table, std::string& out) {
+  out += "{\"_recno\":";
+  out += std::to_string(table.GetBookmark());
+  for (const auto& field : table.Fields()) {
+    out += ',';
+    AppendJsonString(field->FieldName(), out);
+    out += ':';
+    const int type = field->DataType();
+    if (IsTextBlob(type)) {
+      AppendJsonString(table.BlobView(*field), out);
+      continue;
+    }
+    switch (type) {
+      case kivo::ftString:
+      case kivo::ftFixedChar:
+      case kivo::ftGuid: AppendJsonString(field->AsString(), out); break;
+      case kivo::ftSmallint:
+      case kivo::ftWord:
+      case kivo::ftInteger:
+      case kivo::ftAutoInc:
+      case kivo::ftLargeint: out += std::to_string(field->AsInteger()); break;
+      case kivo::ftBoolean: out += field->AsBoolean() ? "true" : "false"; break;
+      default: out += FieldJson(table, *field).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+  }
+  out += "}\n";
 }
 
 void ApplyObject(TKivoTable& table, const Json& object) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,10 @@ Json ParseJson(std::string_view text);
 // The cursor's current record as one JSON object: its record number, then every field in the
 // table's order.
 OrderedJson RecordJson(kivo::TKivoTable& table);
+// The same object as RecordJson, as the one line (newline included) its compact dump gives, with
+// text that is no valid UTF-8 shown with replacement characters, appended to out. Written
+// straight, without building the object: a dump of a whole table spends its time here.
+void AppendRecordLine(kivo::TKivoTable& table, std::string& out);
 
 // Sets the fields an input object names on the cursor's record being edited or added; field names
 // are matched as the engine matches them, without regard to letter case. "_recno" is what dump
