@@ -10,8 +10,8 @@
 
 namespace aphora {
 
-TfSplash::TfSplash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), picture_(SplashPicture()) {
+TfSplash::TfSplash(QWidget* parent, qint64 minimumShowMs)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), picture_(SplashPicture()), minimumShowMs_(minimumShowMs) {
   setFixedSize(379, 383);
 }
 
@@ -23,9 +23,9 @@ void TfSplash::FormShow() {
 void TfSplash::FormCloseQuery() {
   // A local event loop rather than a spin on processEvents: the window keeps painting and the
   // program keeps its events, without burning a core while it waits.
-  while (shown_.isValid() && shown_.elapsed() <= kMinimumShowMs) {
+  while (shown_.isValid() && shown_.elapsed() <= minimumShowMs_) {
     QEventLoop wait;
-    QTimer::singleShot(int(kMinimumShowMs - shown_.elapsed() + 1), &wait, &QEventLoop::quit);
+    QTimer::singleShot(int(minimumShowMs_ - shown_.elapsed() + 1), &wait, &QEventLoop::quit);
     wait.exec();
   }
 }

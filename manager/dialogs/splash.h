@@ -11,11 +11,12 @@ class TfSplash : public QWidget {
  public:
   static constexpr qint64 kMinimumShowMs = 2000;
 
-  explicit TfSplash(QWidget* parent = nullptr);
+  // `minimumShowMs` is the program's two seconds; tests wait less.
+  explicit TfSplash(QWidget* parent = nullptr, qint64 minimumShowMs = kMinimumShowMs);
 
   // Records when the window was shown.
   void FormShow();
-  // Keeps the program's events flowing until more than kMinimumShowMs have passed since the window
+  // Keeps the program's events flowing until more than the minimum time has passed since the window
   // was shown; returns at once for a window never shown or shown long enough. Every close request
   // (close(), the start-up's end) goes through it.
   void FormCloseQuery();
@@ -27,6 +28,7 @@ class TfSplash : public QWidget {
 
  private:
   QPixmap picture_;
+  qint64 minimumShowMs_;
   QElapsedTimer shown_;
 };
 

@@ -133,6 +133,12 @@ TEST_F(DatabaseTest, AutoIncTableGetsItsPrimaryIndex) {
 }
 
 TEST_F(DatabaseTest, TableAndIndexLimits) {
+  // Some 270 commits, whose reaching the disk this test does not look at: without the flushes it
+  // takes a fraction of the time.
+  struct TNoSync {
+    TNoSync() { SetSyncToDisk(false); }
+    ~TNoSync() { SetSyncToDisk(true); }
+  } noSync;
   for (int i = 0; i < 256; ++i) ASSERT_TRUE(db.CreateTable("T" + std::to_string(i), {FieldItem("A", ftInteger)}));
   EXPECT_EQ(ErrorOf([&] { db.CreateTable("T256", {FieldItem("A", ftInteger)}); }), "Too many tables");
   for (int i = 0; i < 8; ++i) ASSERT_TRUE(db.CreateIndex("T0", "I" + std::to_string(i), 0, {"A"}));

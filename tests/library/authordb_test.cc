@@ -23,6 +23,7 @@
 #include "library/newdatabase.h"
 #include "library/quotes.h"
 #include "library/search.h"
+#include "library/updatescope.h"
 #include "tests/library/killed_creation.h"
 #include "tests/platform/programs.h"
 #include "tests/platform/test_folder.h"
@@ -141,6 +142,48 @@ constexpr int kCreatedTheAuthor = 10;
 // Several programs adding at once for one author that does not exist yet, as `aphora add` does:
 // library folders, category folder, the author file, the quotation. Every quotation lands, in
 // one author file made by one of them, which passes the engine's check; nothing else is left.
+// The record changes the windows make on their open table: a new quotation gets every field and an
+// ID, a change finds it again by that ID and leaves its font, and a run of changes that an error
+// leaves drops the record being added and ends, so the table goes on working.
+TEST_F(AuthorFileTest, QuotationsAreAddedAndChangedOnTheOpenTable) {
+  ASSERT_TRUE(CreateAuthorFile(db, Folder(), "Byron.aphdb"));
+  const std::string file = Folder() + "Byron.aphdb";
+  TKivoTable table;
+  table.SetDatabaseName(file);
+  table.SetTableName(kQuoteTable);
+  table.Open();
+  const TQuote added{"She walks in beauty\r\nlike the night", -44, 80};
+  const int32_t id = AddQuote(table, added);
+  TQuote changed{"So we'll go no more a roving", 1817, 90};
+  changed.OnScrSaver = true;
+  changed.Font.Name = "Garamond";
+  UpdateQuote(table, id, changed);
+  try {
+    UpdateQuote(table, id + 1, changed);
+    ADD_FAILURE() << "a quotation that is not there was changed";
+  } catch (const EDatabaseError& error) {
+    EXPECT_STREQ(error.what(), "The quote is no longer in the file: another program may have deleted it.");
+  }
+  try {
+    TUpdateScope update(table);
+    table.Append();
+    table.FieldByName(kFieldQText).SetAsString("never stored");
+    throw std::runtime_error("a step that failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(table.State(), dsBrowse);
+  AddQuote(table, {"Written after it", 0, 0});
+  table.Close();
+
+  const std::vector<TQuote> stored = ReadQuotes(file);
+  ASSERT_EQ(stored.size(), 2u);
+  TQuote expected = changed;
+  expected.ID = id;
+  expected.Font = added.Font;  // the editor does not change the font
+  EXPECT_EQ(stored[0], expected);
+  EXPECT_EQ(stored[1].Text, "Written after it");
+}
+
 TEST(NewAuthorRaceTest, EveryProgramsQuotationLandsInTheOneNewAuthorFile) {
   const struct {
     const char* what;

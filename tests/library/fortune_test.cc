@@ -307,15 +307,17 @@ TEST_F(FortuneLibrary, RandomDrawIsUniformOverQuotationsNotAuthors) {
 
   std::mt19937_64 generator(7);
   std::map<std::string, int> drawn;
-  for (int i = 0; i < 4000; ++i) {
+  // 1000 draws give each of the four quotations 250 with a spread of 14; a draw by author would
+  // give Solo's one about 500, far outside.
+  for (int i = 0; i < 1000; ++i) {
     const std::optional<TRandomQuote> pick = DrawRandomQuote(authors, generator);
     ASSERT_TRUE(pick);
     ++drawn[pick->Author.Name + ": " + pick->Quote.Text];
   }
   ASSERT_EQ(drawn.size(), 4u);
   for (const auto& [quote, times] : drawn) {
-    EXPECT_GT(times, 850) << quote;
-    EXPECT_LT(times, 1150) << quote;
+    EXPECT_GT(times, 195) << quote;
+    EXPECT_LT(times, 305) << quote;
   }
   EXPECT_FALSE(DrawRandomQuote(AuthorsBelow(home.Path(), folder, "Damaged"), generator));
   EXPECT_FALSE(DrawRandomQuote({}, generator));

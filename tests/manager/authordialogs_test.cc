@@ -194,8 +194,9 @@ TEST_F(AuthorDialogTest, HelpButtonsOpenTheirPages) {
   THelpWindow::Instance()->close();
 }
 
-TEST(Splash, IsThePictureAloneAndClosesOnlyAfterTwoSeconds) {
-  TfSplash splash;
+TEST(Splash, IsThePictureAloneAndClosesOnlyAfterItsMinimumTime) {
+  constexpr qint64 kMinimumMs = 300;  // the program's two seconds, shortened
+  TfSplash splash(nullptr, kMinimumMs);
   EXPECT_EQ(splash.size(), QSize(379, 383));
   EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
 
@@ -206,7 +207,7 @@ TEST(Splash, IsThePictureAloneAndClosesOnlyAfterTwoSeconds) {
   QTimer::singleShot(100, [&eventsFlowed] { eventsFlowed = true; });
   splash.close();
   EXPECT_FALSE(splash.isVisible());
-  EXPECT_GE(sinceShown.elapsed(), TfSplash::kMinimumShowMs);
+  EXPECT_GE(sinceShown.elapsed(), kMinimumMs);
   EXPECT_TRUE(eventsFlowed);  // the program's events went on while it waited
 }
 

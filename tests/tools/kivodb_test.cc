@@ -827,13 +827,15 @@ TEST_F(KivodbTest, CheckReportsADamagedFileAndNothingCrashes) {
 
 // The author file at a realistic size: thousands of quotations added in one bulk run stay in
 // order in every index through changes and deletions.
-TEST_F(KivodbTest, ThreeThousandQuotesStayInOrder) {
+// 2100 quotations fill three blocks of the record and index tabs (1024 items each), so the changes
+// below cross from one block to the next and reach into the last.
+TEST_F(KivodbTest, QuotesOverThreeBlocksStayInOrder) {
   CreateAuthorFile();
   std::mt19937 random(20240501);
   const std::vector<std::string> names = {"Seneca", "seneca", "Émile Zola", "emile zola", "Æsop", "Zeno",
                                           "de Gaulle", "De Gaulle", "Ørsted", "Ōe", "Yeats", "Ibn Rushd"};
   std::string lines;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 2100; ++i) {
     Json quote = {
         {"QTextName", names[random() % names.size()] + " " + std::to_string(random() % 200)},
         {"Year", int(random() % 2600) - 600},
@@ -844,7 +846,7 @@ TEST_F(KivodbTest, ThreeThousandQuotesStayInOrder) {
     };
     lines += quote.dump() + "\n";
   }
-  ASSERT_EQ(JsonLines(Ok({"insert", db_, "Quotes", "--bulk"}, lines)).size(), 3000u);
+  ASSERT_EQ(JsonLines(Ok({"insert", db_, "Quotes", "--bulk"}, lines)).size(), 2100u);
 
   const struct {
     const char* index;
@@ -872,18 +874,18 @@ TEST_F(KivodbTest, ThreeThousandQuotesStayInOrder) {
       }
     }
   };
-  expectSorted(3000, "after the inserts");
+  expectSorted(2100, "after the inserts");
 
-  for (int recno : {0, 17, 1500, 2999}) {
+  for (int recno : {0, 17, 1500, 2099}) {
     Ok({"update", db_, "Quotes", std::to_string(recno)},
        Json{{"Year", 3000 + recno}, {"QTextName", "aaa " + std::to_string(recno)}, {"Rating", 0}}.dump());
   }
-  Ok({"delete", db_, "Quotes", "1", "2", "3", "1024", "1025", "2998"});
-  expectSorted(2994, "after the changes");
+  Ok({"delete", db_, "Quotes", "1", "2", "3", "1024", "1025", "2098"});
+  expectSorted(2094, "after the changes");
 
   const auto byYear = Dump("Quotes", "ByYearDesc");
-  EXPECT_EQ(Recnos({byYear.begin(), byYear.begin() + 4}), (std::vector<int>{2999, 1500, 17, 0}));
-  EXPECT_EQ(byYear[0]["QText"], "Quotation 2999") << "an update keeps the memo";
+  EXPECT_EQ(Recnos({byYear.begin(), byYear.begin() + 4}), (std::vector<int>{2099, 1500, 17, 0}));
+  EXPECT_EQ(byYear[0]["QText"], "Quotation 2099") << "an update keeps the memo";
   EXPECT_EQ(Ok({"check", db_}), "ok\n");
 }
 

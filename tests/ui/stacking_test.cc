@@ -43,7 +43,7 @@ TEST_F(StackingTest, TheHelpWindowOpensAboveTheMessageThatOpenedItAndTheMessageS
     ASSERT_NE(message, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(message));
     message->MMButton4->click();
-    above = QTest::qWaitFor([&] { return AboveAndActive(help, message); }, 5000);
+    above = QTest::qWaitFor([&] { return AboveAndActive(help, message); }, kDesktopWaitMs);
     messageOpen = message->isVisible();
     message->Button2->click();
   });
@@ -65,7 +65,7 @@ TEST_F(StackingTest, TheHelpWindowOpensAboveADialogModalToTheWholeProgram) {
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     ShowHelpTopic(f / "help", "Welcome.htm");
-    above = QTest::qWaitFor([&] { return AboveAndActive(help, &dialog); }, 5000);
+    above = QTest::qWaitFor([&] { return AboveAndActive(help, &dialog); }, kDesktopWaitMs);
     dialog.accept();
   });
   dialog.exec();
@@ -77,7 +77,7 @@ TEST_F(StackingTest, TheMessageIsCentredOnTheScreenWithItsFrame) {
   QWidget main;
   main.setGeometry(20, 40, 300, 200);
   main.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return main.frameGeometry() != main.geometry(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.frameGeometry() != main.geometry(); }, kDesktopWaitMs));
   QPoint centre, screenCentre;
   QTimer::singleShot(0, [&] {
     auto* message = dynamic_cast<TDynaMess*>(QApplication::activeModalWidget());
@@ -90,7 +90,7 @@ TEST_F(StackingTest, TheMessageIsCentredOnTheScreenWithItsFrame) {
       centre = FrameOf(message, &framed).center();
       return framed && (centre - screenCentre).manhattanLength() <= 2;
     };
-    EXPECT_TRUE(QTest::qWaitFor(centred, 5000)) << centre.x() << "," << centre.y();
+    EXPECT_TRUE(QTest::qWaitFor(centred, kDesktopWaitMs)) << centre.x() << "," << centre.y();
     message->Button2->click();
   });
   ShowAppMessage(mkInformation, "In the middle", "", "", &main);

@@ -20,6 +20,10 @@ namespace aphora::test {
 
 class TX11DesktopTest : public ::testing::Test {
  protected:
+  // How long a test waits for the desktop to frame, place or raise a window. On a loaded machine
+  // openbox can take seconds; every wait ends as soon as the desktop has done it.
+  static constexpr int kDesktopWaitMs = 20000;
+
   static void SetUpTestSuite() {
     c_ = xcb_connect(nullptr, nullptr);
     ASSERT_FALSE(xcb_connection_has_error(c_)) << "these tests need an X server (the test command runs Xvfb)";
