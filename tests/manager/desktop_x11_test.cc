@@ -46,7 +46,7 @@ TEST_F(DesktopTest, DialogsCentredOnTheScreenAreCentredWithTheirFrames) {
   TMainForm form(&registry, &autostart);
   form.setGeometry(10, 30, 700, 500);  // well away from the middle, so that centring on it shows
   form.show();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry() != form.geometry(); }, kDesktopWaitMs));
   form.GoToAuthorFile(poets + "Byron.aphdb");
   for (QAction* command : {form.Actions.SettingsDialog, form.Actions.About, form.Actions.RandomQuote, form.Actions.AddQuote}) {
     QPoint centre, screenCentre;
@@ -61,7 +61,7 @@ TEST_F(DesktopTest, DialogsCentredOnTheScreenAreCentredWithTheirFrames) {
         centre = FrameOf(dialog, &framed).center();
         return framed && (centre - screenCentre).manhattanLength() <= kNear;
       };
-      (void)QTest::qWaitFor(centred, 5000);
+      (void)QTest::qWaitFor(centred, kDesktopWaitMs);
       dialog->close();
     });
     command->trigger();
@@ -90,15 +90,15 @@ TEST_F(DesktopTest, TheExportMessageAndItsHelpShowAboveThePreviewWhichShowsAbove
     TfPreview* preview = form.PreviewForm;
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
-    previewAbove = QTest::qWaitFor([&] { return AboveAndActive(preview, &form); }, 5000);
+    previewAbove = QTest::qWaitFor([&] { return AboveAndActive(preview, &form); }, kDesktopWaitMs);
     QTimer::singleShot(0, [&] {
       auto* message = dynamic_cast<TDynaMess*>(QApplication::activeModalWidget());
       ASSERT_NE(message, nullptr);
       messageSeen = true;
       ASSERT_TRUE(QTest::qWaitForWindowExposed(message));
-      messageAbove = QTest::qWaitFor([&] { return AboveAndActive(message, preview); }, 5000);
+      messageAbove = QTest::qWaitFor([&] { return AboveAndActive(message, preview); }, kDesktopWaitMs);
       message->MMButton4->click();
-      helpAbove = QTest::qWaitFor([&] { return AboveAndActive(help, message); }, 5000);
+      helpAbove = QTest::qWaitFor([&] { return AboveAndActive(help, message); }, kDesktopWaitMs);
       message->Button2->click();
     });
     EXPECT_FALSE(preview->ExportPdfTo(QString::fromStdString(folder / "no such folder/report.pdf")));
