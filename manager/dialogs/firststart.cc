@@ -190,6 +190,8 @@ TfFirstStart::TfFirstStart(QWidget* parent, std::string programFolder, std::stri
   MMButton4 = buttons.Help;
   bFill = buttons.Accept;
   bNo = buttons.Reject;
+  // Enter takes the offer (and later closes the summary), wherever the focus is.
+  bFill->setDefault(true);
   connect(bFill, &QPushButton::clicked, this, [this] { bFillClick(); });
   connect(bNo, &QPushButton::clicked, this, [this] { bNoClick(); });
   connect(MMButton4, &QToolButton::clicked, this, [this] { MMButton4Click(); });

@@ -84,6 +84,17 @@ TEST_F(FirstStart, ListsTheFortuneFilesAndFillsWhatIsTicked) {
   EXPECT_FALSE(ShouldOfferToFillLibrary(home.Path()));
 }
 
+TEST_F(FirstStart, EnterFillsTheLibraryAndThenClosesTheSummary) {
+  auto dialog = Dialog();
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  dialog->lbFortunes->setFocus();
+  QTest::keyClick(dialog->lbFortunes, Qt::Key_Return);
+  EXPECT_EQ(dialog->Added(), 3);
+  QTest::keyClick(dialog->lbFortunes, Qt::Key_Return);
+  EXPECT_EQ(dialog->result(), mrYes);
+}
+
 TEST_F(FirstStart, ShowsTheFilesDoneAndCancelKeepsWhatCameIn) {
   files.MakeFile("fortunes/zen", "Be here now.\n-- Ram Dass\n%\n");
   auto dialog = Dialog();
