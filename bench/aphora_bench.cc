@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast `aphora random` answers on a library of 1 000 authors with 20 quotations each: the
 // in-process work (the author files found, every file's count, one quotation read), and the whole
 // command as a shell start-up file runs it, process start included, beside `fortune` on the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A filled file or folder the benchmarks make once and keep between runs, so that a later run (or
 // one benchmark alone in its own process, to measure its peak memory) starts from the same data.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting another program from a benchmark: the commands and the peers (grep, fortune) that a
 // benchmark times as whole processes.
 #pragma once

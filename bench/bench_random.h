@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // splitmix64 and the words drawn with it: the benchmarks make the same quotations on every run and every machine.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What compression and encryption cost: the author file's "Quote" table filled with 100 000
 // quotations in one update and then read back whole (every fixed field and every quotation text),
 // in a plain database, in databases created compressed ("ZIP") and encrypted with each cipher, and,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // KivoDB and SQLite side by side on the workload of a quotation library: the author file's
 // "Quote" table with its six extra indexes, filled with 100 000 quotations in one update, walked
 // in each of the seven index orders, and searched 10 000 times by ID. Then what a program does

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a large library. The category tree: what starting the window (which builds
 // the tree from the folders) and Refresh (F5, which builds it again) cost with 50 000 categories,
 // each until the window has painted; the goal is under 2 s for both. The font command on every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quote grid on a large author: what opening an author file of 1 000 or 100 000 quotations and
 // painting its first screen costs, what one page down costs, and how much memory the grid takes
 // beyond what the program had before. The grid keeps no rows and reads only the records it

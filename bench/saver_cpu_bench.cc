@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the screen saver's show costs in processor time while it runs: AphoraSS /s, moving its
 // picture on the display's frame clock, beside the same show driven as a literal idle loop (the
 // picture moved one step per pass of the message loop, the loop kept busy by a message posted to

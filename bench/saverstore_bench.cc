@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver quote store under the organizer's two commands: adding picks one by one, each
 // appended and posted on its own as "Add" does, and removing a scattered half of the picks as
 // "Remove" does (each found by its ID, then deleted, all inside one update), on stores of 100 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the search window's walk (SearchLibrary) goes through a library of 1 000 authors with
 // 100 quotations each, beside `grep -rF` over the same texts written as one plain file per author,
 // and how much the peak memory grows while 10 000 hits are collected. The goals: the walk for a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by cpack after it has installed the build into the package's staging folder: adds Debian's
 # copyright file and the changelog (NEWS.md in Debian's changelog form, see debian/changelog.awk)
 # under usr/share/doc/aphora, compresses the manual pages and the changelog as Debian wants them,

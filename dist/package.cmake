@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made from a build by `cpack -G DEB`: aphora_<version>_<arch>.deb holds what
 # `cmake --install` puts under /usr, with its dependencies found by dpkg-shlibdeps. What Debian
 # asks of every package beyond that (the copyright file, a compressed changelog, compressed manual

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the program's SVG icon into a square PNG of a given size, at build time, for the
 // icon theme's fixed-size folders:  aphora_render_icon SOURCE.svg SIZE TARGET.png
 #include <QGuiApplication>

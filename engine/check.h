@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A consistency check of a whole database: every table's structures are read back and compared
 // with what the engine would have written, so damage shows up before a user runs into it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encryption plug-ins "Blowfish", "Twofish" and "Gost": published block functions (from
 // Crypto++) under the engine's own key set-up and chaining modes, which stored files depend on.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locale-aware comparison of texts through ICU: the collators, the comparison and sort key prefixes.
 #include "engine/collation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locale-aware comparison of texts (UTF-8), case-sensitive or not, for index keys and searches.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TKivoDB: one database as a whole. It creates database files, reads the list of tables, and adds
 // tables and indexes and removes tables. It keeps nothing open between operations.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plug-ins through which stored values pass: compression of blob values and encryption of
 // every value, chosen by the algorithm names a database file carries in its header.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generic dataset layer: a cursor's states, its current record, navigation, editing,
 // bookmarks, searching and filtering, and field objects with typed access. It knows nothing of
 // storage: every step that touches records goes through the hooks a concrete cursor fills in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine reports every failure as one exception type carrying the message text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Field types: the codes stored in database files, the width each takes in a record, and how
 // values of each are compared and shown as text.
 #pragma once

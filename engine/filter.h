@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter expression language of table cursors: a text such as
 //   [Rating] >= 50 AND UPPER(AuthorName) LIKE 'SH%'
 // is parsed once into a tree of nodes (engine/filterparse.cc), and the tree is evaluated against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter language's evaluating half: a parsed tree (engine/filterparse.cc) is evaluated
 // against the current record, with the filter options, the operators and the cursor's functions.
 #include "engine/filter.h"

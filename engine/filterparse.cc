@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter language's parsing half: the scanner, the grammar with its depth limits, and the
 // type rules that refuse a mismatch before any record is read. The tree it builds is evaluated by
 // engine/filtereval.cc.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text helpers and the type-mismatch error that the filter's parser (engine/filterparse.cc) and
 // its evaluator (engine/filtereval.cc) share. Filter texts compare keywords and function names by
 // ASCII letter case only, whatever the locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FNV-1a, the quick 64-bit fingerprint the engine's change stamp and the library's cache file names
 // use: cheap and well spread, with no protection against input chosen to collide.
 #pragma once

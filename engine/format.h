@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The byte layout of a KivoDB file. Every offset and size of the format is named here once;
 // the rest of the engine reads and writes the structures only through these definitions.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hash functions of the KivoDB storage engine: SHA-0 for passwords,
 // CRC-32 for checksums, and the short printable text form of a digest.
 #ifndef KIVO_ENGINE_HASH_H

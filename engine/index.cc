@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index side of an open table: key comparison, binary search, and keeping each index's list
 // in memory and its linked list on disk in key order as records are added, changed and deleted.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making the prefixes of index keys from their field values.
 #include "engine/keyprefix.h"
 

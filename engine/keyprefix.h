@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Short prefixes of index keys, kept in memory beside an open table's index orders: most steps of
 // an index search then compare a few bytes held together instead of reading and collating each
 // record's key from the file, and only keys whose prefixes tie are compared in full.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table cursor: TKivoDataSet fills in the dataset layer's hooks for record buffers, bookmarks,
 // field data and filtering; TKivoTable adds the table, its orders and its storage.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a database's bytes live: a file on disk or a caller's memory stream, read and written by
 // absolute position. Every change is all or nothing: the changes made under a lock are held back
 // and reach the file at the end of the outermost lock, behind a rollback journal, so a crash, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sequence kept in chunks, for the orders of an open table: inserting or removing in the middle
 // moves at most one chunk, and reaching position i costs a binary search over the chunks. A plain
 // vector would move half of a large table's entries at every insert.

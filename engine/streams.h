@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streams in the manner the engine's callers expect: a position, reads and writes that move it,
 // and a size that can be set. TMemoryStream also serves as the in-memory database medium.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An open table: its file, the copy of its descriptor, the orders of its records, and the
 // operations that read, add, rewrite and delete records and keep every index in order. A table
 // cursor owns one and calls these operations from its own steps.

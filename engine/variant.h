@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Variant: the value type of field access, searches and filter expressions. It holds nothing
 // (null), an integer, a floating-point number, a string, a Boolean, a date-time, or an array of
 // variants (the key values of a search on several fields).

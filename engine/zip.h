@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compression plug-in "ZIP": a blob value is stored as a run of chunks, each of at most
 // 65,536 bytes of data: a 4-byte little-endian signed length, then a zlib stream of that many bytes
 // when the length is positive, or the data itself, unchanged, when it is negative.

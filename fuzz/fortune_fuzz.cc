@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads any bytes as a fortune file, as importing one does, and writes the entries out again as
 // exporting does. Any input may only give entries; libFuzzer reports a crash, a sanitizer report,
 // a hang or a huge allocation as a finding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a few valid databases into a folder, as the starting corpus of the fuzz target: an empty
 // database, author-like quotation tables with ascending and descending indexes holding 0, 1, 3 and
 // 1100 records, and author files as the library makes them with 120 and 700 quotations, some

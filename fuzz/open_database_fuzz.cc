@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens any bytes as a database in memory and reads everything a browsing user could reach: every
 // table, in record-number order and in every index's order, every field of every record, every
 // blob value, and a key search in each index. A damaged file may only ever raise EDatabaseError;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads any bytes as the registry file, as every program of the project does at start, then writes
 // values into it and reads them back. Whatever the file held, a value written must read back as
 // written, and a key that was there must still be there after another key's write; a broken

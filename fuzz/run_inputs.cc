@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for libFuzzer where it is not linked (a build with another compiler): feeds each file
 // named on the command line, and each file inside a folder named there, to the fuzz target once,
 // so that the targets are built and run over their seeds in every build.

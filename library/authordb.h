@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The author database: one engine database file per author, named author name + ".aphdb", in its
 // category's folder. It holds one table, "Quote", one record per quotation, with the primary index
 // "ID" and six indexes by which the quote grid sorts. The table's, fields' and indexes' names are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The highlights file of e-readers ("My Clippings.txt", written by Kindles and by KOReader):
 // entries between lines of "==========", each a line "Title (Author)", a line saying whether it
 // is a highlight, a note or a bookmark and where it lies in the book, a blank line and the text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colours as the stored settings and author files keep them: Windows colour values, red in the low
 // byte, then green, then blue. A value with the high byte 0xFF names a system colour (the button
 // face, the window background, ...), which stands for the desktop palette's current colour; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quotations in and out of the library in the formats other programs read and write: CSV as
 // spreadsheets save it, one JSON document with every field of every quotation, and Markdown and
 // HTML documents to read. Fortune files have their own reader (library/fortune.h); this layer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fortune format, in which Linux keeps its plain-text quotation files (read by `fortune`, screen
 // savers and login greeters): entries separated by lines holding only "%", an entry's last lines
 // "-- Name, "Work"" (or "— Name", possibly going on over indented lines) naming its author.

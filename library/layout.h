@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quote library on disk. Below the program folder lie the data root "Aphora", the parent of all
 // categories "Aphora/Categories" and the bin "Aphora/Deleted". Categories are folders, nested at any
 // depth; each author is one database file, author name + ".aphdb", in its category's folder.

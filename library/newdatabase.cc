@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New database files built in a hidden folder and put in place without replacing anything.
 #include "library/newdatabase.h"
 

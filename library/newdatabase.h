@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New database files of the library (author files, the screen saver's store), made while other
 // programs may make the same file at the same moment: each is built whole under a name of its own
 // in a hidden folder beside its place and put in place only when nothing holds the name, so no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remembered quotation counts: read and written as a small text file, one author file a line.
 #include "library/quotecounts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many quotations each author file holds, remembered between runs in the user's cache folder,
 // so that a random draw over a thousand authors looks at each file's size and times and opens only
 // the file it picks. A count is used only while the file's size, times and inode are the ones it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quotations outside the windows: the category folder a category path names, the author files
 // below a folder, reading an author's quotations, adding new ones with the defaults the quote
 // editor gives, and a random pick over many authors. The `aphora` command and the first-start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver's display settings, listed once; loading, saving and both sets of starting
 // values walk that list.
 #include "library/saversettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver's display settings: nine "Ss…" values under the main key
 // "Software\Aphora v1.0\Main", shared by the manager's display settings dialog, the screen saver's
 // own settings dialog and its show, plus "DataLocation", the manager's program folder, by which the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver quote store's schema, creation, opening and record access.
 #include "library/saverstore.h"
 

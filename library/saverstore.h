@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver quote store: one engine database file, "AphoraSS.SCRdb", in the program folder.
 // Its one table, "Quote", holds a copy of every quotation picked for the screen saver, with enough
 // of its origin (category folder, author name, ID in the author file) to clear the source

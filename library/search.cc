@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library search: the folder walk, the name and text tests, and the read of each author file
 // through a cursor of its own.
 #include "library/search.h"

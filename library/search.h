@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library search: walks a folder of the library depth first, finds authors by name and
 // quotations by text in every author file it meets, and reports each hit as it is found. No
 // widgets: the search window runs it on a worker thread, the command-line tool in the terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's stored settings: the registry key "Software\Aphora v1.0\Main", read once while
 // the main window is created and written once when it closes, and the autostart entry "Aphora"
 // that starts the program at login. TMainSettings holds every value under its registry name with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's registry values listed once, each with its name, the field of the window's settings
 // record that holds it (which gives its type) and the range an integer must lie in to be taken.
 // Loading and saving both walk the list, so the two can never drift apart; the record's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry values of the manager's other windows, listed once per window; loading and saving
 // walk those lists.
 #include "library/windowsettings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored settings of the manager's windows other than the main window, each under its own key
 // of "Software\Aphora v1.0": the first-start offer ("FirstStart"), the quote editor ("QuoteForm"), the search window ("Search"), the
 // print preview ("PreviewForm") and the screen saver organizer ("AphoraScreenSaverManager"). Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Aphora program: the splash while the main window is made, then the main window (or only
 // the tray icon, when the program starts minimised) until the main window closes.
 #include <QCommandLineParser>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file writes that a reader never sees half done, new files put in place without replacing
 // another program's, and the advisory locks that keep two programs from interleaving their
 // read-change-write cycles on one file or their creations in one folder.

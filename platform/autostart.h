@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TAutostart: the freedesktop autostart entries that stand for the values of the Windows "Run" key.
 // Writing the value "Aphora" writes <config home>/autostart/Aphora.desktop, which starts the given
 // program file when the user logs in; deleting the value removes that file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading what a user names as input, piece by piece: a file, standard input ("-" or
 // /dev/stdin), a pipe or a FIFO (a shell's process substitution), so that a large file is never
 // held whole and a FIFO that nobody writes to yet does not stop the program at its opening.

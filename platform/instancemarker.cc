@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance marker: a file lock held for the life of the process.
 #include "platform/instancemarker.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The marker by which a running screen saver keeps a second one from starting: an advisory lock on
 // a file named after the marker in the user's runtime folder ($XDG_RUNTIME_DIR, else the temporary
 // folder). The lock belongs to the process, so it vanishes when the process ends, however it ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waiting for an advisory lock with a limit: a lock that is tried without blocking is tried again,
 // with growing pauses, so that a program holding it for ever (stopped, or reading a slow pipe)
 // delays the others by the limit instead of freezing them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program and the user's library live, and how the program starts other programs. The
 // library is the user's data, so it lives in the user's data folder (or wherever APHORA_HOME
 // points; tests always set it), while the help pages and the screen saver stay beside the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TRegistry: the keys and typed values (32-bit integers and strings) that the Windows registry kept
 // for the program, stored as a REGEDIT4-style text file:
 //

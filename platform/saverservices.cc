@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver services: the password change and check through shared objects of the system
 // folder.
 #include "platform/saverservices.h"

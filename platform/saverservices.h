@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop offers a screen saver: the check of the screen saver password before a show may
 // end, and the change of that password.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shell's file operations on whole files and folders: delete, move and rename. A move or rename
 // onto a name that is taken picks the next free name ("Name (2)", "Name (3)", ... before a file's
 // extension), and a move to another file system copies and then deletes. Nothing is asked and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Foreign X11 windows, asked about through XCB.
 #include "platform/x11window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Questions about a window of another program on the X server, by its id, as the screen saver
 // front ends hand such windows over on the command line. Qt does not answer them for a foreign
 // window (it reports a size of 0 x 0), so they go to the X server through a connection of their own.

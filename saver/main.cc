@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AphoraSS, the screen saver program: the command line chooses one of four modes (the show, the
 // settings dialog, the preview in another program's window, the password change), or one of the
 // forms XScreenSaver starts its display programs with. One instance runs at a time.

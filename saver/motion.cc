@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display's rules that need no window.
 #include "saver/motion.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules of the display that need no window: where the picture starts and how it bounces, how
 // many movement steps fit in the time a frame took, which mouse moves end the show, and which
 // quotation the next tick shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview animation inside another program's window.
 #include "saver/preview.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RunPreview: the screen saver's small animation in a preview window that another program owns
 // (its X11 window id on the command line): the program's icon on white, moving one pixel
 // diagonally about every 10 ms and bouncing off the edges, until that window is no longer visible.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver's process-wide state, its settings from the registry, and its command line.
 #include "saver/saverstate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver's process-wide state, shared by its start-up, its display and its settings
 // dialog: the mode the command line chose, the test flag, the mouse moves still to be ignored, and
 // the display settings, read from the registry key "Software\Aphora v1.0\Main".

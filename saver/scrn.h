@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TScrn, the screen saver's display: a black, borderless window over every screen in which the
 // picked quotations, one after another, drift as a picture of word-wrapped text, 475 pixels wide
 // and at least 300 high. The picture grows to hold the whole quotation and its author, and the font

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver's settings dialog.
 #include "saver/setup.h"
 

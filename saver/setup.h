@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TSetup, the screen saver's own settings dialog: speed of movement (0 to 1000), interval between
 // quotations (1 to 240 seconds) and the font with its colour, saved to the same registry values
 // the manager's display settings use; Test saves and runs the display at once.

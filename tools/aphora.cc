@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // aphora: the quotation library in the terminal. A random quotation for the shell's start-up file,
 // search, lists, adding a quotation from standard input, and fortune files in and out, all over
 // the same library folder and author files that the Aphora program uses. Output is for people by

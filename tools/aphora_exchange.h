@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The `aphora import` and `aphora export` commands: quotations in and out of the library in the
 // formats of library/exchange.h, and fortune files.
 #pragma once

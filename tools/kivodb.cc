@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kivodb: the command-line tool over a KivoDB database file. It creates databases, tables and
 // indexes, shows the schema, adds, lists (in an index's order, through a filter), finds, changes
 // and deletes records, and checks a file for damage. Records are read and written through the

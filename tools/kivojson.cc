@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kivodb tool's JSON form of records: field values to and from JSON (dates and times as ISO
 // texts, binary values as base64), and JSON values as the cursor's search keys.
 #include "tools/kivojson.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kivodb tool's JSON form of records: each record travels as one JSON object, its fields in
 // the table's order, dates and times as ISO texts and binary values as base64.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Standard output that keeps the first write error, so that a full disk or a closed file behind a
 // shell's redirection ends a command with "write error: …" and exit 1 instead of passing for
 // success with its output cut short.

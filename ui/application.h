@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object of both programs: an error that a command or an event does not handle
 // ends only that command and is reported to the user, as the desktop's own error report would,
 // through the program's message dialog; the program goes on. What Qt's own dialogs remember is

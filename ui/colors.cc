@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored colours to screen colours and back, through the desktop palette.
 #include "ui/colors.h"
 

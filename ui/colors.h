@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored colours (library/colors.h) as the screen shows them, system colours resolved through the
 // desktop palette.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines: usage, version and faulty options.
 #include "ui/commandline.h"
 

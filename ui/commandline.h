@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command lines of the programs in the conventions users know: --help and --version answered
 // before any window opens, a faulty option said in one line on the error output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The look the programs' dialogs share, the message dialog included: Verdana with a character
 // height of 11 pixels, a picture strip down the left side, and a footer band shaded from the button
 // face with a small help button at its left end and the dialog's buttons at its right.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font dialog with a colour button beside it: Qt's font dialog has no colour, and a stored font
 // (a quotation's, the screen saver's) carries one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // THelpWindow: the program's own help viewer, standing in for HTML Help. It shows the pages of the
 // help folder, with back, forward and home, and says so in its own page when a topic is missing.
 // There is one per program; it stays open beside any dialog that opened it, above that dialog and

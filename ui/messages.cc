@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message dialog TDynaMess in the programs' shared dialog look, and the routines that show it.
 #include "ui/messages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one message dialog of the program, TDynaMess, and the routines every window uses to talk to
 // the user through it: ShowAppMessage (one "OK" button) and AskAppQuestion ("Yes" and "No"). Each
 // message carries a help page that the dialog's help button opens with ShowHelpTopic.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pictures: node pictures of the category tree, the author and screen saver marks,
 // the command icons of menus and toolbars, the program and tray icon, and the splash picture.
 // Command icons come from the Breeze icon theme that Debian packages; the pictures that are the

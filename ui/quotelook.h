@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a quotation looks, wherever it is shown: fonts as the files and settings keep them (a face
 // name, a height in the Windows convention, four styles and a colour) and the screen fonts they
 // stand for, the year and rating texts, stored line breaks as breaks on the screen, and where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header style that keeps captions clear of the sort arrow.
 #include "ui/sortheader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A grid's column header whose sort arrow never covers a caption: a narrow column cuts its caption
 // with "…" before the arrow instead of drawing the arrow over its last letters.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row model of the quotation grids and their selected rows.
 #include "ui/tablerows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row model both quotation grids stand on: grid row i is record i + 1 of an open table in its
 // current index order. The model keeps no rows of its own; a row is read from its record when it
 // is painted. Also the selected rows of such a grid, and the row heights its painting asks for.

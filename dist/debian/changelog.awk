@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes NEWS.md as a Debian changelog: "## VERSION (YYYY-MM-DD)" opens each version's entry, whose
 # paragraphs and "- " items become its lines, wrapped to 80 columns ("  * " opens an item).
 # Usage: awk -v package=NAME -v maintainer="NAME <ADDRESS>" -f changelog.awk NEWS.md

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: its panels, the version from the build, and where its clicks lead.
 #include "manager/dialogs/about.h"
 

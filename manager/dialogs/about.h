@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box, TfAbout: the program's name and version, the maker's web site and e-mail, the
 // donation panel that opens the welcome page, and a word against unauthorised copies.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the author editor and the author chooser share: the help folder and the category folder
 // they work in, and their keys. Enter and Esc in the dialog's main control are its OK and Cancel;
 // Esc from anywhere else cancels too, rather than closing the dialog with no result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver's display settings dialog, TfCFG: the speed at which the quotation drifts, the
 // seconds between quotations, and the font, size, style and colour of the text, shown on a sample.
 // OK writes the values with the manager's program folder ("DataLocation") into the main registry

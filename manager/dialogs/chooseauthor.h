@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The author chooser, TfChooseAuthor: lists the authors of the current category and gives back the
 // one the user picks. The quote editor opens it from its choose-author button and from Alt+Down in
 // its author name box.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category chooser: a browsing category tree over the footer's OK and Cancel.
 #include "manager/dialogs/choosecategory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category chooser, TfChooseCategory: the library's categories (the bin left out) in a tree,
 // from which the keyboard or the mouse picks where a category or authors move to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The author editor, TfEditAuthors: asks for an author's name when the user adds an author or
 // renames one, checks it and gives it back. The caller then creates or renames the author file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first-start offer: when the library is empty and the offer has not been answered before, a
 // small dialog offers to fill it with the starter collection that comes with Aphora and with the
 // fortune files installed on the system, the user ticking which. Both go through the fortune

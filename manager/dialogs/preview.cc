@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quotations report and the print preview window: page layout in millimetres, pagination of
 // word-wrapped quotations, the preview's page and zoom buttons, printing and the PDF export.
 #include "manager/dialogs/preview.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Print preview and printing: the report of one author's quotations (TQuoteReport, laid out with
 // QPainter in millimetres on an A4 page) and the window that shows it, TfPreview, with its page and
 // zoom buttons, printing through the system's print dialog (which also saves PDF) and an export to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quote editor, TQuoteForm: the modal dialog through which the user adds a quotation or changes
 // one. It takes the quotation as a value and gives it back as edited, and only collects and checks
 // the input; on mrYes the caller writes the record into the author's file (creating the author

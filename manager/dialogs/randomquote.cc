@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random quote dialog: the memo, its three lines, the keys and the focus that stays on the window.
 #include "manager/dialogs/randomquote.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random quote dialog, TfRandomQuote: one quotation of the open author, picked at random and
 // shown large and alone, with a button (and F12) to draw another. The pick itself is the main
 // window's: it also moves the grid's selection to the picked row.

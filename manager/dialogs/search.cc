@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search window: the criteria, the hand-over from the walk's worker thread, the results and what
 // the user does with them.
 #include "manager/dialogs/search.h"

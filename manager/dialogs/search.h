@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search window, TfSearch: finds authors by name and quotations by text below a folder of the
 // library and lists them as they are found; from a result the user goes to the author in the main
 // window or copies the quotation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog: its controls, Defaults, Apply and Cancel.
 #include "manager/dialogs/settings.h"
 

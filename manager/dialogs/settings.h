@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog, TfSettings: the start-up and display options of the main window. It edits
 // them in place on "Apply"; they reach the registry (and the autostart entry) when the main window
 // closes. The backup on close is shown too: a tick box and the folder the archives go to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The splash window, TfSplash: the program's picture while it starts. It stays up for at least two
 // seconds after it was shown, so that a quick start-up does not merely flash it.
 #pragma once

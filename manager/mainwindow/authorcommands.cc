@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's author commands (add, rename, delete into the bin, select all) and what follows
 // the author pane's reports: the chosen author is opened into the quote grid.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's category commands (add, rename, delete into the bin, expand, collapse,
 // refresh) and what follows the category pane's reports: a category chosen, a name typed, a drop.
 #include <QTimer>

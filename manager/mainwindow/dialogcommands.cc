@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands that open the other windows: search, random quote, print preview and
 // printing, settings and the about box.
 #include <QEventLoop>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window of the quotation manager: the category tree (left, top), the authors of the
 // selected category (left, bottom) and the quotations of the selected author (right), with the
 // menu bar, toolbars, status bar and tray icon around them. The tree and the list are panes that

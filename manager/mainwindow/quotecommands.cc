@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quote grid's side of the main window (opening and closing an author, sorting, lines per
 // row, columns, colours, fonts) and the commands that act on quotations and on the library.
 #include <QApplication>

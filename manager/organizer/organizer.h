@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver organizer, TfAphoraScreenSaverManager: the window in which the user picks the
 // quotations the screen saver shows. On the left it browses the library (category tree over author
 // list); on the right it shows the selected author's quotations above and the screen saver quote

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The organizer's lower grid: the picks of the screen saver quote store, one row per record of its
 // "Quote" table in the table's current index order. Like the quote grid, the model keeps no rows:
 // row i reads record i + 1 through the organizer's cursor when it is painted.

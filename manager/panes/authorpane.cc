@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The author list pane: filling it from a folder, finding a name in it, reporting the author the
 // user chose, and dragging the selected authors out to the category tree.
 #include "manager/panes/authorpane.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The author list as a pane of its own: the author files of one folder, sorted by name in the
 // header's direction, several selectable at once and dragged out together. It says which author
 // the user chose and leaves opening it to the window that holds it. A sync tool's conflict copy is

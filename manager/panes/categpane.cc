@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category tree pane: building the nodes from the library's folders, the node helpers, the
 // painting of each kind, the delayed selection report, and dragging and dropping onto nodes.
 #include "manager/panes/categpane.h"

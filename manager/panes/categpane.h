@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category tree as a pane of its own: it builds the library's folders into nodes, keeps them
 // sorted and counted, paints them, and says what the user did with them (chose a category, dropped
 // something onto a node, typed a new name, asked for a menu). What follows is decided by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small pieces that the panes and the windows holding them share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quote grid: the quotations of the open author, one row per record of the "Quote" table in
 // the table's current index order. The model keeps no rows: row i reads record i + 1 through the
 // main window's cursor when it is painted, so painting costs what the visible rows cost, whatever

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bash completion of aphora and kivodb, run in bash as bash-completion runs it: COMP_WORDS and
 // COMP_CWORD set to a command line, the completion function called, its offers read from
 // COMPREPLY. The library is a small one made with the built aphora in a folder of the test's own.

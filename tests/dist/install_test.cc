@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `cmake --install` into a temporary prefix, and the installed tree checked as a desktop sees it:
 // the programs, shared data, desktop entry, icons, metainfo and manual pages are where they belong,
 // the desktop entry and the metainfo pass their validators, and the installed command runs and

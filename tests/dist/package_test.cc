@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package as cpack made it from this build (the test fixture runs `cpack -G DEB` into a
 // folder of its own): its control fields, the files it holds, lintian's verdict, and the programs
 // run from the package unpacked into a scratch folder.

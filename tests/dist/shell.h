@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running shell commands from the installation and package tests.
 #pragma once
 

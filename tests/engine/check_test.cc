@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The consistency check is judged on damage made by hand: each case changes a few bytes of a
 // sound database and the check must name exactly what is wrong, and only that.
 #include "engine/check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the ciphers: the block functions against published answers, the key set-up and the
 // chaining modes.
 #include "engine/ciphers.h"

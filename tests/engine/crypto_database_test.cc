@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compressed and encrypted databases through the engine: the stored bytes and the round trip
 // through the table cursor, for each cipher.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the cipher tests share: hex text, and the engine's mode 0 worked out from its rules with
 // Crypto++'s block functions alone, so expected bytes do not come from the code under test.
 #pragma once

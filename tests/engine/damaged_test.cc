@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged files: whatever the bytes, opening and reading a database ends in a clear error or a
 // result, never in a crash, a hang or an allocation without bound.
 #include <gtest/gtest.h>

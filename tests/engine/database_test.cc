@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The database object: creating files, the catalogue, tables, indexes, names, limits and the
 // password check of encrypted databases.
 #include <gtest/gtest.h>

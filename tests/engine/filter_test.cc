@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of filter expressions: the language, the type rules of the fields, and hostile texts.
 #include "engine/filter.h"
 

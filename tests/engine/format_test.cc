@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file format is a contract with every other reader of these files: these tests look at the
 // bytes themselves, at the offsets the format gives.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the digests: SHA against known answers and block boundaries, and the digest text.
 #include "engine/hash.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Indexes: key order in memory and as linked lists on disk, searches, and moves of changed keys.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every change is all or nothing: faults made on purpose at each system call of a change, a
 // program killed at each of them, a journal left behind, writers in several programs at once, a
 // locked file, and a file that another program shrinks under an open table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key prefixes: wherever two prefixes decide, they must decide as the full comparison of the keys
 // does, for every pair of a table of awkward values (accents, case, shared starts, empty texts,
 // signed zeros, NaN, several fields); and they must decide often enough to be worth having.

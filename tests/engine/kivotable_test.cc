@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table cursor: opening, order, navigation, editing, bookmarks, searches and filters, driven
 // through the dataset layer as the programs use it.
 #include <fcntl.h>

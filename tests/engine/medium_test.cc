@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The change in progress on a medium: nested steps undone alone, and reads (copied or not) that
 // see the file's bytes with the change's pending bytes, flushed appends and tail laid over them.
 #include <gtest/gtest.h>

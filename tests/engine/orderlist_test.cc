@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chunked list behind an open table's orders: after any run of inserts (at the front, in the
 // middle, behind the end, one after another at the end as a load does) and erases, it must hold
 // what a plain vector holds, position for position, and a run of entries handed out for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table storage: adding, rewriting and deleting records, AutoInc numbers, blob placement, and
 // what a reopened table sees.
 #include <fcntl.h>

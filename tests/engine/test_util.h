@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small helpers shared by the engine tests: raw file bytes and typed access to the fields of a
 // record buffer; the temporary folder is the one every suite uses.
 #pragma once

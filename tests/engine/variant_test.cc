@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the variant type: its conversions, date-time texts, comparison and arithmetic.
 #include "engine/variant.h"
 

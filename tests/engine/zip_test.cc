@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the ZIP compression of blobs: chunking, every level, progress and damaged chunks.
 #include "engine/zip.h"
 

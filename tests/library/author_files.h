@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Author files with quotations, made by a test in its own folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The author file: what a new one holds, when none is made, and several programs creating the
 // same new author at once or being killed while they create it.
 #include "library/authordb.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quotations in and out through CSV, JSON, Markdown and HTML: the rows spreadsheets write, a whole
 // library through JSON into an empty one, and documents that parse with their texts escaped.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fortune files in and out of the library: the quotations each form of file gives, the attribution
 // lines in their forms, importing into real author files (twice, and back from an export), and
 // the random pick over several authors.

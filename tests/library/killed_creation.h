@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a creation of a library file in a child program that is killed at each of its writes and
 // flushes in turn, for the tests of what a killed creation leaves behind.
 #pragma once

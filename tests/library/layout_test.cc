@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library on disk: folder kinds and paths, names users type, new categories (also several
 // programs adding one at once), author file names, the library scan and the file operations.
 #include "library/layout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remembered quotation counts that spare a random draw opening every author file: used only
 // while a file is unchanged, made again when the cache is damaged, corrected by the file drawn,
 // and never kept for a file that changed a moment ago.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver's display settings: both sets of starting values, the round trip through the
 // registry file, the order of the written values and values of the wrong type.
 #include "library/saversettings.h"

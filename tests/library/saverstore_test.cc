@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver quote store: its schema as the file's catalogue holds it, its picks, a reader
 // and a writer sharing the file, and several programs creating it at once or killed while they do.
 #include "library/saverstore.h"

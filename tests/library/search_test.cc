@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library search: the text test (letter case, whole words, any script) and the folder walk
 // (what it enters, what it reports and in which order, damaged files, stopping).
 #include "library/search.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the main window's settings in the registry: first start, every value read back, their
 // order, and values out of range.
 #include "library/settings.h"

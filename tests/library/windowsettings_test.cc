@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings of the manager's other windows: what is written, in which order, what is read back,
 // and what is left out when read.
 #include "library/windowsettings.h"

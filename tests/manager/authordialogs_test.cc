@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the author editor, the author chooser and the splash window.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the author list: its order, opening authors, remembering the last one, delete and drops.
 #include <QAction>
 #include <QHeaderView>

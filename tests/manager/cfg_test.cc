@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The display settings dialog: its starting values on an empty registry and what OK writes, stored
 // values read into its controls, the font button, and Cancel writing nothing.
 #include "manager/dialogs/cfg.h"

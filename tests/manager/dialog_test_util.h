@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the dialog tests share: a stand-in for the message dialog that answers from the test's list
 // and keeps what was asked, and a way to put a dialog on screen with the keyboard focus.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's add and edit commands for authors and quotations, driven through the real
 // dialogs: the test fills the modal dialog when it opens and presses its button.
 #include <QAction>

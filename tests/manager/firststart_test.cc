@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first-start offer on a library of its own: made only for an empty library and only until it
 // is answered; the starter collection and the ticked fortune files filled in through the fortune
 // import, the files done shown while the window goes on answering, Cancel keeping what came in,

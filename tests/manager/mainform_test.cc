@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the main window: first start, the category tree, the status counts and the commands that
 // follow the focus.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library in a temporary folder, a registry file and an autostart folder of its own, a message
 // responder that records every message and answers it, and the real main window over them.
 #pragma once

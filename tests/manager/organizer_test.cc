@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen saver organizer driven as a user drives it: browsing the library, adding and removing
 // picks with their marks in the author files, the grids' order, the store's failures, and its
 // settings; and the main window's commands that open it and the display settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the pictures: every one draws at menu and toolbar sizes, and the splash at its window's
 // size.
 #include "ui/pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quotations report, rendered offscreen into PDF and read back with pdftotext (title, every
 // quotation in order, page numbers, page counts), and the preview window: its buttons' rules, zoom,
 // settings, and the main window's Print Preview and Print commands around it.

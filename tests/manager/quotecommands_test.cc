@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the main window's quotation commands: sorting, delete, font, export, copy and selection.
 #include <QAction>
 #include <QClipboard>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the quotation editor: its fields' rules, Save, Cancel and the year and rating boxes.
 #include "manager/dialogs/quoteform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the quote grid: its texts and font, text layout, the rows it shows and their heights.
 #include "manager/panes/quotegrid.h"
 

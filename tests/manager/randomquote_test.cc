@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The random quote command and dialog: when it opens, what the memo shows, the main grid's
 // selection following each pick, and the keys and the focus of the dialog.
 #include "manager/dialogs/randomquote.h"

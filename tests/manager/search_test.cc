@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search window driven as the user drives it: criteria, the results grid and its panels, the
 // status, the buttons' states through a search, stopping and closing while the walk is busy,
 // damaged files, its stored settings, and going to an author in the main window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog (its controls from the options, Defaults, Apply, Cancel, the backup on close, the tool-tip switch and the autostart entry through the main window) and the about box
 // (its version from the build and where its clicks lead).
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wild numbers in the registry (a hand-edited file, another program's bug): for every integer value
 // of every window's settings table, each of a set of extreme values is stored alone and the window
 // that reads it is opened. Whatever the value, the window lies on the screen, and none of its

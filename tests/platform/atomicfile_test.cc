@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file writes that replace only a regular file and keep what the user set on it; new files
 // put in place without replacing what another program put there first (by the system's rename
 // that never replaces, and by the hard link taken where that is not offered), and the folder lock

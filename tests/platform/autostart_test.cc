@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the autostart entry that stands for the Run value.
 #include "platform/autostart.h"
 

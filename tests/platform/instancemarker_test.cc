@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the single-instance marker: one holder at a time across processes, and the folders it
 // may live in.
 #include "platform/instancemarker.h"

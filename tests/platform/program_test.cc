@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the program's folders and of starting other programs.
 #include "platform/program.h"
 

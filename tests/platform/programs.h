@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several programs started at once, for the tests of what programs sharing one library or one
 // database file do when they act at the same moment.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test entry for tests that need a Qt application: widgets run on the offscreen platform, so no
 // display is needed and nothing appears on screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the registry file: its text, keys and values, other writers of the same file, and
 // damaged files.
 #include "platform/registry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the screen saver's password check and password change through the system folder's
 // libraries.
 #include "platform/saverservices.h"

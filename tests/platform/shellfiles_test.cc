@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the shell file operations: delete, move and rename, with rename-on-collision and moves
 // across file systems.
 #include "platform/shellfiles.h"

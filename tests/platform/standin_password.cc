@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the desktop's screen saver password libraries ("MPR.DLL", "PASSWORD.CPL"), built
 // by the tests in three forms: a check that lets the show end, one that refuses, and a library
 // that lacks both entry points. Every call is written, one line each, to the file that

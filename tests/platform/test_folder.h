@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary folder for one test, with helpers to make and read small files in it, and a guard
 // that sets an environment variable for the test's duration.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the screen saver's show: the text's motion, the mouse rule, the order of the quotations
 // and the screens it covers.
 #include <gtest/gtest.h>

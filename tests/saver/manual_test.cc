@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two desktop programs answer --help and --version without a display, and their manual pages
 // list exactly the options their --help lists.
 #include <gtest/gtest.h>

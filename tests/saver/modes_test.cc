@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the screen saver's modes as its command line chooses them, and of its starting settings.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AphoraSS program itself on a real X server (the test command runs it under Xvfb): the
 // preview in a window this test makes, the single instance across processes, the show's hold on
 // the input and its place above other windows, the forms by which XScreenSaver starts it, up to

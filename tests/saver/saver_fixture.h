@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the screen saver's tests share: a folder of their own with a registry file (APHORA_REGISTRY),
 // a runtime folder and the screen saver store, a responder that records every message, and the
 // process-wide state set back to its starting values.

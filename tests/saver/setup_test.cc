@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the screen saver's settings dialog: its defaults, OK, Cancel and Test.
 #include "saver/setup.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The aphora command is run as a user runs it, on a small library of its own (APHORA_HOME): a
 // separate process judged by its output, its one-line errors and its exit code; and its fortune
 // export is handed to the system's strfile and fortune.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A kivodb command that reads a whole table reads it under one read lock: another program's commit
 // waits from the table list to the last record, however long the reader of its output takes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kivodb tool is run as a user runs it: a separate process with arguments and standard input,
 // judged by its standard output, its error text and its exit code.
 #include <fcntl.h>

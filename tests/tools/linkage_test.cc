@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line tools start like command-line tools: no GUI library is loaded with them, so a
 // shell's start-up file pays for none, and they run where no display or font set-up exists. Read
 // from the program file's own list of needed libraries (readelf), not from ldd, which would also

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual pages of the command-line tools against the tools themselves: each page lists every
 // option its program's --help gives and no other, names the build's version, and kivodb's page
 // lists the field types the engine can store.

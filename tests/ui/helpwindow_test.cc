@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the help window: topics given with backslashes, a missing page, back, forward and home,
 // and help opened from modal dialogs.
 #include "ui/helpwindow.h"

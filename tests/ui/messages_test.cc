@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the message dialog: its kinds, buttons, text and footer, its modality, and the answers
 // it gives back.
 #include "ui/messages.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sorted column's caption never reaches under its sort arrow, in a column too narrow for both.
 #include "ui/sortheader.h"
 

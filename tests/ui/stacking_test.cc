@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window and the message dialog on a real X server with a real window manager (the
 // test command runs these under Xvfb; the test starts openbox): only there do the desktop's
 // stacking and the program's modality meet.

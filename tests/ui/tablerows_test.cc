@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grids' row model: one read lock for a whole paint.
 #include "ui/tablerows.h"
 

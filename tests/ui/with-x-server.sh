@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command on an X server of its own. Xvfb picks a free display number itself (-displayfd),
 # so test runs side by side never share or fight over one, as xvfb-run -a can.
 set -eu
