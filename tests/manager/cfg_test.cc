@@ -30,6 +30,11 @@ class CfgTest : public ::testing::Test {
     registry = std::make_unique<TRegistry>(RegistryFile());
     return std::make_unique<TfCFG>(nullptr, "/home/ann/.local/share/Aphora/", folder / "help", registry.get());
   }
+  // What OK wrote, read back from the registry file as the screen saver reads it.
+  bool LoadWritten(TSaverSettings& written) const {
+    TRegistry reg(RegistryFile());
+    return LoadSaverSettings(written, reg);
+  }
 
   test::TTestFolder folder;
   test::TMessageRecorder messages;
@@ -109,8 +114,7 @@ TEST_F(CfgTest, ReadsTheStoredValuesAndTheFontButtonChangesOnlyTheFont) {
   cfg->BitBtn1->click();
 
   TSaverSettings written;
-  TRegistry reg(RegistryFile());
-  ASSERT_TRUE(LoadSaverSettings(written, reg));
+  ASSERT_TRUE(LoadWritten(written));
   EXPECT_EQ(written.SsFontName, "DejaVu Sans");
   EXPECT_EQ(written.SsFontSize, -36);
   EXPECT_EQ(written.SsFontColor, 0x1E140A);
@@ -141,8 +145,7 @@ TEST_F(CfgTest, TheFontWindowUnchangedKeepsAFontThisDesktopLacks) {
   cfg->BitBtn4->click();
   cfg->BitBtn1->click();
   TSaverSettings written;
-  TRegistry reg(RegistryFile());
-  ASSERT_TRUE(LoadSaverSettings(written, reg));
+  ASSERT_TRUE(LoadWritten(written));
   EXPECT_EQ(written.SsFontName, "Nowhere Installed Sans");
   EXPECT_EQ(written.SsFontSize, -30);
   EXPECT_TRUE(written.SsFontBold);
