@@ -27,6 +27,11 @@
 namespace aphora {
 namespace {
 
+const std::vector<test::TQuote> kByron = {
+    {"She walks in beauty", 1814, 90}, {"So we'll go no more a roving", 1817, 80}, {"Man's love is of man's life", 1819, 70},
+    {"There is pleasure in the pathless woods", 1818, 60}, {"Adversity is the first path to truth", 1823, 50},
+};
+
 class OrganizerTest : public test::TManagerTest {
  protected:
   std::string Store() const { return SaverStorePath(Home()); }
@@ -86,6 +91,14 @@ class OrganizerTest : public test::TManagerTest {
     ClickRow(organizer->vstQuotes, row);
     organizer->MMButton11->click();
   }
+  // Byron's author file made, the organizer opened and his quotes shown; the author file's path.
+  std::string OpenByron() {
+    MakeAuthor("Poets", "Byron", kByron);
+    Open();
+    ClickCategory("Aphora/Categories/Poets/");
+    ClickOrgAuthor("Byron");
+    return Categories() + "Poets/Byron.aphdb";
+  }
   // The lower grid's cells of one column, top to bottom.
   std::vector<std::string> Lower(int column) const {
     std::vector<std::string> cells;
@@ -107,11 +120,6 @@ class OrganizerTest : public test::TManagerTest {
   std::string Lines(const QLabel* label) const { return label->text().toStdString(); }
 
   std::unique_ptr<TfAphoraScreenSaverManager> organizer;
-};
-
-const std::vector<test::TQuote> kByron = {
-    {"She walks in beauty", 1814, 90}, {"So we'll go no more a roving", 1817, 80}, {"Man's love is of man's life", 1819, 70},
-    {"There is pleasure in the pathless woods", 1818, 60}, {"Adversity is the first path to truth", 1823, 50},
 };
 
 TEST_F(OrganizerTest, AddingTwiceGivesTwoPicksAndRemovingOneClearsTheMark) {
@@ -168,10 +176,7 @@ TEST_F(OrganizerTest, AddingTwiceGivesTwoPicksAndRemovingOneClearsTheMark) {
 }
 
 TEST_F(OrganizerTest, RemovingNonAdjacentPicksRemovesExactlyThoseAndClearsExactlyTheirMarks) {
-  MakeAuthor("Poets", "Byron", kByron);
-  Open();
-  ClickCategory("Aphora/Categories/Poets/");
-  ClickOrgAuthor("Byron");
+  OpenByron();
   for (int row = 0; row < 5; ++row) AddRow(row);
   ASSERT_EQ(Lines(organizer->lSSCount), "There are 5 quotes in your screen saver");
   // Sort the picks by text so the chosen rows are not the order they were added in.
@@ -199,10 +204,7 @@ TEST_F(OrganizerTest, APickWhoseAuthorFileIsGoneIsStillRemoved) {
     SCOPED_TRACE(renamed ? "renamed" : "deleted");
     std::filesystem::remove_all(Home());
     messages.clear();
-    MakeAuthor("Poets", "Byron", kByron);
-    Open();
-    ClickCategory("Aphora/Categories/Poets/");
-    ClickOrgAuthor("Byron");
+    OpenByron();
     AddRow(2);  // by year: "There is pleasure in the pathless woods"
     organizer.reset();
 
@@ -228,10 +230,7 @@ TEST_F(OrganizerTest, APickWhoseAuthorFileIsGoneIsStillRemoved) {
 }
 
 TEST_F(OrganizerTest, ADamagedAuthorFileIsSaidOnceAfterTheRemoval) {
-  MakeAuthor("Poets", "Byron", kByron);
-  Open();
-  ClickCategory("Aphora/Categories/Poets/");
-  ClickOrgAuthor("Byron");
+  OpenByron();
   AddRow(0);
   AddRow(1);
   organizer.reset();
@@ -391,11 +390,7 @@ TEST_F(OrganizerTest, SingleLineAndBestFitSizeTheRowsOfEachGrid) {
 // cut short (the failure is said and the grid shows what the file holds), or a pick removed there
 // already (Remove says so and removes nothing else).
 TEST_F(OrganizerTest, TheStoreChangedByAnotherProgramWhileOpen) {
-  MakeAuthor("Poets", "Byron", kByron);
-  const std::string byron = Categories() + "Poets/Byron.aphdb";
-  Open();
-  ClickCategory("Aphora/Categories/Poets/");
-  ClickOrgAuthor("Byron");
+  const std::string byron = OpenByron();
 
   // Deleted: made again before the pick is written.
   std::filesystem::remove(Store());
@@ -444,11 +439,7 @@ TEST_F(OrganizerTest, TheStoreChangedByAnotherProgramWhileOpen) {
 // An author file whose mark cannot be written: the pick is stored, and the warning says that only
 // the mark failed.
 TEST_F(OrganizerTest, APickWhoseMarkCannotBeWrittenIsStoredAndSaidSo) {
-  MakeAuthor("Poets", "Byron", kByron);
-  const std::string byron = Categories() + "Poets/Byron.aphdb";
-  Open();
-  ClickCategory("Aphora/Categories/Poets/");
-  ClickOrgAuthor("Byron");
+  const std::string byron = OpenByron();
   // Every write while the author file's journal exists fails: the mark's change, not the store's.
   kivo::SetFaultHook([byron](kivo::TFaultPoint) {
     return std::filesystem::exists(kivo::JournalName(byron)) ? kivo::TFault{EROFS} : kivo::TFault{};
@@ -470,11 +461,7 @@ TEST_F(OrganizerTest, APickWhoseMarkCannotBeWrittenIsStoredAndSaidSo) {
 // A mark whose pick is in no store (the store emptied by another program) is cleared when its
 // author is opened; a mark whose pick is there stays.
 TEST_F(OrganizerTest, OpeningAnAuthorClearsTheMarksOfPicksInNoStore) {
-  MakeAuthor("Poets", "Byron", kByron);
-  const std::string byron = Categories() + "Poets/Byron.aphdb";
-  Open();
-  ClickCategory("Aphora/Categories/Poets/");
-  ClickOrgAuthor("Byron");
+  const std::string byron = OpenByron();
   AddRow(0);
   AddRow(1);
   {
@@ -509,10 +496,7 @@ TEST(SaverDateTextTest, FitsTheRoomItIsGiven) {
 
 // A row picked in the upper grid stays in the highlight colours when the focus goes to Add.
 TEST_F(OrganizerTest, APickedRowStaysHighlightedWhenTheFocusMovesToAButton) {
-  MakeAuthor("Poets", "Byron", kByron);
-  Open();
-  ClickCategory("Aphora/Categories/Poets/");
-  ClickOrgAuthor("Byron");
+  OpenByron();
   ClickRow(organizer->vstQuotes, 1);
   organizer->MMButton11->setFocus();
   QApplication::processEvents();
@@ -623,10 +607,7 @@ namespace {
 // A sync tool saves a newer store over the open one and later removes it: the lower grid shows
 // what the file bearing the name holds, with the selected pick still selected.
 TEST_F(OrganizerTest, TheLowerGridFollowsAStoreRenamedOverOrRemovedElsewhere) {
-  MakeAuthor("Poets", "Byron", kByron);
-  Open();
-  ClickCategory("Aphora/Categories/Poets/");
-  ClickOrgAuthor("Byron");
+  OpenByron();
   AddRow(0);
   ClickRow(organizer->vstSSQuotes, 0);
   ASSERT_EQ(Lower(scText), std::vector<std::string>{"She walks in beauty"});
