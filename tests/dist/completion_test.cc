@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bash completion of aphora and kivodb, run in bash as bash-completion runs it: COMP_WORDS and
 // COMP_CWORD set to a command line, the completion function called, its offers read from
-// COMPREPLY. The library is a small one made with the built aphora in a folder of the test's own.
+// COMPREPLY; and the zsh completion, on the same command lines. The library is a small one made
+// with the built aphora in a folder of the test's own.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -55,15 +56,6 @@ class Completion : public ::testing::Test {
     return folder.Read("offers");
   }
 
-  template <size_t N>
-  void ExpectOffers(const std::string& script, const TCompletionCase (&cases)[N]) {
-    for (const TCompletionCase& c : cases) {
-      std::string line;
-      for (const std::string& word : c.Words) line += "[" + word + "]";
-      EXPECT_EQ(Offers(script, c.Words), c.Offers) << line;
-    }
-  }
-
   // The same in zsh: the completion function of dist/completion/zsh/ called with `words`, CURRENT
   // and PREFIX set as the completion system sets them (an opening quote is not part of PREFIX);
   // compadd and _files stand in for the
@@ -83,11 +75,13 @@ class Completion : public ::testing::Test {
     return folder.Read("offers");
   }
 
+  // Each case's offers, from bash's completion `script` and from zsh's completion `function`.
   template <size_t N>
-  void ExpectZshOffers(const std::string& function, const TCompletionCase (&cases)[N]) {
+  void ExpectOffers(const std::string& script, const std::string& function, const TCompletionCase (&cases)[N]) {
     for (const TCompletionCase& c : cases) {
       std::string line;
       for (const std::string& word : c.Words) line += "[" + word + "]";
+      EXPECT_EQ(Offers(script, c.Words), c.Offers) << line;
       // An empty offer is no line at all in zsh's list.
       EXPECT_EQ(ZshOffers(function, c.Words), c.Offers == "\n" ? std::string() : c.Offers) << line;
     }
@@ -124,8 +118,7 @@ TEST_F(Completion, AphoraOffersCommandsOptionsFilesCategoriesAndAuthors) {
       {{"aphora", "export-fortune", "--output", "s"}, "sub\n"},
       {{"aphora", "add", "--year", ""}, "\n"},
   };
-  ExpectOffers("aphora", cases);
-  ExpectZshOffers("_aphora", cases);
+  ExpectOffers("aphora", "_aphora", cases);
 }
 
 TEST_F(Completion, KivodbOffersCommandsOptionsTheirValuesTheDatabaseFileAndItsTables) {
@@ -148,8 +141,7 @@ TEST_F(Completion, KivodbOffersCommandsOptionsTheirValuesTheDatabaseFileAndItsTa
       {{"kivodb", "delete", "missing.kdb", ""}, "\n"},
       {{"kivodb", "create-table", "library.kdb", "--"}, "--password\n"},
   };
-  ExpectOffers("kivodb", cases);
-  ExpectZshOffers("_kivodb", cases);
+  ExpectOffers("kivodb", "_kivodb", cases);
 }
 
 }  // namespace
