@@ -115,9 +115,8 @@ bool LooksLikeClippings(std::string_view head) {
   return at != std::string_view::npos && (at == 0 || head[at - 1] == '\n');
 }
 
-std::vector<TExchangeQuote> ReadClippings(std::string_view bytes, bool notes) {
-  bool latin1 = false;
-  const std::string text = DecodeText(bytes, &latin1);
+std::vector<TExchangeQuote> ReadClippings(std::string_view bytes, bool notes, bool* latin1) {
+  const std::string text = DecodeText(bytes, latin1);
   std::vector<TClip> kept;
   std::vector<std::string> lines;
   const auto endEntry = [&] {

@@ -17,7 +17,8 @@ namespace aphora {
 // unless `notes`. A highlight that the reader later extended (the same book, overlapping places,
 // one text inside the other) is kept once, at its longest. The headers of the readers' English,
 // German, French, Spanish and Italian menus are understood; a byte-order mark and CR LF lines too.
-std::vector<TExchangeQuote> ReadClippings(std::string_view bytes, bool notes);
+// `latin1`, when given, is set when the file was not UTF-8 and was read as Latin-1.
+std::vector<TExchangeQuote> ReadClippings(std::string_view bytes, bool notes, bool* latin1 = nullptr);
 
 // The file looks like a clippings file: a line of "==========" closes its first entry.
 bool LooksLikeClippings(std::string_view head);

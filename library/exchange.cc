@@ -184,9 +184,8 @@ TExchangeFormat GuessExchangeFormat(std::string_view head) {
   return TExchangeFormat::Fortune;
 }
 
-std::vector<TExchangeQuote> ReadCsv(std::string_view bytes, std::vector<std::string>* refused) {
-  bool latin1 = false;
-  const std::string text = DecodeText(bytes, &latin1);
+std::vector<TExchangeQuote> ReadCsv(std::string_view bytes, std::vector<std::string>* refused, bool* latin1) {
+  const std::string text = DecodeText(bytes, latin1);
   std::vector<TCsvRow> rows = CsvRows(WithoutByteOrderMark(text));
   if (rows.empty()) return {};
   std::map<std::string, size_t> column;
@@ -436,13 +435,13 @@ TImportResult ImportFileBytes(const std::string& programFolder, const std::strin
     }
     case TExchangeFormat::Csv: {
       std::vector<std::string> refused;
-      std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused);
+      std::vector<TExchangeQuote> quotes = ReadCsv(bytes, &refused, latin1);
       TImportResult result = ImportQuotations(programFolder, folder, std::move(quotes), made);
       for (std::string& line : refused) result.Refused.push_back(path + ", " + line);
       return result;
     }
     case TExchangeFormat::Clippings:
-      return ImportQuotations(programFolder, folder, ReadClippings(bytes, notes), made);
+      return ImportQuotations(programFolder, folder, ReadClippings(bytes, notes, latin1), made);
     case TExchangeFormat::Json:
       return ImportQuotations(programFolder, folder, ReadJson(bytes), made);
     case TExchangeFormat::Aphdb:

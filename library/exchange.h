@@ -37,7 +37,8 @@ struct TExchangeQuote {
 // names the columns, letter case aside: author, text (or quote, quotation), category, year,
 // rating, source. A row without text or author is left out, and `refused` gets one line for it
 // with its line number. Throws TLibraryError when the header names no text or no author column.
-std::vector<TExchangeQuote> ReadCsv(std::string_view bytes, std::vector<std::string>* refused);
+// `latin1`, when given, is set when the file was not UTF-8 and was read as Latin-1.
+std::vector<TExchangeQuote> ReadCsv(std::string_view bytes, std::vector<std::string>* refused, bool* latin1 = nullptr);
 // The CSV of the quotations: the header "author,text,category,year,rating,source", then one row
 // each, fields quoted where they must be, lines ended by CR LF.
 std::string WriteCsv(const std::vector<TExchangeQuote>& quotes);

@@ -217,12 +217,18 @@ std::vector<TConflictCopyFile> ListConflictCopies(const std::string& folder) {
 }
 
 int CountAuthorFiles(const std::string& folder) {
-  const std::vector<std::string> authors = ListAuthorFiles(folder);
+  // One read of the folder serves both the authors and the copies: the category tree counts
+  // every folder it shows.
+  std::vector<QString> authors;
+  std::vector<QString> owners;
+  for (const std::string& name : AuthorFileNamesIn(folder)) {
+    if (std::optional<std::string> owner = ConflictCopyOwner(name)) owners.push_back(QString::fromStdString(*owner));
+    else authors.push_back(QString::fromStdString(name));
+  }
   int count = int(authors.size());
-  for (const TConflictCopyFile& copy : ListConflictCopies(folder)) {
-    const QString owner = QString::fromStdString(copy.Owner);
-    const bool ownerThere = std::any_of(authors.begin(), authors.end(), [&](const std::string& author) {
-      return QString::fromStdString(author).compare(owner, Qt::CaseInsensitive) == 0;
+  for (const QString& owner : owners) {
+    const bool ownerThere = std::any_of(authors.begin(), authors.end(), [&](const QString& author) {
+      return author.compare(owner, Qt::CaseInsensitive) == 0;
     });
     if (!ownerThere) ++count;
   }

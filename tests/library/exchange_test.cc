@@ -129,6 +129,31 @@ TEST(Exchange, DocumentsGroupAndEscape) {
   EXPECT_NE(markdown.find("## Poets &amp; Co\n"), std::string::npos) << markdown;
 }
 
+// A file that is not UTF-8 is read as Latin-1 whatever its format, and the caller is told so, so
+// that the command can say it.
+TEST(Exchange, ImportSaysWhenAFileWasReadAsLatin1) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"csv", "author,text\nCaf\xE9,Cr\xE8me br\xFBl\xE9\x65\n"},
+      {"clippings", "Book (Caf\xE9)\n- Your Highlight on page 3\n\nCr\xE8me br\xFBl\xE9\x65\n==========\n"},
+  };
+  for (const auto& c : cases) {
+    TTestFolder home;
+    ASSERT_TRUE(CreateLibraryFolders(home.Path()));
+    bool latin1 = false;
+    const TImportResult result =
+        ImportFileBytes(home.Path(), CategoriesFolder(home.Path()), c.name, c.bytes, std::nullopt, false, "", &latin1);
+    EXPECT_EQ(result.Added, 1) << c.name;
+    EXPECT_TRUE(latin1) << c.name;
+    const std::vector<TExchangeQuote> quotes = QuotationsOf(AuthorsBelow(home.Path(), CategoriesFolder(home.Path())), "");
+    ASSERT_EQ(quotes.size(), 1u) << c.name;
+    EXPECT_EQ(quotes[0].Author, "Caf\xC3\xA9") << c.name;
+    EXPECT_EQ(quotes[0].Quote.Text, "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65") << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace aphora
 
