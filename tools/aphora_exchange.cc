@@ -82,9 +82,7 @@ int ExportCommand(const TExchangeCommand& command) {
   std::string text;
   size_t count = 0;
   if (format == TExchangeFormat::Fortune) {
-    const std::vector<TFortuneEntry> entries = FortuneEntriesOf(authors);
-    count = entries.size();
-    text = WriteFortune(entries);
+    count = WriteFortuneOf(authors, [&text](std::string_view part) { text += part; });
   } else {
     const std::vector<TExchangeQuote> quotes = QuotationsOf(authors, command.CategoryPath);
     count = quotes.size();
