@@ -1252,7 +1252,11 @@ bool TMedium::Writable() const { return store_->Writable(); }
 
 int64_t TMedium::Size() { return store_->Size(); }
 
-const uint8_t* TMedium::View(int64_t offset, int64_t count) {
+const uint8_t* TMedium::View(int64_t offset, int64_t count) { return CopyToView(offset, count, true); }
+
+const uint8_t* TMedium::ViewOnce(int64_t offset, int64_t count) { return CopyToView(offset, count, false); }
+
+const uint8_t* TMedium::CopyToView(int64_t offset, int64_t count, bool keep) {
   std::vector<uint8_t>& view = views_[nextView_];
   nextView_ = (nextView_ + 1) % views_.size();
   // Checked before the copy is made room for, so a damaged length allocates nothing.
@@ -1260,16 +1264,7 @@ const uint8_t* TMedium::View(int64_t offset, int64_t count) {
   // A large value is not kept once it has been used.
   if (view.capacity() > (size_t(4) << 20) && size_t(count) < view.capacity() / 4) std::vector<uint8_t>().swap(view);
   view.resize(size_t(std::max<int64_t>(count, 1)));
-  store_->Read(name_, offset, view.data(), count);
-  return view.data();
-}
-
-const uint8_t* TMedium::ViewOnce(int64_t offset, int64_t count) {
-  std::vector<uint8_t>& view = views_[nextView_];
-  nextView_ = (nextView_ + 1) % views_.size();
-  if (offset < 0 || count < 0 || offset + count > Size()) Damaged("a structure lies outside the file");
-  view.resize(size_t(std::max<int64_t>(count, 1)));
-  store_->Read(name_, offset, view.data(), count, false);
+  store_->Read(name_, offset, view.data(), count, keep);
   return view.data();
 }
 

@@ -112,6 +112,8 @@ class TMedium {
 
  private:
   void Follow(std::shared_ptr<TStore> store);
+  // View and ViewOnce: `keep` says whether the bytes go into the pages that serve later reads.
+  const uint8_t* CopyToView(int64_t offset, int64_t count, bool keep);
 
   std::string name_;
   std::shared_ptr<TStore> store_;

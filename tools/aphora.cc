@@ -302,7 +302,7 @@ int Add(const TArguments& args) {
   bool latin1 = false;
   const std::string text = QuoteTextKey(DecodeText(input, &latin1));
   if (text.empty()) throw ToolError("The quotation on standard input is blank; nothing was added.");
-  if (latin1) std::cerr << "aphora: standard input is not UTF-8; it was read as Latin-1.\n";
+  if (latin1) SayReadAsLatin1("standard input");
   quote.Text = StoredLineBreaks(text);
 
   const std::string folder = CategoryFolderOf(Library(), args.Value("--category"));
@@ -328,27 +328,12 @@ int ImportFortuneFiles(const TArguments& args) {
   try {
     result = ImportFortuneInputs(
         args.Positional, kFortuneFileLimit, [&] { return WritableScope(args); }, defaultAuthor,
-        [](const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; }, {},
-        &made);
+        SayReadAsLatin1, {}, &made);
   } catch (...) {
     made.Undo();
     throw;
   }
-  for (const std::string& refused : result.Refused) std::cerr << "aphora: not imported: " << refused << '\n';
-  if (args.Json) {
-    std::cout << Json{{"added", result.Added},
-                      {"skipped", result.Skipped},
-                      {"refused", result.Refused.size()},
-                      {"new_authors", result.CreatedAuthors}}
-                     .dump(2)
-              << '\n';
-  } else {
-    std::cout << "Added " << result.Added << (result.Added == 1 ? " quotation" : " quotations") << ", skipped "
-              << result.Skipped << " already there";
-    if (!result.Refused.empty()) std::cout << ", refused " << result.Refused.size();
-    std::cout << ".\n";
-  }
-  return result.Refused.empty() ? 0 : 1;
+  return ReportImport(result, args.Json);
 }
 
 int ExportFortuneFile(const TArguments& args) {

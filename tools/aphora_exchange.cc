@@ -35,26 +35,11 @@ void Merge(TImportResult& into, const TImportResult& from) {
 
 }  // namespace
 
-int ImportCommand(const TExchangeCommand& command) {
-  const std::string defaultAuthor = command.Author.empty() ? "Unknown" : command.Author;
-  const auto latin1 = [](const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; };
-  TImportResult result;
-  if (command.Format == TExchangeFormat::Fortune) {
-    result = ImportFortuneInputs(command.Files, kInputLimit, command.Folder, defaultAuthor, latin1, {}, command.Made);
-  } else {
-    // Every file is read before anything is written, so that a file that cannot be read changes nothing.
-    std::vector<std::pair<std::string, std::string>> inputs;
-    for (const std::string& path : command.Files) inputs.emplace_back(path, ReadInput(path));
-    const std::string folder = command.Folder();
-    for (const auto& [path, bytes] : inputs) {
-      bool readAsLatin1 = false;
-      Merge(result, ImportFileBytes(command.ProgramFolder, folder, path, bytes, command.Format, command.Notes,
-                                    command.Author, &readAsLatin1, command.Made));
-      if (readAsLatin1) latin1(path);
-    }
-  }
+void SayReadAsLatin1(const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; }
+
+int ReportImport(const TImportResult& result, bool json) {
   for (const std::string& refused : result.Refused) std::cerr << "aphora: not imported: " << refused << '\n';
-  if (command.Json) {
+  if (json) {
     std::cout << nlohmann::ordered_json{{"added", result.Added},
                                         {"skipped", result.Skipped},
                                         {"refused", result.Refused.size()},
@@ -69,6 +54,26 @@ int ImportCommand(const TExchangeCommand& command) {
   return result.Refused.empty() ? 0 : 1;
 }
 
+int ImportCommand(const TExchangeCommand& command) {
+  const std::string defaultAuthor = command.Author.empty() ? "Unknown" : command.Author;
+  TImportResult result;
+  if (command.Format == TExchangeFormat::Fortune) {
+    result = ImportFortuneInputs(command.Files, kInputLimit, command.Folder, defaultAuthor, SayReadAsLatin1, {}, command.Made);
+  } else {
+    // Every file is read before anything is written, so that a file that cannot be read changes nothing.
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const std::string& path : command.Files) inputs.emplace_back(path, ReadInput(path));
+    const std::string folder = command.Folder();
+    for (const auto& [path, bytes] : inputs) {
+      bool readAsLatin1 = false;
+      Merge(result, ImportFileBytes(command.ProgramFolder, folder, path, bytes, command.Format, command.Notes,
+                                    command.Author, &readAsLatin1, command.Made));
+      if (readAsLatin1) SayReadAsLatin1(path);
+    }
+  }
+  return ReportImport(result, command.Json);
+}
+
 int ExportCommand(const TExchangeCommand& command) {
   const std::vector<TAuthorRef> authors = AuthorsBelow(command.ProgramFolder, command.Folder(), command.Author);
   const TExchangeFormat format = command.Format.value_or(TExchangeFormat::Fortune);
@@ -77,9 +82,7 @@ int ExportCommand(const TExchangeCommand& command) {
   std::string text;
   size_t count = 0;
   if (format == TExchangeFormat::Fortune) {
-    const std::vector<TFortuneEntry> entries = FortuneEntriesOf(authors);
-    count = entries.size();
-    text = WriteFortune(entries);
+    count = WriteFortuneOf(authors, [&text](std::string_view part) { text += part; });
   } else {
     const std::vector<TExchangeQuote> quotes = QuotationsOf(authors, command.CategoryPath);
     count = quotes.size();
