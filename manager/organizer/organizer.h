@@ -119,8 +119,6 @@ class TfAphoraScreenSaverManager : public QDialog {
   bool shownOnce_ = false;
   std::array<int, 3> paneSizes_{};
   std::vector<int64_t> selectedPicks_;  // the IDs of the lower grid's selected rows, as shown  // the left column's width, the tree's and the upper half's heights
-  int upperSortColumn_;
-  bool upperSortAscending_ = true;
 };
 
 }  // namespace aphora

@@ -60,7 +60,7 @@ void TfAphoraScreenSaverManager::ShowOutsideChanges() {
             ttss.SetDatabaseName(author);
             ttss.SetTableName(kQuoteTable);
             ttss.Open();
-            ttss.SetIndexName(IndexForSort(upperSortColumn_, upperSortAscending_));
+            ttss.SetIndexName(IndexForSort(vstQuotes->SortColumn(), vstQuotes->SortAscending()));
           } catch (const kivo::EDatabaseError&) {
             if (ttss.Active()) ttss.Close();
           }
