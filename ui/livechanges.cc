@@ -1,5 +1,5 @@
-// The change watch and the kept rows of a record grid.
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The change watch and the kept rows of a record grid.
 #include "ui/livechanges.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Following what other programs do to the files a window shows: a watch over files and folders
 // that reports a burst of changes once, and the selection, current row and scroll place of a
 // record grid kept across a reload of its rows.
-// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QFileSystemWatcher>

@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's live view of the library: what other programs (the terminal tool, a second
 // Aphora, a sync tool replacing files) do to the folders of the tree, the shown category's author
 // files and the open author file appears a moment later, with the selection, the current row and
 // the place in the grid kept. Nothing is read again while the user is in the middle of something.
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
 #include <algorithm>

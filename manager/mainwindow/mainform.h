@@ -291,9 +291,6 @@ class TMainForm : public QMainWindow {
   void ShowOutsideChanges(const QSet<QString>& changed);
   bool LiveChangesWait() const;
 
-  // The sort state of the quote grid.
-  int SortColumn() const { return sortColumn_; }
-
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -335,6 +332,8 @@ class TMainForm : public QMainWindow {
   // no one types a quotation that cannot be stored.
   bool RefuseReadOnlyAuthor();
   void SetSortState(int column, bool ascending);
+  // Sorts the open author's quotes by `column` in that order (ticks and arrow follow even with none open).
+  void SortQuotes(int column, bool ascending);
   void UpdateRowComboText();
 
   void ShowOutsideFolderChanges(const QSet<QString>& changed);
@@ -353,8 +352,6 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TAutostart> ownAutostart_;
   bool shownOnce_ = false;
   std::unique_ptr<QPrinter> printer_;  // made when first set up; printing uses it later
-  int sortColumn_ = 1;
-  bool sortAscending_ = true;
 };
 
 // Makes the offer over the main window when ShouldOfferToFillLibrary; once something came in, the

@@ -79,7 +79,7 @@ void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fil
     // A file the user may not write is still shown; the editing commands then say why they refuse.
     tt.SetReadOnly(::access(path.c_str(), W_OK) != 0);
     tt.Open();
-    tt.SetIndexName(IndexForSort(sortColumn_, sortAscending_));
+    tt.SetIndexName(IndexForSort(vstQuotes->SortColumn(), vstQuotes->SortAscending()));
   } catch (const std::exception&) {
     // A file that is no author file leaves the grid empty, without a word.
     if (tt.Active()) tt.Close();
@@ -91,7 +91,7 @@ void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fil
 
 void TMainForm::ReloadGrid(const std::vector<int32_t>& keepSelected) {
   vstQuotes->Model()->ResetRows();
-  vstQuotes->SetSortIndicator(sortColumn_, sortAscending_);
+  vstQuotes->SetSortIndicator(vstQuotes->SortColumn(), vstQuotes->SortAscending());
   if (keepSelected.empty() || !tt.Active()) return;
   std::vector<int32_t> records = keepSelected;
   std::sort(records.begin(), records.end());
@@ -173,8 +173,6 @@ void TMainForm::UpdateRowComboText() {
 }
 
 void TMainForm::SetSortState(int column, bool ascending) {
-  sortColumn_ = column;
-  sortAscending_ = ascending;
   Actions.SortByText->setChecked(column == qcText);
   Actions.SortByYear->setChecked(column == qcYear);
   Actions.SortByRating->setChecked(column == qcRating);
@@ -184,34 +182,26 @@ void TMainForm::SetSortState(int column, bool ascending) {
 }
 
 void TMainForm::vstQuotesHeaderClick(int column) {
+  const int sorted = vstQuotes->SortColumn();
+  const bool ascending = vstQuotes->SortAscending();
   if (!tt.Active() || column < qcText || column > qcRating) {
     // The header keeps showing the order the rows are in.
-    SetSortState(sortColumn_, sortAscending_);
+    SetSortState(sorted, ascending);
     return;
   }
-  const bool ascending = column == sortColumn_ ? !sortAscending_ : sortAscending_;
+  SortQuotes(column, column == sorted ? !ascending : ascending);
+}
+
+void TMainForm::SortQuotes(int column, bool ascending) {
   SetSortState(column, ascending);
+  if (!tt.Active()) return;
   tt.SetIndexName(IndexForSort(column, ascending));
   vstQuotes->viewport()->update();
 }
 
-void TMainForm::Sortbyascending1Click() {
-  if (!tt.Active()) {
-    SetSortState(sortColumn_, true);
-    return;
-  }
-  sortAscending_ = false;
-  vstQuotesHeaderClick(sortColumn_);
-}
+void TMainForm::Sortbyascending1Click() { SortQuotes(vstQuotes->SortColumn(), true); }
 
-void TMainForm::Sortbydescending1Click() {
-  if (!tt.Active()) {
-    SetSortState(sortColumn_, false);
-    return;
-  }
-  sortAscending_ = true;
-  vstQuotesHeaderClick(sortColumn_);
-}
+void TMainForm::Sortbydescending1Click() { SortQuotes(vstQuotes->SortColumn(), false); }
 
 // Show the Year column.
 void TMainForm::TBItem18Click() { vstQuotes->SetColumnShown(qcYear, Actions.ShowYear->isChecked()); }

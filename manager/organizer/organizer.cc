@@ -78,8 +78,7 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
     : QDialog(parent),
       ProgramFolder(std::move(programFolder)),
       helpFile_(std::move(helpFile)),
-      registry_(registry),
-      upperSortColumn_(qcYear) {
+      registry_(registry) {
   if (registry_ == nullptr) {
     ownRegistry_ = std::make_unique<TRegistry>();
     registry_ = ownRegistry_.get();
@@ -126,7 +125,7 @@ TfAphoraScreenSaverManager::TfAphoraScreenSaverManager(QWidget* parent, std::str
   vstQuotes->SetRowColors(lightRow, darkRow);
   vstQuotes->setSelectionMode(QAbstractItemView::SingleSelection);
   vstQuotes->SetColumnWidths(TOrganizerSettings().vstColWidth);
-  vstQuotes->SetSortIndicator(upperSortColumn_, upperSortAscending_);
+  vstQuotes->SetSortIndicator(qcYear, true);
   vstQuotes->Model()->SetTable(&ttss);
   upperLayout->addWidget(vstQuotes, 1);
   lQuotesCount = new QLabel(tr("no quotes"), upper);
@@ -374,7 +373,7 @@ void TfAphoraScreenSaverManager::vstAuthorsChange() {
       ttss.SetTableName(kQuoteTable);
       ttss.Open();
       ReconcileMarks();
-      ttss.SetIndexName(IndexForSort(upperSortColumn_, upperSortAscending_));
+      ttss.SetIndexName(IndexForSort(vstQuotes->SortColumn(), vstQuotes->SortAscending()));
     } catch (const kivo::EDatabaseError&) {
       // A file that is no author file shows no quotations, as in the main window.
       if (ttss.Active()) ttss.Close();
@@ -445,14 +444,14 @@ void TfAphoraScreenSaverManager::UpdateLowerCount() {
 }
 
 void TfAphoraScreenSaverManager::vstQuotesHeaderClick(int column) {
+  bool ascending = vstQuotes->SortAscending();
   if (!ttss.Active() || (column != qcText && column != qcYear && column != qcRating)) {
-    vstQuotes->SetSortIndicator(upperSortColumn_, upperSortAscending_);
+    vstQuotes->SetSortIndicator(vstQuotes->SortColumn(), ascending);
     return;
   }
-  if (column == upperSortColumn_) upperSortAscending_ = !upperSortAscending_;
-  upperSortColumn_ = column;
-  ttss.SetIndexName(IndexForSort(upperSortColumn_, upperSortAscending_));
-  vstQuotes->SetSortIndicator(upperSortColumn_, upperSortAscending_);
+  if (column == vstQuotes->SortColumn()) ascending = !ascending;
+  ttss.SetIndexName(IndexForSort(column, ascending));
+  vstQuotes->SetSortIndicator(column, ascending);
   vstQuotes->viewport()->update();
 }
 

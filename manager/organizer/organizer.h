@@ -117,10 +117,8 @@ class TfAphoraScreenSaverManager : public QDialog {
   TRegistry* registry_;
   std::unique_ptr<TRegistry> ownRegistry_;
   bool shownOnce_ = false;
-  std::array<int, 3> paneSizes_{};
-  std::vector<int64_t> selectedPicks_;  // the IDs of the lower grid's selected rows, as shown  // the left column's width, the tree's and the upper half's heights
-  int upperSortColumn_;
-  bool upperSortAscending_ = true;
+  std::array<int, 3> paneSizes_{};     // the left column's width, the tree's and the upper half's heights
+  std::vector<int64_t> selectedPicks_;  // the IDs of the lower grid's selected rows, as shown
 };
 
 }  // namespace aphora

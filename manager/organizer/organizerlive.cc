@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The organizer's live view: the screen saver store and the author file shown above it, changed by
 // another program, are shown again as they are now, with the selection and place of both grids
 // kept; nothing is read again while a message or the display settings are open over the window.
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 
 #include "library/authordb.h"
@@ -60,7 +60,7 @@ void TfAphoraScreenSaverManager::ShowOutsideChanges() {
             ttss.SetDatabaseName(author);
             ttss.SetTableName(kQuoteTable);
             ttss.Open();
-            ttss.SetIndexName(IndexForSort(upperSortColumn_, upperSortAscending_));
+            ttss.SetIndexName(IndexForSort(vstQuotes->SortColumn(), vstQuotes->SortAscending()));
           } catch (const kivo::EDatabaseError&) {
             if (ttss.Active()) ttss.Close();
           }

@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with another program at work on the same library: what the other program adds,
 // deletes or replaces shows in the tree, the author list and the grid on its own, with the
 // selection kept.
-// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QProcess>
