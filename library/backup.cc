@@ -119,12 +119,14 @@ class TArchiveOut {
 
   void Finish() {
     Write(std::string(2 * kBlock, '\0'));
-    if (fdatasync(fd_) != 0 || close(fd_) != 0) {
-      fd_ = -1;
-      unlink(temp_.c_str());
-      Fail(Reason());
-    }
+    // The descriptor is closed whatever the flush says, and the flush's failure is the one told.
+    std::string failure = fdatasync(fd_) != 0 ? Reason() : std::string();
+    if (close(fd_) != 0 && failure.empty()) failure = Reason();
     fd_ = -1;
+    if (!failure.empty()) {
+      unlink(temp_.c_str());
+      Fail(failure);
+    }
     if (rename(temp_.c_str(), path_.c_str()) != 0) {
       const std::string reason = Reason();
       unlink(temp_.c_str());
