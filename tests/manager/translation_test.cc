@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/database.h"
+#include "library/backup.h"
+#include "tests/engine/test_util.h"
 #include "tests/manager/windows_fixture.h"
 #include "tests/ui/translation_util.h"
 #include "ui/translations.h"
@@ -83,6 +86,26 @@ TEST_F(GermanTest, TheMenusAndAMessageShowGerman) {
   EXPECT_EQ(message.Button2->text(), "OK");
   // Qt's own texts follow too.
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Abbrechen");
+}
+
+// The engine and the library make their messages without Qt; under a translation they come in
+// German too, with the names and the system's reasons in them left as they are.
+TEST_F(GermanTest, TheEnginesAndTheLibrarysMessagesShowGerman) {
+  ASSERT_EQ(InstallTranslations(*qApp).toStdString(), "de");
+  const std::string garbage = folder / "Smith.kdb";
+  kivo::test::WriteBytes(garbage, std::vector<uint8_t>(5000, 'x'));
+  kivo::TKivoDB db;
+  EXPECT_EQ(kivo::test::ErrorOf([&] { db.SetDatabaseName(garbage); }), "Die Datenbankdatei „" + garbage + "“ ist keine gültige KivoDB");
+
+  const std::string archive = folder / "missing.tar";
+  std::string restore;
+  try {
+    RestoreBackup(Home(), archive, "");
+  } catch (const TLibraryError& error) {
+    restore = error.what();
+  }
+  EXPECT_TRUE(restore.starts_with("Die Sicherung „" + archive + "“ kann nicht gelesen werden: ")) << restore;
+  EXPECT_GT(restore.size(), ("Die Sicherung „" + archive + "“ kann nicht gelesen werden: .").size()) << "no reason given";
 }
 
 }  // namespace
