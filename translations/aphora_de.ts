@@ -388,6 +388,28 @@
     </message>
 </context>
 <context>
+    <name>TAphoraCommandLine</name>
+    <message>
+        <source>Aphora, a desktop quotation manager: a library of quotations filed by author in categories.</source>
+        <translation>Aphora, eine Zitatverwaltung für den Desktop: eine Bibliothek von Zitaten, nach Autoren in Kategorien abgelegt.</translation>
+    </message>
+</context>
+<context>
+    <name>TCommandLine</name>
+    <message>
+        <source>Shows this help and ends.</source>
+        <translation>Zeigt diese Hilfe und endet.</translation>
+    </message>
+    <message>
+        <source>Shows the program&apos;s version and ends.</source>
+        <translation>Zeigt die Version des Programms und endet.</translation>
+    </message>
+    <message>
+        <source>%1 Try &apos;%2 --help&apos;.</source>
+        <translation>%1 Versuchen Sie „%2 --help“.</translation>
+    </message>
+</context>
+<context>
     <name>TDialogLook</name>
     <message>
         <source>Help</source>
@@ -1392,6 +1414,87 @@
     </message>
 </context>
 <context>
+    <name>TSaverCommandLine</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>„%1“ ist keine gültige ganze Zahl</translation>
+    </message>
+    <message>
+        <source>The number of the window to change the password for is missing: AphoraSS %1 NUMBER.</source>
+        <translation>Die Nummer des Fensters, für das das Kennwort geändert werden soll, fehlt: AphoraSS %1 NUMMER.</translation>
+    </message>
+    <message>
+        <source>The number of the window to show the preview in is missing: AphoraSS %1 NUMBER.</source>
+        <translation>Die Nummer des Fensters, in dem die Vorschau gezeigt werden soll, fehlt: AphoraSS %1 NUMMER.</translation>
+    </message>
+    <message>
+        <source>Draws into the window XScreenSaver names in XSCREENSAVER_WINDOW, else into the root window.</source>
+        <translation>Zeichnet in das Fenster, das XScreenSaver in XSCREENSAVER_WINDOW nennt, sonst in das Hauptfenster des Bildschirms.</translation>
+    </message>
+    <message>
+        <source>Draws into the X11 window ID (decimal, or hexadecimal after 0x).</source>
+        <translation>Zeichnet in das X11-Fenster KENNUNG (dezimal, oder hexadezimal nach 0x).</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>KENNUNG</translation>
+    </message>
+    <message>
+        <source>Seconds between two quotations (default 10).</source>
+        <translation>Sekunden zwischen zwei Zitaten (Vorgabe 10).</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>SEKUNDEN</translation>
+    </message>
+    <message>
+        <source>Speed of movement, 0 (still) to 1000 (default 50).</source>
+        <translation>Geschwindigkeit der Bewegung, 0 (still) bis 1000 (Vorgabe 50).</translation>
+    </message>
+    <message>
+        <source>SPEED</source>
+        <translation>TEMPO</translation>
+    </message>
+    <message>
+        <source>Aphora&apos;s screen saver: the quotations picked in Aphora drift across the screen.
+Without arguments it opens its settings dialog.</source>
+        <translation>Der Bildschirmschoner von Aphora: Die in Aphora gewählten Zitate ziehen über den Bildschirm.
+Ohne Argumente öffnet er seinen Einstellungsdialog.</translation>
+    </message>
+    <message>
+        <source>Shows the quotations full-screen until a key, a mouse button or a mouse move.</source>
+        <translation>Zeigt die Zitate bildschirmfüllend bis zu einer Taste, einem Mausklick oder einer Mausbewegung.</translation>
+    </message>
+    <message>
+        <source>Opens the settings dialog.</source>
+        <translation>Öffnet den Einstellungsdialog.</translation>
+    </message>
+    <message>
+        <source>/p NUMBER</source>
+        <translation>/p NUMMER</translation>
+    </message>
+    <message>
+        <source>Draws the preview into the X11 window of that decimal number.</source>
+        <translation>Zeichnet die Vorschau in das X11-Fenster mit dieser Dezimalnummer.</translation>
+    </message>
+    <message>
+        <source>| /p NUMBER</source>
+        <translation>| /p NUMMER</translation>
+    </message>
+    <message>
+        <source>/a NUMBER</source>
+        <translation>/a NUMMER</translation>
+    </message>
+    <message>
+        <source>Changes the screen saver password, for the window of that number.</source>
+        <translation>Ändert das Kennwort des Bildschirmschoners, für das Fenster mit dieser Nummer.</translation>
+    </message>
+    <message>
+        <source>| /a NUMBER]</source>
+        <translation>| /a NUMMER]</translation>
+    </message>
+</context>
+<context>
     <name>TSaverQuoteModel</name>
     <message>
         <source>Date</source>
@@ -1874,6 +1977,66 @@
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… und %1 weitere</translation>
+    </message>
+    <message>
+        <source>%1 file</source>
+        <translation>%1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>, %1 not read</source>
+        <translation>, %1 nicht gelesen</translation>
+    </message>
+    <message>
+        <source>Refused, and why:</source>
+        <translation>Abgelehnt, und warum:</translation>
+    </message>
+    <message>
+        <source>Files not read, and why:</source>
+        <translation>Nicht gelesene Dateien, und warum:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is filed as &quot;%2&quot;</source>
+        <translation>„%1“ ist als „%2“ abgelegt</translation>
+    </message>
+    <message>
+        <source>Author names changed so that they can be file names (a &quot;/&quot; becomes &quot;∕&quot;, U+2215):</source>
+        <translation>Autorennamen, die geändert wurden, damit sie Dateinamen sein können (aus „/“ wird „∕“, U+2215):</translation>
+    </message>
+    <message>
+        <source>Not UTF-8, read as Latin-1:</source>
+        <translation>Nicht UTF-8, als Latin-1 gelesen:</translation>
+    </message>
+    <message>
+        <source>%1 quotation was already in the library and left out.</source>
+        <translation>%1 Zitat war schon in der Bibliothek und wurde ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1 quotations were already in the library and left out.</source>
+        <translation>%1 Zitate waren schon in der Bibliothek und wurden ausgelassen.</translation>
+    </message>
+    <message>
+        <source>The filling was cancelled after %1 of %2; what came in is kept. %3 quotation came into the library, %4 refused</source>
+        <translation>Das Füllen wurde nach %1 von %2 abgebrochen; was schon hereingekommen ist, bleibt. %3 Zitat kam in die Bibliothek, %4 abgelehnt</translation>
+    </message>
+    <message>
+        <source>The filling was cancelled after %1 of %2; what came in is kept. %3 quotations came into the library, %4 refused</source>
+        <translation>Das Füllen wurde nach %1 von %2 abgebrochen; was schon hereingekommen ist, bleibt. %3 Zitate kamen in die Bibliothek, %4 abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1 quotation came into the library from %2, %3 refused</source>
+        <translation>%1 Zitat kam aus %2 in die Bibliothek, %3 abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1 quotations came into the library from %2, %3 refused</source>
+        <translation>%1 Zitate kamen aus %2 in die Bibliothek, %3 abgelehnt</translation>
     </message>
 </context>
 <context>

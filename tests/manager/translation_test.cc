@@ -23,6 +23,7 @@
 
 #include "engine/database.h"
 #include "library/backup.h"
+#include "manager/dialogs/firststart.h"
 #include "tests/engine/test_util.h"
 #include "tests/manager/windows_fixture.h"
 #include "tests/ui/translation_util.h"
@@ -106,6 +107,26 @@ TEST_F(GermanTest, TheEnginesAndTheLibrarysMessagesShowGerman) {
   }
   EXPECT_TRUE(restore.starts_with("Die Sicherung „" + archive + "“ kann nicht gelesen werden: ")) << restore;
   EXPECT_GT(restore.size(), ("Die Sicherung „" + archive + "“ kann nicht gelesen werden: .").size()) << "no reason given";
+}
+
+// The fill offer's summary, counts and lists alike.
+TEST_F(GermanTest, TheFillSummaryShowsGerman) {
+  ASSERT_EQ(InstallTranslations(*qApp).toStdString(), "de");
+  TFillOutcome outcome;
+  outcome.Files = 3;
+  outcome.FilesDone = 1;
+  outcome.Cancelled = true;
+  outcome.Import.Added = 1;
+  outcome.Import.Skipped = 2;
+  outcome.Import.RenamedAuthors = {{"AC/DC", "AC\u2215DC"}};
+  EXPECT_EQ(FillHeadline(outcome),
+            "Das Füllen wurde nach 1 von 3 Dateien abgebrochen; was schon hereingekommen ist, bleibt. "
+            "1 Zitat kam in die Bibliothek, 0 abgelehnt.");
+  EXPECT_EQ(FillDetails(outcome),
+            "Autorennamen, die geändert wurden, damit sie Dateinamen sein können (aus „/“ wird „\u2215“, U+2215):\n"
+            "    „AC/DC“ ist als „AC\u2215DC“ abgelegt\n"
+            "\n"
+            "2 Zitate waren schon in der Bibliothek und wurden ausgelassen.\n");
 }
 
 }  // namespace
