@@ -1324,6 +1324,13 @@
     </message>
 </context>
 <context>
+    <name>TPreview</name>
+    <message>
+        <source>There is no window %1 to show the preview in.</source>
+        <translation>Es gibt kein Fenster %1, in dem die Vorschau gezeigt werden könnte.</translation>
+    </message>
+</context>
+<context>
     <name>TQuoteForm</name>
     <message>
         <source>Kivo - Aphora / Quote Details</source>
