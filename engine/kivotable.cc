@@ -347,7 +347,7 @@ void TKivoTable::InternalOpen() {
   // table since the list was read, and so changed the numbers of the tables behind it.
   const bool reuse = catalogueMedium_ && (catalogueLocked_ || catalogueMedium_->StillNamed());
   table_ = std::make_unique<TKDOpenTable>(reuse ? catalogueMedium_->Another() : OpenMedium(databaseName_, mediumType_),
-                                          tableName_);
+                                          tableName_, forScan_ ? tuScan : tuCursor);
   table_->OnReloaded = [this] { FollowReload(); };
   const bool accepted = table_->CheckPassword(password);
   CryptoPP::SecureWipeBuffer(password.data(), password.size());
@@ -395,6 +395,11 @@ void TKivoTable::EndRead() {
   if (readScopes_ == 0) return;
   if (--readScopes_ == 0) catalogueLocked_ = false;
   if (TMedium* medium = ReadLockMedium()) medium->UnlockShared();
+}
+
+void TKivoTable::ScanRows(const std::function<bool(TScanRow&)>& visit) {
+  if (!table_) DatabaseError(msg::DataSetClosed);
+  table_->ScanRows(visit);
 }
 
 void TKivoTable::InternalClose() {

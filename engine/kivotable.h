@@ -115,6 +115,14 @@ class TKivoTable : public TKivoDataSet {
   void SetIndexName(const std::string& name);
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool value) { readOnly_ = value; }
+  // Set before Open when the rows are to be read once from first to last (ScanRows): the order
+  // of an AutoInc primary index is then taken from the record tab where it is the same, instead
+  // of reading the index. The rows and their order are the same either way.
+  void SetForScan(bool value) { forScan_ = value; }
+  // Every row in the order shown, from the first, until visit returns false; the records are read
+  // many at a time and their values are views of the bytes read (TScanRow). The cursor stays where
+  // it is. For a read of the whole table inside a read scope; raises the engine's errors.
+  void ScanRows(const std::function<bool(TScanRow&)>& visit);
   const TKDTableDefs& TableDefs() const { return tables_; }
   // The indexes of the open table, in the order of its descriptor.
   const std::vector<TKDIndexDef>& IndexDefs() const;
@@ -170,6 +178,7 @@ class TKivoTable : public TKivoDataSet {
   std::string tableName_;
   std::string indexName_;
   bool readOnly_ = false;
+  bool forScan_ = false;
   int tableNumber_ = -1;
   int readScopes_ = 0;
   TKDTableDefs tables_;

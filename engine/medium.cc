@@ -1277,6 +1277,10 @@ void TMedium::Read(int64_t offset, void* target, int64_t count) {
   if (count > 0) store_->Read(name_, offset, static_cast<uint8_t*>(target), count);
 }
 
+void TMedium::ReadOnce(int64_t offset, void* target, int64_t count) {
+  if (count > 0) store_->Read(name_, offset, static_cast<uint8_t*>(target), count, false);
+}
+
 void TMedium::Write(int64_t offset, const void* source, int64_t count) {
   if (count <= 0) return;
   if (offset < 0 || offset + count > layout::MaxFileSize) DatabaseError(msg::DatabaseFull, {name_});

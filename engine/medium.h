@@ -72,6 +72,9 @@ class TMedium {
   // call on any medium of this file, so for a comparison or a decode made at once.
   const uint8_t* Peek(int64_t offset, int64_t count);
   void Read(int64_t offset, void* target, int64_t count);
+  // The same straight into target for bytes read once (a scan's run of records): they are not
+  // copied through the pages that serve later reads.
+  void ReadOnce(int64_t offset, void* target, int64_t count);
   // Writes count bytes; raises when the file would pass the format's 2 GB limit. Only under Lock.
   void Write(int64_t offset, const void* source, int64_t count);
   int64_t Append(const void* source, int64_t count);

@@ -107,8 +107,8 @@ TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber)
   Load();
 }
 
-TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, const std::string& tableName)
-    : medium_(std::move(medium)), tableNumber_(-1), tableName_(tableName) {
+TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, const std::string& tableName, TTableUse use)
+    : medium_(std::move(medium)), tableNumber_(-1), use_(use), tableName_(tableName) {
   Load();
 }
 
@@ -387,9 +387,25 @@ void TKDOpenTable::ReloadTable() {
   indexLoaded_.assign(indexDefs_.size(), false);
   MakePrefixTables();
   const int shown = OrderIndex(activeIndexName_);
-  if (shown >= 0) LoadIndexTab(shown, items);
+  recordOrderIndex_ = use_ == tuScan && shown >= 0 && ListFollowsRecordNumbers(shown) ? shown : -1;
+  if (shown >= 0 && shown != recordOrderIndex_) LoadIndexTab(shown, items);
   ApplyOrderRule(activeIndexName_);
   if (OnReloaded) OnReloaded();
+}
+
+bool TKDOpenTable::ListFollowsRecordNumbers(int index) {
+  const TIndexDescriptor& x = descriptor_.Indexes[size_t(index)];
+  const int64_t count = descriptor_.RecordTabCount;
+  if (count > 0 && x.HeadItem != 0) return false;
+  const std::string what = EngineText(msg::IndexNamed, {x.IndexName});
+  bool follows = true;
+  // The same reads and the same checks of the chain as LoadIndexTab, without keeping the items.
+  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), indexTabBlocks_[size_t(index)],
+                 [&follows, count](int64_t first, const uint8_t* p, int64_t n) {
+                   for (int64_t k = first; k < first + n; ++k, p += IndexTabItemSize)
+                     follows = follows && GetInt32(p) == k && GetInt32(p + IndexTabNextItem) == (k + 1 < count ? k + 1 : -1);
+                 });
+  return follows;
 }
 
 bool TKDOpenTable::LoadIndexOrder(int index) {
@@ -433,10 +449,16 @@ int TKDOpenTable::OrderIndex(std::string_view indexName) const {
 void TKDOpenTable::ApplyOrderRule(std::string_view indexName) {
   activeIndexName_ = std::string(indexName);
   activeIndex_ = OrderIndex(indexName);
+  const bool recordOrder = activeIndex_ >= 0 && activeIndex_ == recordOrderIndex_;
+  if (recordOrder) {
+    // The order was taken from the record tab as it was read: a file changed since is read again.
+    TReadLock reading(*medium_);
+    if (FileChanged()) return ReloadTable();
+  }
   // A table read again has applied this very rule.
-  if (activeIndex_ >= 0 && LoadIndexOrder(activeIndex_)) return;
+  if (activeIndex_ >= 0 && !recordOrder && LoadIndexOrder(activeIndex_)) return;
   rowOrder_.clear();
-  if (activeIndex_ < 0) {
+  if (activeIndex_ < 0 || recordOrder) {
     liveRecords_.for_each([this](const TRowEntry& e) { rowOrder_.push_back(e); });
     return;
   }
@@ -566,6 +588,89 @@ void TKDOpenTable::FetchRecord(int64_t row, TRecordBuffer& buffer) {
       DecodeFixed(int(i), fixed + f.DiskOffset, buffer.Data.data() + f.BufferOffset);
   }
   buffer.Bookmark = entry.RecordNumber;
+}
+
+namespace {
+// A run of records read in one read of the file holds at most this many bytes, and two records
+// whose fixed parts lie further apart than kScanGap are read apart (what lies between them is
+// read with the first only as far as kScanTail reaches: its blobs, in a file only added to).
+constexpr int64_t kScanRun = int64_t(256) << 10;
+constexpr int64_t kScanGap = int64_t(16) << 10;
+constexpr int64_t kScanTail = int64_t(4) << 10;
+}  // namespace
+
+void TKDOpenTable::ScanRows(const std::function<bool(TScanRow&)>& visit) {
+  TReadLock reading(*medium_);
+  scanRows_.clear();
+  scanRows_.reserve(rowOrder_.size());
+  rowOrder_.for_each([this](const TRowEntry& e) { scanRows_.push_back(e); });
+  const int64_t fileSize = medium_->Size(), width = diskRecordSize_;
+  TScanRow row(*this);
+  for (size_t first = 0; first < scanRows_.size();) {
+    // The records that follow each other closely, while the file holds their fixed parts; a
+    // record the file does not hold ends the run before it, and its own read then says so.
+    const int64_t start = scanRows_[first].DataOffset;
+    int64_t end = start + width;
+    size_t last = first;
+    while (last + 1 < scanRows_.size()) {
+      const int64_t next = scanRows_[last + 1].DataOffset;
+      if (next < end || next - end > kScanGap || next + width - start > kScanRun || next + width > fileSize) break;
+      end = next + width;
+      ++last;
+    }
+    const int64_t size = std::max(end, std::min(fileSize, end + kScanTail)) - start;
+    if (size_t(size) > scanCapacity_) {
+      scanCapacity_ = std::max(size_t(size), scanCapacity_ * 2);
+      scanBytes_ = std::make_unique_for_overwrite<uint8_t[]>(scanCapacity_);
+    }
+    medium_->ReadOnce(start, scanBytes_.get(), size);
+    row.run_ = scanBytes_.get();
+    row.runOffset_ = start;
+    row.runSize_ = size;
+    for (size_t i = first; i <= last; ++i) {
+      row.recordNumber_ = scanRows_[i].RecordNumber;
+      row.fixed_ = scanBytes_.get() + (scanRows_[i].DataOffset - start);
+      if (!visit(row)) return;
+    }
+    first = last + 1;
+  }
+}
+
+int64_t TScanRow::Integer(int field) {
+  const TFieldLayout& f = table_.fields_.at(size_t(field));
+  uint8_t plain[8] = {};
+  if (f.IsBlob() || f.Width > int(sizeof plain)) DatabaseError(msg::GeneralError);
+  table_.DecodeFixed(field, fixed_ + f.DiskOffset, plain);
+  switch (f.Type) {
+    case ftSmallint: return LoadValue<int16_t>(plain);
+    case ftWord: return LoadValue<uint16_t>(plain);
+    case ftInteger:
+    case ftAutoInc: return LoadValue<int32_t>(plain);
+    case ftLargeint: return LoadValue<int64_t>(plain);
+    case ftBoolean: return LoadValue<uint16_t>(plain) != 0;
+    default: DatabaseError(msg::GeneralError);
+  }
+}
+
+std::string_view TScanRow::Blob(int field) {
+  const TFieldLayout& f = table_.fields_.at(size_t(field));
+  if (!f.IsBlob()) DatabaseError(msg::GeneralError);
+  TBlobDescriptor d;
+  d.Decode(fixed_ + f.DiskOffset);
+  TMedium& medium = *table_.medium_;
+  if (d.Size < 0 || d.DataOffset < PrologueSize) medium.Damaged(msg::InvalidBlobDescriptor);
+  std::string_view stored;
+  if (d.DataOffset >= runOffset_ && int64_t(d.DataOffset) + d.Size <= runOffset_ + runSize_) {
+    stored = std::string_view(reinterpret_cast<const char*>(run_ + (d.DataOffset - runOffset_)), size_t(d.Size));
+  } else {
+    blob_.resize(size_t(d.Size));
+    medium.Read(d.DataOffset, blob_.data(), d.Size);
+    stored = blob_;
+  }
+  const TDatabaseOptions& options = table_.options_;
+  if (f.DPMode != 0 || (!options.Compressed && !options.Encrypted)) return stored;
+  decoded_ = table_.DecodeBlob(field, stored);
+  return decoded_;
 }
 
 void TKDOpenTable::LoadBlob(int64_t loaderPosition, int field, TMemoryStream& target) {

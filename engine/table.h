@@ -147,12 +147,43 @@ struct TSearchResult {
   TSearchOutcome Outcome;
 };
 
+// A record as a scan of the rows meets it (TKDOpenTable::ScanRows): its values read from the
+// stored bytes, which a scan reads many records at a time. Valid only during the visit.
+class TScanRow {
+ public:
+  int32_t RecordNumber() const { return recordNumber_; }
+  // A fixed field of an integer type (Smallint, Word, Integer, AutoInc, Largeint) or a Boolean,
+  // decoded; field is its position in the table's field order, from 0.
+  int64_t Integer(int field);
+  // A blob field's whole value, decoded where it is stored coded.
+  std::string_view Blob(int field);
+
+ private:
+  friend class TKDOpenTable;
+  explicit TScanRow(TKDOpenTable& table) : table_(table) {}
+  TKDOpenTable& table_;
+  int32_t recordNumber_ = -1;
+  const uint8_t* fixed_ = nullptr;  // the record's fixed part as stored
+  // The bytes read from the file around it, and where they begin in the file.
+  const uint8_t* run_ = nullptr;
+  int64_t runOffset_ = 0;
+  int64_t runSize_ = 0;
+  std::string blob_;     // a blob value that lay outside the bytes read
+  std::string decoded_;  // a coded blob value, decoded
+};
+
+// What an open table is for: a cursor's use, or a read of all its rows once. For the latter the
+// order of the index the rows follow is taken from the record tab whenever the index's list runs
+// through the records by record number, as the list of an AutoInc primary index does in a file
+// that was only ever added to; the index is read (as for a cursor) only when it does not.
+enum TTableUse { tuCursor, tuScan };
+
 class TKDOpenTable {
  public:
   // Takes the open medium and loads table number tableNumber from it.
   TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber);
   // The same for the table of that name, looked up under the read lock.
-  TKDOpenTable(std::unique_ptr<TMedium> medium, const std::string& tableName);
+  TKDOpenTable(std::unique_ptr<TMedium> medium, const std::string& tableName, TTableUse use = tuCursor);
   ~TKDOpenTable();
   TKDOpenTable(const TKDOpenTable&) = delete;
   TKDOpenTable& operator=(const TKDOpenTable&) = delete;
@@ -220,6 +251,10 @@ class TKDOpenTable {
 
   // Storage operations on rows of RowOrder.
   void FetchRecord(int64_t row, TRecordBuffer& buffer);
+  // Every row of RowOrder from the first, under one read lock, until visit returns false. Records
+  // that lie one behind the other in the file are read in one read of the file each few hundred
+  // kilobytes, and their values are views of those bytes: for a pass that reads a table once.
+  void ScanRows(const std::function<bool(TScanRow&)>& visit);
   void StoreNewRecord(TRecordBuffer& buffer);
   void StoreChangedRecord(TRecordBuffer& buffer, int64_t row);
   void MarkRecordDeleted(int64_t row);
@@ -299,6 +334,9 @@ class TKDOpenTable {
   void BuildLayout();
   void LoadRecordTab(std::vector<TRecordTabItem>& items);
   void LoadIndexTab(int index, const std::vector<TRecordTabItem>& items);
+  // Whether an index's list runs through item 0, 1, 2, ... to the last, each item standing for
+  // the record of its own number: its order is then the live records by record number.
+  bool ListFollowsRecordNumbers(int index);
   // The index the rows follow under the order rule for that name: -1 for record-number order.
   int OrderIndex(std::string_view indexName) const;
   // Before a change of the record at row: the table read again if another program committed since
@@ -343,8 +381,15 @@ class TKDOpenTable {
   const uint8_t* FieldBytes(int32_t recordNumber, int field);
   const uint8_t* FieldBytesAt(int64_t dataOffset, int field);
 
+  friend class TScanRow;
   std::unique_ptr<TMedium> medium_;
   int tableNumber_;
+  TTableUse use_ = tuCursor;
+  // The index whose order was taken from the record tab at the last load (tuScan only), or -1.
+  int recordOrderIndex_ = -1;
+  std::vector<TRowEntry> scanRows_;              // RowOrder, flat, for one scan
+  std::unique_ptr<uint8_t[]> scanBytes_;         // the bytes of a scan's run of records
+  size_t scanCapacity_ = 0;
   std::string tableName_;  // found by name at every reload once it is known
   TDatabaseOptions options_;
   TTableDirectory directory_;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "engine/fnv.h"
+#include "engine/kivotable.h"
 #include "library/layout.h"
 #include "platform/inputstream.h"
 
@@ -406,28 +407,143 @@ std::string ReadableSource(const std::optional<std::string>& source) {
   return rest;
 }
 
+namespace {
+
+// The attribution line(s) of a quotation of `authorName` with a source that is not empty.
+std::string AttributionOf(const std::string& source, const std::string& authorName) {
+  const TAttribution written = ParseAttribution(std::string_view(source).substr(0, source.find('\n')));
+  if (written.Author.empty()) {
+    std::string oneLine = source;
+    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+    return "\t-- " + authorName + ", " + oneLine;
+  }
+  if (SameAuthorName(FileableAuthorName(written.Author), authorName)) return source;
+  return source.substr(0, written.NameStart) + authorName + source.substr(written.NameStart + written.NameLength);
+}
+
+}  // namespace
+
 TFortuneEntry FortuneEntryOf(const TQuote& quote, const std::string& authorName) {
   TFortuneEntry entry;
   entry.Text = QuoteTextKey(quote.Text);
   entry.Year = quote.Year;
   if (quote.Source && quote.Source->empty()) return entry;
   entry.Author = authorName;
-  if (!quote.Source) return entry;
-  const std::string& source = *quote.Source;
-  const TAttribution written = ParseAttribution(std::string_view(source).substr(0, source.find('\n')));
-  if (written.Author.empty()) {
-    std::string oneLine = source;
-    std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
-    entry.Attribution = "\t-- " + authorName + ", " + oneLine;
-  } else if (SameAuthorName(FileableAuthorName(written.Author), authorName)) {
-    entry.Attribution = source;
-  } else {
-    entry.Attribution = source.substr(0, written.NameStart) + authorName + source.substr(written.NameStart + written.NameLength);
-  }
+  if (quote.Source) entry.Attribution = AttributionOf(*quote.Source, authorName);
   return entry;
 }
 
 namespace {
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// What an export writes of each quotation, WriteFortune's bytes for FortuneEntryOf's entries, put
+// together from views of the records as they are read instead of quotations and entries built
+// first: an export passes every quotation of the library through here.
+class TFortuneWriter {
+ public:
+  // One author's entries appended to out; how many.
+  size_t AppendAuthor(const TAuthorRef& author, std::string& out) {
+    kivo::TKivoTable table;
+    const kivo::TKivoReadScope reading(table, author.Path);
+    table.SetReadOnly(true);
+    table.SetForScan(true);
+    table.SetTableName(kQuoteTable);
+    table.Open();
+    // The sources are read from the same state of the file, under the lock still held.
+    const bool hasSources = table.TableDefs().Find(kSourceTable) >= 0;
+    sources_.clear();
+    if (hasSources) ReadSources(author.Path);
+    const int text = table.FieldByName(kFieldQText).FieldNo() - 1;
+    const int year = table.FieldByName(kFieldYear).FieldNo() - 1;
+    const int id = table.FieldByName(kFieldID).FieldNo() - 1;
+    size_t count = 0;
+    table.ScanRows([&](kivo::TScanRow& row) {
+      const std::string_view body = TrimmedPlainText(row.Blob(text));
+      if (body.empty()) return true;
+      ++count;
+      AppendText(body, out);
+      const auto source = hasSources ? sources_.find(int32_t(row.Integer(id))) : sources_.end();
+      if (source == sources_.end()) {
+        out += "\t-- ";
+        out += author.Name;
+        if (const int32_t y = int32_t(row.Integer(year)); y != 0) {
+          out += ", ";
+          out += PlainYearText(y);
+        }
+        out += '\n';
+      } else if (!source->second.empty()) {
+        out += Attribution(source->second, author.Name);
+        out += '\n';
+      }
+      out += "%\n";
+      return true;
+    });
+    table.Close();
+    return count;
+  }
+
+ private:
+  void ReadSources(const std::string& path) {
+    kivo::TKivoTable table;
+    const kivo::TKivoReadScope reading(table, path);
+    table.SetReadOnly(true);
+    table.SetForScan(true);
+    table.SetTableName(kSourceTable);
+    table.Open();
+    const int quoteID = table.FieldByName(kFieldQuoteID).FieldNo() - 1;
+    const int source = table.FieldByName(kFieldSource).FieldNo() - 1;
+    // A later record of the same quotation stands, as when they are read one after another.
+    table.ScanRows([&](kivo::TScanRow& row) {
+      sources_[int32_t(row.Integer(quoteID))] = row.Blob(source);
+      return true;
+    });
+    table.Close();
+  }
+
+  // QuoteTextKey's text, in storage kept from one quotation to the next.
+  std::string_view TrimmedPlainText(std::string_view stored) {
+    plain_.clear();
+    for (size_t at = 0;;) {
+      const size_t cr = stored.find('\r', at);
+      plain_.append(stored.substr(at, cr == std::string_view::npos ? std::string_view::npos : cr - at));
+      if (cr == std::string_view::npos) break;
+      plain_ += '\n';
+      at = cr + 1 < stored.size() && stored[cr + 1] == '\n' ? cr + 2 : cr + 1;
+    }
+    std::string_view text = plain_;
+    while (!text.empty() && IsBlankByte(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlankByte(text.back())) text.remove_suffix(1);
+    return text;
+  }
+
+  // The text's lines, a line that is only "%" (an entry's end) written as " %".
+  static void AppendText(std::string_view rest, std::string& out) {
+    while (true) {
+      const size_t end = rest.find('\n');
+      const std::string_view line = rest.substr(0, end);
+      out += line == "%" ? std::string_view(" %") : line;
+      out += '\n';
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+  }
+
+  // The quotations of an author mostly share one source (the attribution of an import): the last
+  // one made is kept.
+  const std::string& Attribution(const std::string& source, const std::string& authorName) {
+    if (source != lastSource_ || authorName != lastAuthor_) {
+      lastAttribution_ = AttributionOf(source, authorName);
+      lastSource_ = source;
+      lastAuthor_ = authorName;
+    }
+    return lastAttribution_;
+  }
+
+  std::map<int32_t, std::string> sources_;
+  std::string plain_;
+  std::string lastSource_, lastAuthor_, lastAttribution_;
+};
 
 void AddEntriesOf(const TAuthorRef& author, std::vector<TFortuneEntry>& entries) {
   for (const TQuote& quote : ReadQuotes(author.Path)) {
@@ -446,12 +562,12 @@ std::vector<TFortuneEntry> FortuneEntriesOf(const std::vector<TAuthorRef>& autho
 
 size_t WriteFortuneOf(const std::vector<TAuthorRef>& authors, const std::function<void(std::string_view)>& write) {
   size_t count = 0;
-  std::vector<TFortuneEntry> entries;
+  TFortuneWriter writer;
+  std::string text;
   for (const TAuthorRef& author : authors) {
-    entries.clear();
-    AddEntriesOf(author, entries);
-    count += entries.size();
-    if (!entries.empty()) write(WriteFortune(entries));
+    text.clear();
+    count += writer.AppendAuthor(author, text);
+    if (!text.empty()) write(text);
   }
   return count;
 }

@@ -176,22 +176,23 @@ class TWalk {
       kivo::TKivoReadScope reading(table, path);
       table.SetTableName(kQuoteTable);
       table.SetReadOnly(true);
+      table.SetForScan(true);
       table.Open();
-      kivo::TField& text = table.FieldByName(kFieldQText);
-      kivo::TField& year = table.FieldByName(kFieldYear);
-      kivo::TField& rating = table.FieldByName(kFieldRating);
-      const int64_t count = table.RecordCount();
-      table.First();
-      for (int64_t i = 0; i < count && !table.Eof() && !Stopped(); ++i, table.Next()) {
-        // A view of the record's text: only a hit's is copied.
-        const std::string_view quote = table.BlobView(text);
-        if (!matcher_.Matches(quote)) continue;
+      const int text = table.FieldByName(kFieldQText).FieldNo() - 1;
+      const int year = table.FieldByName(kFieldYear).FieldNo() - 1;
+      const int rating = table.FieldByName(kFieldRating).FieldNo() - 1;
+      // The records many at a time, the texts as views of the bytes read: only a hit's is copied.
+      table.ScanRows([&](kivo::TScanRow& row) {
+        if (Stopped()) return false;
+        const std::string_view quote = row.Blob(text);
+        if (!matcher_.Matches(quote)) return true;
         TSearchHit hit = Hit(shQuote, folder, name);
         hit.Text = std::string(quote);
-        hit.Year = int(year.AsInteger());
-        hit.Rating = int(rating.AsInteger());
+        hit.Year = int(row.Integer(year));
+        hit.Rating = int(row.Integer(rating));
         Report(std::move(hit));
-      }
+        return true;
+      });
     } catch (const std::exception& error) {
       // One damaged file must not make the rest of the library unsearchable.
       ++summary_.Unreadable;
