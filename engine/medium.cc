@@ -555,7 +555,15 @@ class TStore {
   static constexpr size_t kMaxPages = 256;
 
   bool CachedRead(int64_t offset, uint8_t* target, int64_t count, bool keep = true) {
-    if (!keep || (depth_ == 0 && readDepth_ == 0) || count > 4 * kPage) return RawRead(offset, target, count);
+    if (!keep || (depth_ == 0 && readDepth_ == 0) || count > 4 * kPage) {
+      // Bytes read once that lie in a page read already under this lock (a short tab often lies
+      // in the page the table's descriptor came with) are copied from it, not read again.
+      if (const uint8_t* held = HeldInPage(offset, count)) {
+        std::memcpy(target, held, size_t(count));
+        return true;
+      }
+      return RawRead(offset, target, count);
+    }
     while (count > 0) {
       const int64_t page = offset / kPage, in = offset - page * kPage;
       const std::vector<uint8_t>* bytes = CachedPage(page);
@@ -568,6 +576,20 @@ class TStore {
     }
     return true;
   }
+
+  // The bytes where they lie whole in one page of the file already read under this lock (and not
+  // changed by the change in progress); else null. Nothing is read.
+ public:
+  const uint8_t* HeldInPage(int64_t offset, int64_t count) const {
+    if ((depth_ == 0 && readDepth_ == 0) || offset < 0 || count <= 0 || offset + count > FileEnd() || pages_.empty())
+      return nullptr;
+    const int64_t page = offset / kPage, in = offset - page * kPage;
+    if (in + count > kPage || DirtyPage(page)) return nullptr;
+    const auto it = pages_.find(page);
+    return it != pages_.end() && in + count <= int64_t(it->second.size()) ? it->second.data() + in : nullptr;
+  }
+
+ private:
 
   // The page as the file holds it, read on first use; null when the file is shorter than it said.
   const std::vector<uint8_t>* CachedPage(int64_t page) {
@@ -1276,6 +1298,8 @@ const uint8_t* TMedium::Peek(int64_t offset, int64_t count) {
 void TMedium::Read(int64_t offset, void* target, int64_t count) {
   if (count > 0) store_->Read(name_, offset, static_cast<uint8_t*>(target), count);
 }
+
+const uint8_t* TMedium::PeekHeld(int64_t offset, int64_t count) { return store_->HeldInPage(offset, count); }
 
 void TMedium::ReadOnce(int64_t offset, void* target, int64_t count) {
   if (count > 0) store_->Read(name_, offset, static_cast<uint8_t*>(target), count, false);

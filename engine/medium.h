@@ -71,6 +71,9 @@ class TMedium {
   // The same bytes without a copy where they already lie in memory: valid only until the next
   // call on any medium of this file, so for a comparison or a decode made at once.
   const uint8_t* Peek(int64_t offset, int64_t count);
+  // The same where the bytes lie whole in a page already read under the lock held, else null:
+  // nothing is read. Valid as Peek's.
+  const uint8_t* PeekHeld(int64_t offset, int64_t count);
   void Read(int64_t offset, void* target, int64_t count);
   // The same straight into target for bytes read once (a scan's run of records): they are not
   // copied through the pages that serve later reads.

@@ -618,18 +618,24 @@ void TKDOpenTable::ScanRows(const std::function<bool(TScanRow&)>& visit) {
       end = next + width;
       ++last;
     }
-    const int64_t size = std::max(end, std::min(fileSize, end + kScanTail)) - start;
+    // Records that lie in a page read already (the first of a file, behind its tabs) are taken
+    // from there, their blobs too as far as the page holds them; the others are read.
+    const uint8_t* held = medium_->PeekHeld(start, end - start);
+    const int64_t size = held ? end - start : std::max(end, std::min(fileSize, end + kScanTail)) - start;
     if (size_t(size) > scanCapacity_) {
       scanCapacity_ = std::max(size_t(size), scanCapacity_ * 2);
       scanBytes_ = std::make_unique_for_overwrite<uint8_t[]>(scanCapacity_);
     }
-    medium_->ReadOnce(start, scanBytes_.get(), size);
-    row.run_ = scanBytes_.get();
+    // A copy even of held bytes: a blob read during the visit may give their page up.
+    if (held) std::memcpy(scanBytes_.get(), held, size_t(size));
+    else medium_->ReadOnce(start, scanBytes_.get(), size);
+    const uint8_t* run = scanBytes_.get();
+    row.run_ = run;
     row.runOffset_ = start;
     row.runSize_ = size;
     for (size_t i = first; i <= last; ++i) {
       row.recordNumber_ = scanRows_[i].RecordNumber;
-      row.fixed_ = scanBytes_.get() + (scanRows_[i].DataOffset - start);
+      row.fixed_ = run + (scanRows_[i].DataOffset - start);
       if (!visit(row)) return;
     }
     first = last + 1;
@@ -662,6 +668,9 @@ std::string_view TScanRow::Blob(int field) {
   std::string_view stored;
   if (d.DataOffset >= runOffset_ && int64_t(d.DataOffset) + d.Size <= runOffset_ + runSize_) {
     stored = std::string_view(reinterpret_cast<const char*>(run_ + (d.DataOffset - runOffset_)), size_t(d.Size));
+  } else if (const uint8_t* held = medium.PeekHeld(d.DataOffset, d.Size)) {
+    blob_.assign(reinterpret_cast<const char*>(held), size_t(d.Size));
+    stored = blob_;
   } else {
     blob_.resize(size_t(d.Size));
     medium.Read(d.DataOffset, blob_.data(), d.Size);
