@@ -402,6 +402,22 @@ void TKivoTable::ScanRows(const std::function<bool(TScanRow&)>& visit) {
   table_->ScanRows(visit);
 }
 
+void TKivoTable::ScanTable(const std::string& tableName, const std::vector<std::string>& fieldNames,
+                           std::vector<int>& fields, const std::function<bool(TScanRow&)>& visit) {
+  if (!table_) DatabaseError(msg::DataSetClosed);
+  TReadLock reading(table_->Medium());
+  TKDOpenTable other(table_->Medium().Another(), tableName, tuScan);
+  // The cursor's own table was opened with its password; another table of an encrypted file is
+  // not read without one.
+  if (!other.HasAccess()) DatabaseError(msg::AccessDenied);
+  fields.clear();
+  for (const std::string& name : fieldNames) {
+    fields.push_back(other.FieldIndex(name));
+    if (fields.back() < 0) DatabaseError(msg::FieldNotFound, {name});
+  }
+  other.ScanRows(visit);
+}
+
 void TKivoTable::InternalClose() {
   DropCatalogueMedium();
   table_.reset();

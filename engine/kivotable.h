@@ -123,6 +123,12 @@ class TKivoTable : public TKivoDataSet {
   // many at a time and their values are views of the bytes read (TScanRow). The cursor stays where
   // it is. For a read of the whole table inside a read scope; raises the engine's errors.
   void ScanRows(const std::function<bool(TScanRow&)>& visit);
+  // The same over another table of the open file, by name, in the order the order rule gives
+  // its rows, through the file this cursor has open (no second open), under its lock. `fields`
+  // is told the positions of the named fields first; a name the table lacks is refused as
+  // FieldByName refuses it.
+  void ScanTable(const std::string& tableName, const std::vector<std::string>& fieldNames, std::vector<int>& fields,
+                 const std::function<bool(TScanRow&)>& visit);
   const TKDTableDefs& TableDefs() const { return tables_; }
   // The indexes of the open table, in the order of its descriptor.
   const std::vector<TKDIndexDef>& IndexDefs() const;

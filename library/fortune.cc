@@ -453,7 +453,8 @@ class TFortuneWriter {
     // The sources are read from the same state of the file, under the lock still held.
     const bool hasSources = table.TableDefs().Find(kSourceTable) >= 0;
     sources_.clear();
-    if (hasSources) ReadSources(author.Path);
+    sourceText_.clear();
+    if (hasSources) ReadSources(table);
     const int text = table.FieldByName(kFieldQText).FieldNo() - 1;
     const int year = table.FieldByName(kFieldYear).FieldNo() - 1;
     const int id = table.FieldByName(kFieldID).FieldNo() - 1;
@@ -463,8 +464,8 @@ class TFortuneWriter {
       if (body.empty()) return true;
       ++count;
       AppendText(body, out);
-      const auto source = hasSources ? sources_.find(int32_t(row.Integer(id))) : sources_.end();
-      if (source == sources_.end()) {
+      const TSource* source = hasSources ? SourceOf(int32_t(row.Integer(id))) : nullptr;
+      if (!source) {
         out += "\t-- ";
         out += author.Name;
         if (const int32_t y = int32_t(row.Integer(year)); y != 0) {
@@ -472,8 +473,8 @@ class TFortuneWriter {
           out += PlainYearText(y);
         }
         out += '\n';
-      } else if (!source->second.empty()) {
-        out += Attribution(source->second, author.Name);
+      } else if (source->Size > 0) {
+        out += Attribution(std::string_view(sourceText_).substr(source->At, source->Size), author.Name);
         out += '\n';
       }
       out += "%\n";
@@ -484,25 +485,39 @@ class TFortuneWriter {
   }
 
  private:
-  void ReadSources(const std::string& path) {
-    kivo::TKivoTable table;
-    const kivo::TKivoReadScope reading(table, path);
-    table.SetReadOnly(true);
-    table.SetForScan(true);
-    table.SetTableName(kSourceTable);
-    table.Open();
-    const int quoteID = table.FieldByName(kFieldQuoteID).FieldNo() - 1;
-    const int source = table.FieldByName(kFieldSource).FieldNo() - 1;
-    // A later record of the same quotation stands, as when they are read one after another.
-    table.ScanRows([&](kivo::TScanRow& row) {
-      sources_[int32_t(row.Integer(quoteID))] = row.Blob(source);
+  // The sources by quotation ID, their texts one after another in one string.
+  struct TSource {
+    int32_t ID;
+    size_t At, Size;
+  };
+
+  void ReadSources(kivo::TKivoTable& table) {
+    std::vector<int> fields;
+    table.ScanTable(kSourceTable, {kFieldQuoteID, kFieldSource}, fields, [&](kivo::TScanRow& row) {
+      const std::string_view source = row.Blob(fields[1]);
+      sources_.push_back({int32_t(row.Integer(fields[0])), sourceText_.size(), source.size()});
+      sourceText_ += source;
       return true;
     });
-    table.Close();
+    // A later record of the same quotation stands, as when they are read into a map one after another.
+    std::stable_sort(sources_.begin(), sources_.end(), [](const TSource& a, const TSource& b) { return a.ID < b.ID; });
+    size_t kept = 0;
+    for (size_t i = 0; i < sources_.size(); ++i) {
+      if (i + 1 < sources_.size() && sources_[i + 1].ID == sources_[i].ID) continue;
+      sources_[kept++] = sources_[i];
+    }
+    sources_.resize(kept);
+  }
+
+  const TSource* SourceOf(int32_t id) const {
+    const auto it = std::lower_bound(sources_.begin(), sources_.end(), id, [](const TSource& s, int32_t v) { return s.ID < v; });
+    return it != sources_.end() && it->ID == id ? &*it : nullptr;
   }
 
   // QuoteTextKey's text, in storage kept from one quotation to the next.
   std::string_view TrimmedPlainText(std::string_view stored) {
+    // A text of one line, or one whose lines end in LF alone, is its own plain text.
+    if (stored.find('\r') == std::string_view::npos) return WithoutBlankEdges(stored);
     plain_.clear();
     for (size_t at = 0;;) {
       const size_t cr = stored.find('\r', at);
@@ -511,7 +526,11 @@ class TFortuneWriter {
       plain_ += '\n';
       at = cr + 1 < stored.size() && stored[cr + 1] == '\n' ? cr + 2 : cr + 1;
     }
-    std::string_view text = plain_;
+    return WithoutBlankEdges(plain_);
+  }
+
+  // QuoteTextKey's blanks (line breaks among them) off both ends.
+  static std::string_view WithoutBlankEdges(std::string_view text) {
     while (!text.empty() && IsBlankByte(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlankByte(text.back())) text.remove_suffix(1);
     return text;
@@ -531,16 +550,17 @@ class TFortuneWriter {
 
   // The quotations of an author mostly share one source (the attribution of an import): the last
   // one made is kept.
-  const std::string& Attribution(const std::string& source, const std::string& authorName) {
+  const std::string& Attribution(std::string_view source, const std::string& authorName) {
     if (source != lastSource_ || authorName != lastAuthor_) {
-      lastAttribution_ = AttributionOf(source, authorName);
+      lastAttribution_ = AttributionOf(std::string(source), authorName);
       lastSource_ = source;
       lastAuthor_ = authorName;
     }
     return lastAttribution_;
   }
 
-  std::map<int32_t, std::string> sources_;
+  std::vector<TSource> sources_;
+  std::string sourceText_;
   std::string plain_;
   std::string lastSource_, lastAuthor_, lastAttribution_;
 };
