@@ -98,11 +98,12 @@ void TKivoDB::ReadCatalogue(TMedium& medium) {
   if (options_.Compressed) TCompressMgr::CheckAlgoName(options_.CompressAlgoName);
   if (options_.Encrypted) TEncryptMgr::CheckAlgoName(options_.EncryptAlgoName);
   tables_.Clear();
-  // Only the names: the rest of each descriptor is read when its table is opened.
+  // Only the names: the rest of each descriptor is read when its table is opened. A name that does
+  // not lie in a page read already is read alone, not with the page around it.
   for (int i = 0; i < directory_.TableCount; ++i) {
     const int64_t at = directory_.TableOffsets[size_t(i)];
     if (at < PrologueSize) medium.Damaged(msg::DescriptorInHeader);
-    tables_.Add({GetText(medium.View(at, NameSize), NameSize), i});
+    tables_.Add({GetText(medium.ViewOnce(at, NameSize), NameSize), i});
   }
 }
 

@@ -215,7 +215,7 @@ int FindTableNumber(TMedium& medium, std::string_view tableName) {
   for (int i = 0; i < directory.TableCount; ++i) {
     const int64_t at = directory.TableOffsets[size_t(i)];
     if (at < PrologueSize) medium.Damaged(msg::DescriptorInHeader);
-    if (SameName(TextView(medium.View(at, NameSize), NameSize), tableName)) return i;
+    if (SameName(TextView(medium.ViewOnce(at, NameSize), NameSize), tableName)) return i;
   }
   return -1;
 }

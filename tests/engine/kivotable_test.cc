@@ -771,6 +771,96 @@ TEST_F(CursorTest, AFilterPassOrAScanTestsEveryRecordUnderOneReadLock) {
   }
 }
 
+// A scan (ScanRows) meets the rows the cursor shows, in its order, with the same values, and a
+// cursor opened for a scan shows the rows it would show otherwise: whether the primary index runs
+// by record number or not, past deleted records, blobs moved by a rewrite, a blob larger than the
+// bytes read with its record, and more records than one read takes.
+TEST_F(CursorTest, AScanMeetsTheCursorsRowsWithTheirValues) {
+  struct TCase {
+    const char* what;
+    std::function<void(TKivoTable&)> change;  // on a cursor in ID order over 1200 rows
+    const char* index;
+  };
+  const auto edit = [](TKivoTable& t, int recNo, const std::function<void()>& set) {
+    t.SetRecNo(recNo);
+    t.Edit();
+    set();
+    t.Post();
+  };
+  const TCase cases[] = {
+      {"only added to", [](TKivoTable&) {}, ""},
+      {"deleted rows", [](TKivoTable& t) { t.SetRecNo(1); t.Delete(); t.SetRecNo(600); t.Delete(); }, ""},
+      {"an ID changed", [&](TKivoTable& t) { edit(t, 2, [&] { t.FieldByName("ID").SetAsInteger(5000); }); }, ""},
+      {"memos moved and large",
+       [&](TKivoTable& t) {
+         edit(t, 3, [&] { t.FieldByName("Notes").SetAsString(std::string(300, 'm')); });
+         edit(t, 700, [&] { t.FieldByName("Notes").SetAsString(std::string(70000, 'L') + "end"); });
+       },
+       ""},
+      {"another index", [](TKivoTable&) {}, "ByName"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(file);
+    SetUp();
+    {
+      TKivoTable t;
+      OpenCursor(t);
+      t.BeginUpdate();
+      for (int i = 0; i < 1200; ++i) {
+        t.Append();
+        t.FieldByName("Name").SetAsString("n" + std::to_string((i * 7919) % 1200));
+        t.FieldByName("Year").SetAsInteger(i - 600);
+        t.FieldByName("Notes").SetAsString(std::string(size_t(i % 90), char('a' + i % 26)));
+        t.Post();
+      }
+      t.EndUpdate();
+      c.change(t);
+    }
+    std::vector<std::string> shown;
+    {
+      TKivoTable t;
+      OpenCursor(t, c.index);
+      for (t.First(); !t.Eof(); t.Next())
+        shown.push_back(t.FieldByName("ID").AsString() + "|" + t.FieldByName("Year").AsString() + "|" +
+                        t.FieldByName("Notes").AsString());
+    }
+    ASSERT_EQ(shown.size(), c.what == std::string("deleted rows") ? 1198u : 1200u);
+    for (const bool forScan : {false, true}) {
+      TKivoTable t;
+      TKivoReadScope reading(t, file);
+      t.SetTableName("Quote");
+      t.SetIndexName(c.index);
+      t.SetForScan(forScan);
+      t.Open();
+      std::vector<std::string> scanned;
+      t.ScanRows([&](TScanRow& row) {
+        scanned.push_back(std::to_string(row.Integer(0)) + "|" + std::to_string(row.Integer(2)) + "|" +
+                          std::string(row.Blob(3)));
+        return true;
+      });
+      EXPECT_EQ(scanned, shown) << "for a scan: " << forScan;
+      std::vector<std::string> walked;
+      for (t.First(); !t.Eof(); t.Next())
+        walked.push_back(t.FieldByName("ID").AsString() + "|" + t.FieldByName("Year").AsString() + "|" +
+                         t.FieldByName("Notes").AsString());
+      EXPECT_EQ(walked, shown) << "for a scan: " << forScan;
+      // The scan of a table through the file this cursor has open, and its end when told.
+      std::vector<int> fields;
+      size_t met = 0;
+      // (in the order rule's order, the primary index's)
+      t.ScanTable("Quote", {"Notes", "ID"}, fields, [&](TScanRow& row) {
+        if (*c.index == 0) EXPECT_EQ(std::to_string(row.Integer(fields[1])) + "|", shown[met].substr(0, shown[met].find('|') + 1));
+        return ++met < 10;
+      });
+      EXPECT_EQ(met, 10u);
+      EXPECT_EQ(fields, (std::vector<int>{3, 0}));
+      EXPECT_EQ(ErrorOf([&] { t.ScanTable("Quote", {"Nothing"}, fields, [](TScanRow&) { return true; }); }),
+                "Field 'Nothing' not found");
+    }
+  }
+}
+
 TEST_F(CursorTest, UpdateBracketsBulkInserts) {
   OpenCursor(table, "ByName");
   table.BeginUpdate();

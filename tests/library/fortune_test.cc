@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include "engine/kivotable.h"
 #include "engine/medium.h"
 #include "library/authordb.h"
 #include "library/fortune.h"
@@ -241,6 +242,14 @@ std::multiset<std::pair<std::string, std::string>> Compared(const Entries& entri
   return compared;
 }
 
+// An export as the command writes it, author by author.
+std::string Streamed(const std::vector<TAuthorRef>& authors, size_t* count = nullptr) {
+  std::string text;
+  const size_t written = WriteFortuneOf(authors, [&text](std::string_view part) { text += part; });
+  if (count) *count = written;
+  return text;
+}
+
 TEST_F(FortuneLibrary, EveryInstalledFortuneFileComesBackEntryByEntry) {
   const std::string installed = "/usr/share/games/fortunes/";
   std::vector<std::string> names;
@@ -265,8 +274,15 @@ TEST_F(FortuneLibrary, EveryInstalledFortuneFileComesBackEntryByEntry) {
     const TImportResult result = ImportFortune(folder, entries, "Unknown");
     EXPECT_EQ(result.Refused, std::vector<std::string>()) << name;
     EXPECT_EQ(size_t(result.Added), distinct.size()) << name;
-    const Entries back = ParseFortune(WriteFortune(FortuneEntriesOf(AuthorsBelow(home.Path(), folder)))).Entries;
+    const std::vector<TAuthorRef> authors = AuthorsBelow(home.Path(), folder);
+    const Entries entriesBack = FortuneEntriesOf(authors);
+    const std::string exported = WriteFortune(entriesBack);
+    const Entries back = ParseFortune(exported).Entries;
     EXPECT_EQ(Compared(back), Compared(distinct)) << name;
+    // The command's export writes the same bytes from the records as they are read.
+    size_t count = 0;
+    EXPECT_EQ(Streamed(authors, &count), exported) << name;
+    EXPECT_EQ(count, entriesBack.size()) << name;
   }
   kivo::SetSyncToDisk(true);
 }
@@ -288,6 +304,52 @@ TEST_F(FortuneLibrary, AttributionsComeBackAsWrittenAndFollowARename) {
   std::filesystem::rename(folder + "Socrates.aphdb", folder + "Plato.aphdb");
   const std::string renamed = exported();
   EXPECT_NE(renamed.find("Know thyself.\n-- Plato, 399 BC\n%\nTyped in.\n\t-- Plato\n%\n"), std::string::npos) << renamed;
+  EXPECT_EQ(Streamed(AuthorsBelow(home.Path(), folder)), renamed);
+}
+
+// The command's export, written from the records as they are read, gives WriteFortune's bytes
+// for the entries of the quotations also where texts and sources are out of the ordinary.
+TEST_F(FortuneLibrary, TheStreamedExportWritesTheEntriesBytes) {
+  const std::string folder = Category("Odd");
+  const std::string file = OpenOrCreateAuthor(folder, "Odd");
+  AppendQuotes(file, {{"Lines\r\n%\r\nwith an end mark", 1999, 0},
+                      {"\r\n  blanks around\t\r\n\r\n", -44, 0},
+                      {"lone\rbreaks\r", 0, 0},
+                      {" \r\n\t", 12, 0},  // nothing left: no entry
+                      {"%", 0, 0, 0, std::string("-- Someone Else, Essays")},
+                      {"no name in the source", 0, 0, 0, std::string("Letters, book 2")},
+                      {"an empty source", 7, 0, 0, std::string()},
+                      {"the same source", 0, 0, 0, std::string("-- Odd")},
+                      {"the same source again", 0, 0, 0, std::string("-- Odd")},
+                      {"a source over lines", 0, 0, 0, std::string("-- Odd, in\n\t a letter")}});
+  {
+    // A second source for the first quotation (the later one stands), and the second quotation
+    // moved behind the others by a number of its own.
+    kivo::TKivoTable table;
+    table.SetDatabaseName(file);
+    table.SetTableName(kSourceTable);
+    table.Open();
+    table.Append();
+    table.FieldByName(kFieldQuoteID).SetAsInteger(1);
+    table.FieldByName(kFieldSource).SetAsString("-- Later, 1999");
+    table.Post();
+    table.Close();
+    table.SetTableName(kQuoteTable);
+    table.Open();
+    table.SetRecNo(2);
+    table.Edit();
+    table.FieldByName(kFieldID).SetAsInteger(500);
+    table.Post();
+  }
+  const std::vector<TAuthorRef> authors = AuthorsBelow(home.Path(), folder);
+  const Entries entries = FortuneEntriesOf(authors);
+  ASSERT_EQ(entries.size(), 9u);
+  EXPECT_EQ(entries.back().Text, "blanks around");
+  size_t count = 0;
+  const std::string exported = Streamed(authors, &count);
+  EXPECT_EQ(exported, WriteFortune(entries));
+  EXPECT_EQ(count, 9u);
+  EXPECT_NE(exported.find("Lines\n %\nwith an end mark\n-- Later, 1999\n%\n"), std::string::npos) << exported;
 }
 
 TEST_F(FortuneLibrary, CategoryPathsAreCheckedNameByName) {
