@@ -6,6 +6,7 @@
 
 #include <cryptopp/misc.h>
 
+#include "engine/collation.h"
 #include "engine/fieldtypes.h"
 #include "engine/streams.h"
 
@@ -406,7 +407,19 @@ void TKivoTable::ScanTable(const std::string& tableName, const std::vector<std::
                            std::vector<int>& fields, const std::function<bool(TScanRow&)>& visit) {
   if (!table_) DatabaseError(msg::DataSetClosed);
   TReadLock reading(table_->Medium());
-  TKDOpenTable other(table_->Medium().Another(), tableName, tuScan);
+  // Under the lock the table list was read under, its number stands (its name is checked): the
+  // name need not be looked up in the file again.
+  std::unique_ptr<TKDOpenTable> listed;
+  if (const int known = catalogueLocked_ ? tables_.Find(tableName) : -1; known >= 0) {
+    try {
+      listed = std::make_unique<TKDOpenTable>(table_->Medium().Another(), tables_.Items(known).TableNumber, tuScan);
+      if (!SameName(listed->Descriptor().TableName, tableName)) listed.reset();
+    } catch (const EDatabaseError&) {
+      listed.reset();  // this program changed the list since: the name is looked up, and says what is wrong
+    }
+  }
+  if (!listed) listed = std::make_unique<TKDOpenTable>(table_->Medium().Another(), tableName, tuScan);
+  TKDOpenTable& other = *listed;
   // The cursor's own table was opened with its password; another table of an encrypted file is
   // not read without one.
   if (!other.HasAccess()) DatabaseError(msg::AccessDenied);

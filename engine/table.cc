@@ -102,8 +102,8 @@ int64_t TKDBlobStream::Write(const void* buffer, int64_t count) {
 
 // ---- loading ----
 
-TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber)
-    : medium_(std::move(medium)), tableNumber_(tableNumber) {
+TKDOpenTable::TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber, TTableUse use)
+    : medium_(std::move(medium)), tableNumber_(tableNumber), use_(use) {
   Load();
 }
 

@@ -181,7 +181,7 @@ enum TTableUse { tuCursor, tuScan };
 class TKDOpenTable {
  public:
   // Takes the open medium and loads table number tableNumber from it.
-  TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber);
+  TKDOpenTable(std::unique_ptr<TMedium> medium, int tableNumber, TTableUse use = tuCursor);
   // The same for the table of that name, looked up under the read lock.
   TKDOpenTable(std::unique_ptr<TMedium> medium, const std::string& tableName, TTableUse use = tuCursor);
   ~TKDOpenTable();

@@ -850,7 +850,9 @@ TEST_F(CursorTest, AScanMeetsTheCursorsRowsWithTheirValues) {
       size_t met = 0;
       // (in the order rule's order, the primary index's)
       t.ScanTable("Quote", {"Notes", "ID"}, fields, [&](TScanRow& row) {
-        if (*c.index == 0) EXPECT_EQ(std::to_string(row.Integer(fields[1])) + "|", shown[met].substr(0, shown[met].find('|') + 1));
+        if (*c.index == 0) {
+          EXPECT_EQ(std::to_string(row.Integer(fields[1])) + "|", shown[met].substr(0, shown[met].find('|') + 1));
+        }
         return ++met < 10;
       });
       EXPECT_EQ(met, 10u);
