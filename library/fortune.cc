@@ -453,6 +453,7 @@ class TFortuneWriter {
     // The sources are read from the same state of the file, under the lock still held.
     const bool hasSources = table.TableDefs().Find(kSourceTable) >= 0;
     sources_.clear();
+    nextSource_ = 0;
     sourceText_.clear();
     if (hasSources) ReadSources(table);
     const int text = table.FieldByName(kFieldQText).FieldNo() - 1;
@@ -509,9 +510,14 @@ class TFortuneWriter {
     sources_.resize(kept);
   }
 
-  const TSource* SourceOf(int32_t id) const {
+  // The quotations come in the order of their IDs as a rule, so the source after the last one
+  // found is looked at first.
+  const TSource* SourceOf(int32_t id) {
+    if (nextSource_ < sources_.size() && sources_[nextSource_].ID == id) return &sources_[nextSource_++];
     const auto it = std::lower_bound(sources_.begin(), sources_.end(), id, [](const TSource& s, int32_t v) { return s.ID < v; });
-    return it != sources_.end() && it->ID == id ? &*it : nullptr;
+    if (it == sources_.end() || it->ID != id) return nullptr;
+    nextSource_ = size_t(it - sources_.begin()) + 1;
+    return &*it;
   }
 
   // QuoteTextKey's text, in storage kept from one quotation to the next.
@@ -560,6 +566,7 @@ class TFortuneWriter {
   }
 
   std::vector<TSource> sources_;
+  size_t nextSource_ = 0;
   std::string sourceText_;
   std::string plain_;
   std::string lastSource_, lastAuthor_, lastAttribution_;

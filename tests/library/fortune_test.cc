@@ -312,7 +312,7 @@ TEST_F(FortuneLibrary, AttributionsComeBackAsWrittenAndFollowARename) {
 TEST_F(FortuneLibrary, TheStreamedExportWritesTheEntriesBytes) {
   const std::string folder = Category("Odd");
   const std::string file = OpenOrCreateAuthor(folder, "Odd");
-  AppendQuotes(file, {{"Lines\r\n%\r\nwith an end mark", 1999, 0},
+  AppendQuotes(file, {{"Lines\r\n%\r\nwith an end mark", 1999, 0, 0, std::string("-- Odd, first")},
                       {"\r\n  blanks around\t\r\n\r\n", -44, 0},
                       {"lone\rbreaks\r", 0, 0},
                       {" \r\n\t", 12, 0},  // nothing left: no entry
@@ -331,7 +331,7 @@ TEST_F(FortuneLibrary, TheStreamedExportWritesTheEntriesBytes) {
     table.Open();
     table.Append();
     table.FieldByName(kFieldQuoteID).SetAsInteger(1);
-    table.FieldByName(kFieldSource).SetAsString("-- Later, 1999");
+    table.FieldByName(kFieldSource).SetAsString("-- Odd, second");
     table.Post();
     table.Close();
     table.SetTableName(kQuoteTable);
@@ -349,7 +349,7 @@ TEST_F(FortuneLibrary, TheStreamedExportWritesTheEntriesBytes) {
   const std::string exported = Streamed(authors, &count);
   EXPECT_EQ(exported, WriteFortune(entries));
   EXPECT_EQ(count, 9u);
-  EXPECT_NE(exported.find("Lines\n %\nwith an end mark\n-- Later, 1999\n%\n"), std::string::npos) << exported;
+  EXPECT_NE(exported.find("Lines\n %\nwith an end mark\n-- Odd, second\n%\n"), std::string::npos) << exported;
 }
 
 TEST_F(FortuneLibrary, CategoryPathsAreCheckedNameByName) {
