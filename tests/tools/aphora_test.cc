@@ -464,7 +464,7 @@ TEST_F(AphoraCommand, ImportAndExportInEveryFormat) {
     const pid_t pid = StartProgram(scratch, home.Path(), "/bin/sh", {"-c", std::string(APHORA_PATH) + " export >/dev/full"}, "", "full");
     r = FinishProgram(scratch, pid, "full");
     EXPECT_EQ(r.exit, 1);
-    EXPECT_EQ(r.err, "aphora: Standard output could not be written.\n");
+    EXPECT_EQ(r.err, "aphora: write error: No space left on device\n");
   }
 }
 
