@@ -51,6 +51,11 @@ int ReportImport(const TImportResult& result, bool json) {
     if (!result.Refused.empty()) std::cout << ", refused " << result.Refused.size();
     std::cout << ".\n";
   }
+  // Where the quotations of a name that could not be a file name went, after the summary they
+  // belong to.
+  if (!result.RenamedAuthors.empty()) std::cout.flush();
+  for (const auto& [written, filed] : result.RenamedAuthors)
+    std::cerr << "aphora: \"" << written << "\" is filed as \"" << filed << "\"\n";
   return result.Refused.empty() ? 0 : 1;
 }
 
