@@ -202,6 +202,15 @@ std::string DecodeText(std::string_view bytes, bool* latin1) {
   return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).toStdString();
 }
 
+std::string Lower(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString(); }
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
 std::string CategoryFolderOf(const std::string& programFolder, const std::string& categoryPath) {
   std::string folder = CategoriesFolder(programFolder);
   size_t start = 0;
