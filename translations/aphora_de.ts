@@ -1330,6 +1330,18 @@
         <source>The author file of &quot;%1&quot; cannot be opened.</source>
         <translation>Die Autorendatei von „%1“ kann nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>%1: the file cannot be read</source>
+        <translation>%1: Die Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Filed under a name that can be a file name:</source>
+        <translation>Unter einem Namen abgelegt, der ein Dateiname sein kann:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is filed as &quot;%2&quot;</source>
+        <translation type="unfinished">„%1“ ist als „%2“ abgelegt</translation>
+    </message>
 </context>
 <context>
     <name>TPreview</name>
