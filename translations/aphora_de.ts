@@ -1340,7 +1340,7 @@
     </message>
     <message>
         <source>&quot;%1&quot; is filed as &quot;%2&quot;</source>
-        <translation type="unfinished">„%1“ ist als „%2“ abgelegt</translation>
+        <translation>„%1“ ist als „%2“ abgelegt</translation>
     </message>
 </context>
 <context>
