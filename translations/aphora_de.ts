@@ -1667,6 +1667,14 @@ Ohne Argumente öffnet er seinen Einstellungsdialog.</translation>
         <source>Close this screen</source>
         <translation>Dieses Fenster schließen</translation>
     </message>
+    <message>
+        <source>M a k e   a   d i f f e r e n c e</source>
+        <translation>E t w a s   b e w i r k e n</translation>
+    </message>
+    <message>
+        <source>M a k e   a   d o n a t i o n   t o d a y</source>
+        <translation>S p e n d e n   S i e   n o c h   h e u t e</translation>
+    </message>
 </context>
 <context>
     <name>TfAphoraScreenSaverManager</name>
