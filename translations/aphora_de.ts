@@ -1342,6 +1342,26 @@
         <source>&quot;%1&quot; is filed as &quot;%2&quot;</source>
         <translation>„%1“ ist als „%2“ abgelegt</translation>
     </message>
+    <message>
+        <source>Quotation files (*)</source>
+        <translation>Zitatdateien (*)</translation>
+    </message>
+    <message>
+        <source>Fortune files (*)</source>
+        <translation>Fortune-Dateien (*)</translation>
+    </message>
+    <message>
+        <source>E-reader clippings (*.txt)</source>
+        <translation>E-Reader-Markierungen (*.txt)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON files (*.json)</source>
+        <translation>JSON-Dateien (*.json)</translation>
+    </message>
 </context>
 <context>
     <name>TPreview</name>

@@ -29,8 +29,8 @@ void TMainForm::Import1Click() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   // The format is read from each file's content; the filters only help to find the files.
-  dialog.setNameFilters({"Quotation files (*)", "Fortune files (*)", "E-reader clippings (*.txt)", "CSV files (*.csv)",
-                         "JSON files (*.json)"});
+  dialog.setNameFilters({tr("Quotation files (*)"), tr("Fortune files (*)"), tr("E-reader clippings (*.txt)"),
+                         tr("CSV files (*.csv)"), tr("JSON files (*.json)")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   std::vector<std::string> paths;
   for (const QString& file : dialog.selectedFiles()) paths.push_back(file.toStdString());
