@@ -28,13 +28,6 @@ bool IsLineBlank(std::string_view line) { return line.find_first_not_of(" \t") =
 bool IsIndented(std::string_view line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t') && !IsLineBlank(line); }
 bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80; }
 
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 // "1859", "44 BC", "1066 AD": at most four digits, not 0.
 int32_t YearOf(std::string_view text) {
   bool bc = false;
@@ -597,6 +590,17 @@ size_t WriteFortuneOf(const std::vector<TAuthorRef>& authors, const std::functio
     if (!text.empty()) write(text);
   }
   return count;
+}
+
+void AddImportResult(TImportResult& into, TImportResult from) {
+  into.Added += from.Added;
+  into.Skipped += from.Skipped;
+  for (std::string& line : from.Refused) into.Refused.push_back(std::move(line));
+  for (std::string& name : from.CreatedAuthors) into.CreatedAuthors.push_back(std::move(name));
+  for (auto& renamed : from.RenamedAuthors)
+    if (std::find(into.RenamedAuthors.begin(), into.RenamedAuthors.end(), renamed) == into.RenamedAuthors.end())
+      into.RenamedAuthors.push_back(std::move(renamed));
+  into.Stopped = into.Stopped || from.Stopped;
 }
 
 }  // namespace aphora

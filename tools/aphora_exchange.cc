@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/aphora_exchange.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +8,7 @@
 #include "library/clippings.h"
 #include "platform/atomicfile.h"
 #include "platform/inputstream.h"
+#include "tools/standardoutput.h"
 
 namespace aphora {
 
@@ -25,13 +25,6 @@ std::string ReadInput(const std::string& path) {
   return bytes;
 }
 
-
-void Merge(TImportResult& into, const TImportResult& from) {
-  into.Added += from.Added;
-  into.Skipped += from.Skipped;
-  into.Refused.insert(into.Refused.end(), from.Refused.begin(), from.Refused.end());
-  into.CreatedAuthors.insert(into.CreatedAuthors.end(), from.CreatedAuthors.begin(), from.CreatedAuthors.end());
-}
 
 }  // namespace
 
@@ -51,6 +44,11 @@ int ReportImport(const TImportResult& result, bool json) {
     if (!result.Refused.empty()) std::cout << ", refused " << result.Refused.size();
     std::cout << ".\n";
   }
+  // Where the quotations of a name that could not be a file name went, after the summary they
+  // belong to.
+  if (!result.RenamedAuthors.empty()) std::cout.flush();
+  for (const auto& [written, filed] : result.RenamedAuthors)
+    std::cerr << "aphora: \"" << written << "\" is filed as \"" << filed << "\"\n";
   return result.Refused.empty() ? 0 : 1;
 }
 
@@ -66,7 +64,7 @@ int ImportCommand(const TExchangeCommand& command) {
     const std::string folder = command.Folder();
     for (const auto& [path, bytes] : inputs) {
       bool readAsLatin1 = false;
-      Merge(result, ImportFileBytes(command.ProgramFolder, folder, path, bytes, command.Format, command.Notes,
+      AddImportResult(result, ImportFileBytes(command.ProgramFolder, folder, path, bytes, command.Format, command.Notes,
                                     command.Author, &readAsLatin1, command.Made));
       if (readAsLatin1) SayReadAsLatin1(path);
     }
@@ -92,9 +90,10 @@ int ExportCommand(const TExchangeCommand& command) {
     else text = WriteHtml(quotes);
   }
   if (command.Output.empty()) {
-    // A full disk or a closed pipe shows only when the bytes are flushed.
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-      throw TLibraryError("Standard output could not be written.");
+    // A full disk or a closed pipe shows only when the bytes are flushed; the error then reads as
+    // every other command's.
+    std::cout << text;
+    tools::ThrowOnWriteError(true);
     return 0;
   }
   std::string error;
