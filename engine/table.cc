@@ -232,7 +232,18 @@ void TKDOpenTable::LoadDescriptor() {
     medium_->Damaged(msg::TableNotInDirectory, {std::to_string(tableNumber_)});
   descriptorOffset_ = directory_.TableOffsets[size_t(tableNumber_)];
   if (descriptorOffset_ < PrologueSize) medium_->Damaged(msg::DescriptorInHeader);
-  descriptor_.Decode(medium_->View(descriptorOffset_, TableDescriptorSize));
+  if (use_ == tuScan) {
+    // A table read once: its descriptor, and the room of a record-tab block behind it (where the
+    // first one lies when the table got its first record before any other table grew), in one
+    // read, not the pages around them, where they do not lie in a page read already.
+    const int64_t size = std::min<int64_t>(TableDescriptorSize + RecordTabBlockSize, medium_->Size() - descriptorOffset_);
+    const uint8_t* head = medium_->ViewOnce(descriptorOffset_, std::max<int64_t>(size, TableDescriptorSize));
+    scanHead_.assign(head, head + std::max<int64_t>(size, TableDescriptorSize));
+    scanHeadOffset_ = descriptorOffset_;
+    descriptor_.Decode(scanHead_.data());
+  } else {
+    descriptor_.Decode(medium_->View(descriptorOffset_, TableDescriptorSize));
+  }
   tableName_ = descriptor_.TableName;
   BuildLayout();
 }
@@ -309,7 +320,11 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
     if (at < PrologueSize) medium_->Damaged(msg::ListInHeader, {what});
     if (!seen.insert(at).second) medium_->Damaged(msg::ListLoops, {what});
     const int64_t items = std::min<int64_t>(ItemsPerBlock, count - b * ItemsPerBlock);
-    const uint8_t* block = medium_->ViewOnce(at, BlockLinkSize + items * itemSize);  // its used items must lie in the file
+    // Its used items must lie in the file; those read with a scan's descriptor are not read again.
+    const int64_t length = BlockLinkSize + items * itemSize;
+    const uint8_t* block = at >= scanHeadOffset_ && at + length <= scanHeadOffset_ + int64_t(scanHead_.size())
+                               ? scanHead_.data() + (at - scanHeadOffset_)
+                               : medium_->ViewOnce(at, length);
     blocks.push_back(at);
     take(b * ItemsPerBlock, block + BlockLinkSize, items);
     at = GetInt32(block);
@@ -368,6 +383,8 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   if (live != liveRecords_.size()) medium_->Damaged(msg::ListMissesRecords, {what});
   indexTabs_[size_t(index)] = std::move(tab);
   indexLoaded_[size_t(index)] = true;
+  // Once read, the index's own order is the one kept up to date by changes: the rows follow it.
+  if (index == recordOrderIndex_) recordOrderIndex_ = -1;
 }
 
 void TKDOpenTable::ReloadTable() {
@@ -389,6 +406,7 @@ void TKDOpenTable::ReloadTable() {
   const int shown = OrderIndex(activeIndexName_);
   recordOrderIndex_ = use_ == tuScan && shown >= 0 && ListFollowsRecordNumbers(shown) ? shown : -1;
   if (shown >= 0 && shown != recordOrderIndex_) LoadIndexTab(shown, items);
+  scanHead_.clear();  // what was read with the descriptor serves this load only
   ApplyOrderRule(activeIndexName_);
   if (OnReloaded) OnReloaded();
 }

@@ -863,6 +863,23 @@ TEST_F(CursorTest, AScanMeetsTheCursorsRowsWithTheirValues) {
   }
 }
 
+// A cursor opened for a scan that then changes the table keeps its rows in the index's order,
+// also when a record's own number puts it before the others.
+TEST_F(CursorTest, ACursorOpenedForAScanFollowsTheIndexAfterItsOwnChanges) {
+  Fill({{"Austen", 1813}, {"Blake", 1794}});
+  table.SetDatabaseName(file);
+  table.SetTableName("Quote");
+  table.SetForScan(true);
+  table.Open();
+  table.Append();
+  table.FieldByName("ID").SetAsInteger(-5);
+  table.FieldByName("Name").SetAsString("Shaw");
+  table.Post();
+  table.SetIndexName("ByName");
+  table.SetIndexName("");
+  EXPECT_EQ(Walk(table, "ID"), (std::vector<std::string>{"-5", "1", "2"}));
+}
+
 TEST_F(CursorTest, UpdateBracketsBulkInserts) {
   OpenCursor(table, "ByName");
   table.BeginUpdate();
