@@ -17,6 +17,8 @@ using namespace layout;
 
 namespace {
 constexpr int kVerifyAttempts = 3;
+// How far past its descriptor and first tab block a table opened for a scan is read at once.
+constexpr int64_t kScanHeadMore = int64_t(16) << 10;
 }
 
 bool IsValidName(std::string_view name) {
@@ -235,11 +237,17 @@ void TKDOpenTable::LoadDescriptor() {
   if (use_ == tuScan) {
     // A table read once: its descriptor, and the room of a record-tab block behind it (where the
     // first one lies when the table got its first record before any other table grew), in one
-    // read, not the pages around them, where they do not lie in a page read already.
-    const int64_t size = std::min<int64_t>(TableDescriptorSize + RecordTabBlockSize, medium_->Size() - descriptorOffset_);
-    const uint8_t* head = medium_->ViewOnce(descriptorOffset_, std::max<int64_t>(size, TableDescriptorSize));
-    scanHead_.assign(head, head + std::max<int64_t>(size, TableDescriptorSize));
+    // read, not the pages around them. Where they do not lie in a page read already, the read
+    // goes on a little further: a small table made after the others (the sources of an author
+    // file) has its records right behind its tab, and a scan then finds them read already.
+    const int64_t rest = medium_->Size() - descriptorOffset_;
+    const int64_t room = TableDescriptorSize + RecordTabBlockSize;
+    const int64_t size = std::max(TableDescriptorSize,
+                                  std::min(rest, medium_->PeekHeld(descriptorOffset_, room) ? room : room + kScanHeadMore));
+    const uint8_t* head = medium_->ViewOnce(descriptorOffset_, size);
+    scanHead_.assign(head, head + size);
     scanHeadOffset_ = descriptorOffset_;
+    scanHeadStamp_ = medium_->ChangeStamp();
     descriptor_.Decode(scanHead_.data());
   } else {
     descriptor_.Decode(medium_->View(descriptorOffset_, TableDescriptorSize));
@@ -322,9 +330,9 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
     const int64_t items = std::min<int64_t>(ItemsPerBlock, count - b * ItemsPerBlock);
     // Its used items must lie in the file; those read with a scan's descriptor are not read again.
     const int64_t length = BlockLinkSize + items * itemSize;
-    const uint8_t* block = at >= scanHeadOffset_ && at + length <= scanHeadOffset_ + int64_t(scanHead_.size())
-                               ? scanHead_.data() + (at - scanHeadOffset_)
-                               : medium_->ViewOnce(at, length);
+    const bool inHead = !scanHead_.empty() && at >= scanHeadOffset_ &&
+                        at + length <= scanHeadOffset_ + int64_t(scanHead_.size()) && scanHeadStamp_ == medium_->ChangeStamp();
+    const uint8_t* block = inHead ? scanHead_.data() + (at - scanHeadOffset_) : medium_->ViewOnce(at, length);
     blocks.push_back(at);
     take(b * ItemsPerBlock, block + BlockLinkSize, items);
     at = GetInt32(block);
@@ -406,7 +414,6 @@ void TKDOpenTable::ReloadTable() {
   const int shown = OrderIndex(activeIndexName_);
   recordOrderIndex_ = use_ == tuScan && shown >= 0 && ListFollowsRecordNumbers(shown) ? shown : -1;
   if (shown >= 0 && shown != recordOrderIndex_) LoadIndexTab(shown, items);
-  scanHead_.clear();  // what was read with the descriptor serves this load only
   ApplyOrderRule(activeIndexName_);
   if (OnReloaded) OnReloaded();
 }
@@ -644,8 +651,12 @@ void TKDOpenTable::ScanRows(const std::function<bool(TScanRow&)>& visit) {
       scanCapacity_ = std::max(size_t(size), scanCapacity_ * 2);
       scanBytes_ = std::make_unique_for_overwrite<uint8_t[]>(scanCapacity_);
     }
-    // A copy even of held bytes: a blob read during the visit may give their page up.
+    // A copy even of held bytes: a blob read during the visit may give their page up. Bytes read
+    // with the descriptor under the same state of the file are not read again.
+    const bool inHead = !held && !scanHead_.empty() && scanHeadStamp_ == medium_->ChangeStamp() &&
+                        start >= scanHeadOffset_ && start + size <= scanHeadOffset_ + int64_t(scanHead_.size());
     if (held) std::memcpy(scanBytes_.get(), held, size_t(size));
+    else if (inHead) std::memcpy(scanBytes_.get(), scanHead_.data() + (start - scanHeadOffset_), size_t(size));
     else medium_->ReadOnce(start, scanBytes_.get(), size);
     const uint8_t* run = scanBytes_.get();
     row.run_ = run;

@@ -387,8 +387,11 @@ class TKDOpenTable {
   TTableUse use_ = tuCursor;
   // The index whose order was taken from the record tab at the last load (tuScan only), or -1.
   int recordOrderIndex_ = -1;
-  std::vector<uint8_t> scanHead_;                // a scan's descriptor and what follows it, during a load
+  // A scan's descriptor and what follows it in the file, read at the last load, and the file's
+  // stamp then: they serve the load and the scans while the file is unchanged.
+  std::vector<uint8_t> scanHead_;
   int64_t scanHeadOffset_ = 0;
+  uint64_t scanHeadStamp_ = 0;
   std::vector<TRowEntry> scanRows_;              // RowOrder, flat, for one scan
   std::unique_ptr<uint8_t[]> scanBytes_;         // the bytes of a scan's run of records
   size_t scanCapacity_ = 0;
