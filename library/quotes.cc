@@ -339,9 +339,12 @@ void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quot
     const int32_t id = AddQuote(table, quote);
     if (quote.Source) sources.emplace_back(id, &*quote.Source);
   }
+  // Inside the update, whose lock every cursor of this program on the file shares: the
+  // quotations, the sources' table and the sources are one change, committed (and flushed) once,
+  // and a failure keeps none of them.
+  AppendSources(authorFile, sources);
   update.Finish();
   table.Close();
-  AppendSources(authorFile, sources);
 }
 
 void RemoveMadeAuthorFile(const std::string& authorFile) {

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "engine/check.h"
 #include "engine/fieldtypes.h"
@@ -25,6 +26,7 @@
 #include "library/quotes.h"
 #include "library/search.h"
 #include "library/updatescope.h"
+#include "platform/atomicfile.h"
 #include "tests/library/killed_creation.h"
 #include "tests/platform/programs.h"
 #include "tests/platform/test_folder.h"
@@ -183,6 +185,41 @@ TEST_F(AuthorFileTest, QuotationsAreAddedAndChangedOnTheOpenTable) {
   expected.Font = added.Font;  // the editor does not change the font
   EXPECT_EQ(stored[0], expected);
   EXPECT_EQ(stored[1].Text, "Written after it");
+}
+
+// The disk is asked to wait once for a new author file, just before it takes its name: the file's
+// bytes, then its name, then the folder that holds the name. The build before that, which no
+// program can see, waits for nothing; the first change of the placed file, which other programs
+// may have open, is flushed behind its journal again, once for its quotations with their sources.
+TEST_F(AuthorFileTest, ANewFileIsFlushedOnceJustBeforeItTakesItsName) {
+  const std::string file = Folder() + "Byron.aphdb";
+  std::vector<std::string> steps;
+  SetFaultHook([&](TFaultPoint point) {
+    if (point == TFaultPoint::Sync) steps.push_back("file flush");
+    if (point == TFaultPoint::JournalSync) steps.push_back("journal flush");
+    return TFault{};
+  });
+  SetPlaceStepHook([&](TPlaceStep step) {
+    const bool named = std::filesystem::exists(file);
+    if (step == TPlaceStep::FileFlushed) steps.push_back(named ? "named before its flush" : "placing: file flush");
+    if (step == TPlaceStep::Renamed) steps.push_back(named ? "placing: rename" : "rename left no file");
+    if (step == TPlaceStep::FolderFlushed) steps.push_back("placing: folder flush");
+  });
+  const bool created = CreateAuthorFile(db, Folder(), "Byron.aphdb");
+  const std::vector<std::string> creation = std::exchange(steps, {});
+  TQuote sourced{"She walks in beauty", 1814, 90};
+  sourced.Source = "Lord Byron, Hebrew Melodies";
+  AppendQuotes(file, {sourced, TQuote{"So we'll go no more a roving"}});
+  SetFaultHook({});
+  SetPlaceStepHook({});
+
+  ASSERT_TRUE(created);
+  EXPECT_EQ(creation, (std::vector<std::string>{"placing: file flush", "placing: rename", "placing: folder flush"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"journal flush", "file flush"}));
+  EXPECT_EQ(kivo::CheckDatabase(file, kivo::mtDisk), std::vector<std::string>{});
+  const std::vector<TQuote> stored = ReadQuotes(file);
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].Source, sourced.Source);
 }
 
 TEST(NewAuthorRaceTest, EveryProgramsQuotationLandsInTheOneNewAuthorFile) {
