@@ -36,7 +36,7 @@ std::string StoredName(const std::string& name) { return std::string(CutUtf8(nam
 void ReadDirectory(TMedium& medium, TTableDirectory& directory) {
   directory.Decode(medium.View(DirectoryOffset, DirectorySize));
   if (directory.TableCount < 0 || directory.TableCount > MaxTables)
-    medium.Damaged("the table directory counts " + std::to_string(directory.TableCount) + " tables");
+    medium.Damaged(msg::DirectoryCount, {std::to_string(directory.TableCount)});
 }
 
 void WriteDirectory(TMedium& medium, const TTableDirectory& directory) {
@@ -46,7 +46,7 @@ void WriteDirectory(TMedium& medium, const TTableDirectory& directory) {
 }
 
 TTableDescriptor ReadDescriptor(TMedium& medium, int64_t offset) {
-  if (offset < PrologueSize) medium.Damaged("a table descriptor lies inside the file header");
+  if (offset < PrologueSize) medium.Damaged(msg::DescriptorInHeader);
   TTableDescriptor d;
   d.Decode(medium.View(offset, TableDescriptorSize));
   return d;
@@ -101,7 +101,7 @@ void TKivoDB::ReadCatalogue(TMedium& medium) {
   // Only the names: the rest of each descriptor is read when its table is opened.
   for (int i = 0; i < directory_.TableCount; ++i) {
     const int64_t at = directory_.TableOffsets[size_t(i)];
-    if (at < PrologueSize) medium.Damaged("a table descriptor lies inside the file header");
+    if (at < PrologueSize) medium.Damaged(msg::DescriptorInHeader);
     tables_.Add({GetText(medium.View(at, NameSize), NameSize), i});
   }
 }
@@ -250,7 +250,7 @@ bool TKivoDB::CreateIndex(const std::string& tableName, const std::string& index
   const int64_t offset = directory.TableOffsets[size_t(number)];
   TTableDescriptor d = ReadDescriptor(*medium, offset);
   if (d.IndexCount < 0 || d.IndexCount > MaxIndexes || d.FieldCount < 1 || d.FieldCount > MaxFields)
-    medium->Damaged("table '" + d.TableName + "' has an invalid descriptor");
+    medium->Damaged(msg::InvalidDescriptor, {d.TableName});
   if (d.IndexCount == MaxIndexes) DatabaseError(msg::TooManyIndexes);
   for (int i = 0; i < d.IndexCount; ++i)
     if (StoredNameMatches(d.Indexes[size_t(i)].IndexName, indexName)) DatabaseError(msg::DuplicateIndexName, {indexName});

@@ -30,15 +30,15 @@ enum class TDataAction { daFail, daAbort, daRetry };
 using TBookmark = int32_t;
 
 namespace msg {
-inline constexpr std::string_view NoRecords = "No Records";
-inline constexpr std::string_view BookmarkNotFound = "Bookmark not found";
-inline constexpr std::string_view ReadOnlyDataSet = "Cannot modify a read-only dataset";
-inline constexpr std::string_view DataSetClosed = "Cannot perform this operation on a closed dataset";
-inline constexpr std::string_view DataSetEmpty = "Cannot perform this operation on an empty dataset";
-inline constexpr std::string_view NotEditing = "Dataset not in edit or insert mode";
-inline constexpr std::string_view NotAValidValue = "'%s' is not a valid value for field '%s'";
-inline constexpr std::string_view OutOfRange = "%s is not a valid value for field '%s'. The allowed range is %s to %s";
-inline constexpr std::string_view InvalidCast = "Invalid class typecast";
+inline constexpr std::string_view NoRecords = KIVO_TEXT("KivoDB", "No Records");
+inline constexpr std::string_view BookmarkNotFound = KIVO_TEXT("KivoDB", "Bookmark not found");
+inline constexpr std::string_view ReadOnlyDataSet = KIVO_TEXT("KivoDB", "Cannot modify a read-only dataset");
+inline constexpr std::string_view DataSetClosed = KIVO_TEXT("KivoDB", "Cannot perform this operation on a closed dataset");
+inline constexpr std::string_view DataSetEmpty = KIVO_TEXT("KivoDB", "Cannot perform this operation on an empty dataset");
+inline constexpr std::string_view NotEditing = KIVO_TEXT("KivoDB", "Dataset not in edit or insert mode");
+inline constexpr std::string_view NotAValidValue = KIVO_TEXT("KivoDB", "'%s' is not a valid value for field '%s'");
+inline constexpr std::string_view OutOfRange = KIVO_TEXT("KivoDB", "%s is not a valid value for field '%s'. The allowed range is %s to %s");
+inline constexpr std::string_view InvalidCast = KIVO_TEXT("KivoDB", "Invalid class typecast");
 }  // namespace msg
 
 // One field of the current record, with conversions to and from the usual types.

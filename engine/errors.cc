@@ -35,8 +35,23 @@ std::string PrintableText(std::string_view text) {
   return out;
 }
 
+namespace {
+TTextTranslator g_translator = nullptr;
+}  // namespace
+
+void SetTextTranslator(TTextTranslator translator) { g_translator = translator; }
+
+std::string TranslatedText(std::string_view context, std::string_view text) {
+  if (!g_translator) return std::string(text);
+  return g_translator(std::string(context), std::string(text));
+}
+
+std::string EngineText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  return FormatMessage(TranslatedText("KivoDB", pattern), args);
+}
+
 void DatabaseError(std::string_view pattern, std::initializer_list<std::string_view> args) {
-  throw EDatabaseError(FormatMessage(pattern, args));
+  throw EDatabaseError(EngineText(pattern, args));
 }
 
 }  // namespace kivo

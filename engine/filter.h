@@ -22,20 +22,20 @@
 namespace kivo {
 
 namespace msg {
-inline constexpr std::string_view FilterInvalidChar = "Invalid filter expression character: '%s'";
-inline constexpr std::string_view FilterUnterminatedString = "Unterminated string constant";
-inline constexpr std::string_view FilterUnterminatedFieldName = "Unterminated field name";
-inline constexpr std::string_view FilterInvalidKeywordUse = "Invalid use of keyword";
-inline constexpr std::string_view FilterLParenExpected = "'(' expected but %s found";
-inline constexpr std::string_view FilterEmptyInList = "IN predicate list may not be empty";
-inline constexpr std::string_view FilterRParenOrCommaExpected = "')' or ',' expected but %s found";
-inline constexpr std::string_view FilterRParenExpected = "')' expected but %s found";
-inline constexpr std::string_view FilterExpressionExpected = "Expression expected but %s found";
-inline constexpr std::string_view FilterIncorrectlyTerminated = "Filter expression incorrectly terminated";
-inline constexpr std::string_view FilterTypeMismatch = "Type mismatch in expression";
+inline constexpr std::string_view FilterInvalidChar = KIVO_TEXT("KivoDB", "Invalid filter expression character: '%s'");
+inline constexpr std::string_view FilterUnterminatedString = KIVO_TEXT("KivoDB", "Unterminated string constant");
+inline constexpr std::string_view FilterUnterminatedFieldName = KIVO_TEXT("KivoDB", "Unterminated field name");
+inline constexpr std::string_view FilterInvalidKeywordUse = KIVO_TEXT("KivoDB", "Invalid use of keyword");
+inline constexpr std::string_view FilterLParenExpected = KIVO_TEXT("KivoDB", "'(' expected but %s found");
+inline constexpr std::string_view FilterEmptyInList = KIVO_TEXT("KivoDB", "IN predicate list may not be empty");
+inline constexpr std::string_view FilterRParenOrCommaExpected = KIVO_TEXT("KivoDB", "')' or ',' expected but %s found");
+inline constexpr std::string_view FilterRParenExpected = KIVO_TEXT("KivoDB", "')' expected but %s found");
+inline constexpr std::string_view FilterExpressionExpected = KIVO_TEXT("KivoDB", "Expression expected but %s found");
+inline constexpr std::string_view FilterIncorrectlyTerminated = KIVO_TEXT("KivoDB", "Filter expression incorrectly terminated");
+inline constexpr std::string_view FilterTypeMismatch = KIVO_TEXT("KivoDB", "Type mismatch in expression");
 // Our own: a number literal such as "1.2.3" or a lone "-", and texts past the limits below.
-inline constexpr std::string_view FilterInvalidNumber = "%s is not a valid number";
-inline constexpr std::string_view FilterTooComplex = "Filter expression is too complex";
+inline constexpr std::string_view FilterInvalidNumber = KIVO_TEXT("KivoDB", "%s is not a valid number");
+inline constexpr std::string_view FilterTooComplex = KIVO_TEXT("KivoDB", "Filter expression is too complex");
 }  // namespace msg
 
 // Levels of nesting a filter may have: of its tree, and of parentheses, calls and IN lists.

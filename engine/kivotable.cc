@@ -479,7 +479,7 @@ int64_t TKivoTable::SearchKey(const std::string& keyFields, const Variant& keyVa
   for (size_t i = 0; i < fields.size(); ++i) {
     const bool fromArray = keyValues.IsArray();
     if ((fromArray && i >= keyValues.Elements().size()) || (!fromArray && i > 0))
-      DatabaseError("Variant or safe array index out of bounds");
+      DatabaseError(msg::IndexOutOfBounds);
     const Variant& value = fromArray ? keyValues.Elements()[i] : keyValues;
     if (value.IsNull())
       fields[i]->Clear();

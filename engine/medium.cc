@@ -230,11 +230,11 @@ class TStore {
   // them nor keep them: for bytes read once, such as a tab read whole when a table is loaded.
   void Read(const std::string& name, int64_t offset, uint8_t* target, int64_t count, bool keep = true) {
     if (offset < 0 || count < 0 || offset + count > Size())
-      DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+      DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
     // The part the file holds (changed pages as the change left them), then the part still in the tail.
     const int64_t inFile = std::clamp<int64_t>(FileEnd() - offset, 0, count);
     if (inFile > 0 && !ReadHeld(offset, target, inFile, keep))
-      DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+      DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
     if (inFile < count)
       std::memcpy(target + inFile, tail_.data() + (offset + inFile - tailStart_), size_t(count - inFile));
   }
@@ -393,7 +393,7 @@ class TStore {
         return Snapshot();
       // Any other journal seen under the read lock was left by a writer that stopped: undo its change.
       UnlockReaders();
-      if (!Writable()) DatabaseError(msg::UnfinishedChange, {name, "the file is read-only"});
+      if (!Writable()) DatabaseError(msg::UnfinishedChange, {name, EngineText(msg::FileIsReadOnly)});
       LockWriter(name);
       try {
         if (JournalExists(name)) RecoverJournal(name);
@@ -484,7 +484,7 @@ class TStore {
     } else {
       fresh->bytes.resize(size_t(have));
       if (!RawRead(start, fresh->bytes.data(), have))
-        DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+        DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
     }
     held = std::move(fresh);
     dirtyList_.push_back(page);
@@ -765,7 +765,7 @@ class TStore {
           const int64_t count = std::min(range.to, originalSize_) - range.from;
           TJournalEntry original{range.from, std::vector<uint8_t>(size_t(count))};
           if (!RawRead(range.from, original.bytes.data(), count))
-            DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+            DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
           journal.entries.push_back(std::move(original));
         }
         // A change that only appends needs its journal too: a program stopped in the middle of
@@ -876,7 +876,7 @@ class TStore {
     for (const TRange& range : ranges) {
       run.resize(size_t(range.to - range.from));
       if (!ReadHeld(range.from, run.data(), range.to - range.from))
-        DatabaseError(msg::DamagedDatabase, {name, "a structure lies outside the file"});
+        DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
       RawWrite(name, range.from, run.data(), int64_t(run.size()));
     }
   }
@@ -1086,7 +1086,7 @@ class TFileStore final : public TStore {
       return;
     }
     if (hot) {
-      if (!writable_) DatabaseError(msg::UnfinishedChange, {name, "the file is read-only"});
+      if (!writable_) DatabaseError(msg::UnfinishedChange, {name, EngineText(msg::FileIsReadOnly)});
       LockCommit(name);
       try {
         for (const auto& e : journal.entries) RawWrite(name, e.offset, e.bytes.data(), int64_t(e.bytes.size()));
@@ -1283,7 +1283,7 @@ const uint8_t* TMedium::CopyToView(int64_t offset, int64_t count, bool keep) {
   std::vector<uint8_t>& view = views_[nextView_];
   nextView_ = (nextView_ + 1) % views_.size();
   // Checked before the copy is made room for, so a damaged length allocates nothing.
-  if (offset < 0 || count < 0 || offset + count > Size()) Damaged("a structure lies outside the file");
+  if (offset < 0 || count < 0 || offset + count > Size()) Damaged(msg::OutsideTheFile);
   // A large value is not kept once it has been used.
   if (view.capacity() > (size_t(4) << 20) && size_t(count) < view.capacity() / 4) std::vector<uint8_t>().swap(view);
   view.resize(size_t(std::max<int64_t>(count, 1)));
@@ -1362,8 +1362,8 @@ bool TMedium::FollowName() {
   return true;
 }
 
-void TMedium::Damaged(const std::string& what) const {
-  DatabaseError(msg::DamagedDatabase, {name_, PrintableText(what)});
+void TMedium::Damaged(std::string_view pattern, std::initializer_list<std::string_view> args) const {
+  DatabaseError(msg::DamagedDatabase, {name_, PrintableText(EngineText(pattern, args))});
 }
 
 std::unique_ptr<TMedium> TMedium::Another() const { return std::make_unique<TMedium>(name_, store_); }

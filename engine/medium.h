@@ -114,7 +114,7 @@ class TMedium {
   // ChangeStamp as it was when this program's last change ended, before its lock was let go.
   uint64_t StampAfterChange();
 
-  [[noreturn]] void Damaged(const std::string& what) const;
+  [[noreturn]] void Damaged(std::string_view pattern, std::initializer_list<std::string_view> args = {}) const;
 
   // Another medium on the same open file, sharing its locks and change in progress.
   std::unique_ptr<TMedium> Another() const;

@@ -211,10 +211,10 @@ int FindTableNumber(TMedium& medium, std::string_view tableName) {
   TTableDirectory directory;
   directory.Decode(medium.View(DirectoryOffset, DirectorySize));
   if (directory.TableCount < 0 || directory.TableCount > MaxTables)
-    medium.Damaged("the table directory counts " + std::to_string(directory.TableCount) + " tables");
+    medium.Damaged(msg::DirectoryCount, {std::to_string(directory.TableCount)});
   for (int i = 0; i < directory.TableCount; ++i) {
     const int64_t at = directory.TableOffsets[size_t(i)];
-    if (at < PrologueSize) medium.Damaged("a table descriptor lies inside the file header");
+    if (at < PrologueSize) medium.Damaged(msg::DescriptorInHeader);
     if (SameName(TextView(medium.View(at, NameSize), NameSize), tableName)) return i;
   }
   return -1;
@@ -227,11 +227,11 @@ void TKDOpenTable::LoadDescriptor() {
   }
   directory_.Decode(medium_->View(DirectoryOffset, DirectorySize));
   if (directory_.TableCount < 0 || directory_.TableCount > MaxTables)
-    medium_->Damaged("the table directory counts " + std::to_string(directory_.TableCount) + " tables");
+    medium_->Damaged(msg::DirectoryCount, {std::to_string(directory_.TableCount)});
   if (tableNumber_ < 0 || tableNumber_ >= directory_.TableCount)
-    medium_->Damaged("table number " + std::to_string(tableNumber_) + " is not in the directory");
+    medium_->Damaged(msg::TableNotInDirectory, {std::to_string(tableNumber_)});
   descriptorOffset_ = directory_.TableOffsets[size_t(tableNumber_)];
-  if (descriptorOffset_ < PrologueSize) medium_->Damaged("a table descriptor lies inside the file header");
+  if (descriptorOffset_ < PrologueSize) medium_->Damaged(msg::DescriptorInHeader);
   descriptor_.Decode(medium_->View(descriptorOffset_, TableDescriptorSize));
   tableName_ = descriptor_.TableName;
   BuildLayout();
@@ -239,17 +239,16 @@ void TKDOpenTable::LoadDescriptor() {
 
 void TKDOpenTable::BuildLayout() {
   const auto& d = descriptor_;
-  const std::string table = "table '" + d.TableName + "'";
-  if (d.FieldCount < 1 || d.FieldCount > MaxFields) medium_->Damaged(table + " has no valid field count");
+    if (d.FieldCount < 1 || d.FieldCount > MaxFields) medium_->Damaged(msg::NoValidFieldCount, {d.TableName});
   fields_.clear();
   int diskOffset = 0, bufferOffset = 0, blobs = 0;
   autoIncField_ = -1;
   for (int i = 0; i < d.FieldCount; ++i) {
     const TFieldDescriptor& f = d.Fields[size_t(i)];
-    if (!IsStorableType(f.FieldType)) medium_->Damaged(table + " has a field of an unknown type");
+    if (!IsStorableType(f.FieldType)) medium_->Damaged(msg::UnknownFieldType, {d.TableName});
     const bool sized = IsStringLike(f.FieldType);
     if (sized && (f.FieldSize < 1 || f.FieldSize > MaxStringSize))
-      medium_->Damaged(table + " has a text field of an invalid size");
+      medium_->Damaged(msg::InvalidTextFieldSize, {d.TableName});
     TFieldLayout field;
     field.Name = f.FieldName;
     field.Type = f.FieldType;
@@ -272,21 +271,21 @@ void TKDOpenTable::BuildLayout() {
   blobCount_ = blobs;
   scratch_.assign(size_t(std::max(diskRecordSize_, 1)), 0);
 
-  if (d.IndexCount < 0 || d.IndexCount > MaxIndexes) medium_->Damaged(table + " has no valid index count");
+  if (d.IndexCount < 0 || d.IndexCount > MaxIndexes) medium_->Damaged(msg::NoValidIndexCount, {d.TableName});
   indexDefs_.clear();
   for (int i = 0; i < d.IndexCount; ++i) {
     const TIndexDescriptor& x = d.Indexes[size_t(i)];
     TKDIndexDef def{x.IndexName, x.Options, {}};
     for (int32_t n : x.FieldNumbers) {
       if (n == -1) break;
-      if (n < 0 || n >= d.FieldCount) medium_->Damaged("index '" + x.IndexName + "' names a field that does not exist");
+      if (n < 0 || n >= d.FieldCount) medium_->Damaged(msg::IndexFieldMissing, {x.IndexName});
       def.FieldNumbers.push_back(n);
     }
-    if (def.FieldNumbers.empty()) medium_->Damaged("index '" + x.IndexName + "' has no key fields");
+    if (def.FieldNumbers.empty()) medium_->Damaged(msg::IndexWithoutKeys, {x.IndexName});
     indexDefs_.push_back(std::move(def));
   }
   if (d.RecordTabCount < 0 || (d.RecordTabCount > 0 && d.RecordTabOffset < PrologueSize))
-    medium_->Damaged(table + " has an invalid record tab");
+    medium_->Damaged(msg::InvalidRecordTab, {d.TableName});
 }
 
 // Reads the block offsets of a tab chain holding RecordTabCount items, and hands each block's used
@@ -301,14 +300,14 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
   const int64_t blockCount = (count + ItemsPerBlock - 1) / ItemsPerBlock;
   // Every item takes its own bytes in the file, so a count larger than the file can hold is damage;
   // this also bounds what loading the tab allocates.
-  if (count > medium_->Size() / itemSize) medium_->Damaged(std::string(what) + " is longer than the file");
+  if (count > medium_->Size() / itemSize) medium_->Damaged(msg::ListLongerThanFile, {what});
   blocks.reserve(size_t(blockCount));
   std::unordered_set<int64_t> seen;
   int64_t at = first;
   for (int64_t b = 0; b < blockCount; ++b) {
-    if (at == 0 && b > 0) medium_->Damaged(std::string(what) + " ends before all its items");
-    if (at < PrologueSize) medium_->Damaged(std::string(what) + " points into the file header");
-    if (!seen.insert(at).second) medium_->Damaged(std::string(what) + " loops back on itself");
+    if (at == 0 && b > 0) medium_->Damaged(msg::ListEndsEarly, {what});
+    if (at < PrologueSize) medium_->Damaged(msg::ListInHeader, {what});
+    if (!seen.insert(at).second) medium_->Damaged(msg::ListLoops, {what});
     const int64_t items = std::min<int64_t>(ItemsPerBlock, count - b * ItemsPerBlock);
     const uint8_t* block = medium_->ViewOnce(at, BlockLinkSize + items * itemSize);  // its used items must lie in the file
     blocks.push_back(at);
@@ -318,7 +317,7 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
 }
 
 void TKDOpenTable::LoadRecordTab(std::vector<TRecordTabItem>& items) {
-  const std::string what = "the record tab of table '" + descriptor_.TableName + "'";
+  const std::string what = EngineText(msg::RecordTabOf, {descriptor_.TableName});
   items.clear();
   const int64_t count = descriptor_.RecordTabCount;
   // Room is made at the first block, once the count has been found to fit the file, and filled
@@ -332,7 +331,7 @@ void TKDOpenTable::LoadRecordTab(std::vector<TRecordTabItem>& items) {
 
 void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& items) {
   const TIndexDescriptor& x = descriptor_.Indexes[size_t(index)];
-  const std::string what = "index '" + x.IndexName + "'";
+  const std::string what = EngineText(msg::IndexNamed, {x.IndexName});
   auto& blocks = indexTabBlocks_[size_t(index)];
   auto& order = indexOrders_[size_t(index)];
   order.clear();
@@ -355,10 +354,10 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   size_t live = 0;
   int32_t item = x.HeadItem;
   for (int32_t step = 0; step < count && item != -1; ++step) {
-    if (item < 0 || item >= count) medium_->Damaged(what + " links to an item that does not exist");
+    if (item < 0 || item >= count) medium_->Damaged(msg::ListLinksNowhere, {what});
     const TIndexTabItem entry = tab[size_t(item)];
     const int32_t r = entry.RecordNumber;
-    if (r < 0 || r >= count || listed[size_t(r)]) medium_->Damaged(what + " lists a record twice or out of range");
+    if (r < 0 || r >= count || listed[size_t(r)]) medium_->Damaged(msg::ListRecordTwice, {what});
     listed[size_t(r)] = true;
     if (!items[size_t(r)].Deleted) {
       order.push_back({r, item, items[size_t(r)].DataOffset});
@@ -366,7 +365,7 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
     }
     item = entry.NextItem;
   }
-  if (live != liveRecords_.size()) medium_->Damaged(what + " does not list every record");
+  if (live != liveRecords_.size()) medium_->Damaged(msg::ListMissesRecords, {what});
   indexTabs_[size_t(index)] = std::move(tab);
   indexLoaded_[size_t(index)] = true;
 }
@@ -578,7 +577,7 @@ void TKDOpenTable::LoadBlob(int64_t loaderPosition, int field, TMemoryStream& ta
 std::string_view TKDOpenTable::BlobValue(int64_t loaderPosition, int field, std::string& decoded) {
   TBlobDescriptor d;
   d.Decode(medium_->Peek(loaderPosition, BlobDescriptorSize));
-  if (d.Size < 0 || d.DataOffset < PrologueSize) medium_->Damaged("a blob descriptor is invalid");
+  if (d.Size < 0 || d.DataOffset < PrologueSize) medium_->Damaged(msg::InvalidBlobDescriptor);
   // Where the value lies whole in one read page it is used from there, not copied out first.
   const std::string_view stored(reinterpret_cast<const char*>(medium_->Peek(d.DataOffset, d.Size)), size_t(d.Size));
   const bool coded = fields_[size_t(field)].DPMode == 0 && (options_.Compressed || options_.Encrypted);
@@ -649,7 +648,7 @@ void TKDOpenTable::WriteNewRecord(TRecordBuffer& buffer) {
   BlankTextTails(buffer);
   TStoredRecord record = EncodeRecord(buffer);
   const int32_t k = descriptor_.RecordTabCount;
-  if (k == std::numeric_limits<int32_t>::max()) medium_->Damaged("the table cannot hold more records");
+  if (k == std::numeric_limits<int32_t>::max()) medium_->Damaged(msg::TableFull);
   const int64_t end = AllocateRecord(record, k);
   LinkRecordTabItem(k, end, record.DataOffset, writeAutoInc);
   WriteRecordBytes(buffer, record);
@@ -864,7 +863,7 @@ std::vector<TBlobDescriptor> TKDOpenTable::ChangedBlobDescriptors(const TRecordB
     oldBlobs[i].Decode(fixedNow + f.DiskOffset);
     const TBlobDescriptor& d = oldBlobs[i];
     if (d.DataOffset < PrologueSize || d.Allocated < 0 || int64_t(d.DataOffset) + d.Allocated > medium_->Size())
-      medium_->Damaged("a blob descriptor is invalid");
+      medium_->Damaged(msg::InvalidBlobDescriptor);
   }
   return oldBlobs;
 }
@@ -952,7 +951,7 @@ int64_t TKDOpenTable::RowOfRecord(int32_t recordNumber) const {
 
 int64_t TKDOpenTable::RowOfLiveRecord(int32_t recordNumber) const {
   const int64_t row = RowOfRecord(recordNumber);
-  if (row < 0) DatabaseError("Record %s was deleted by another user", {std::to_string(recordNumber)});
+  if (row < 0) DatabaseError(msg::RecordDeleted, {std::to_string(recordNumber)});
   return row;
 }
 

@@ -25,6 +25,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/errors.h"
+
 namespace kivo {
 
 enum class TVarType { Null, Integer, Float, String, Boolean, DateTime, Array };
@@ -91,8 +93,8 @@ double EncodeDateTime(const TDateTimeParts& parts);
 bool TextToDateTime(std::string_view text, double& days);
 
 namespace msg {
-inline constexpr std::string_view CannotConvertVariant = "Could not convert variant of type (%s) into type (%s)";
-inline constexpr std::string_view DivisionByZero = "Division by zero";
+inline constexpr std::string_view CannotConvertVariant = KIVO_TEXT("KivoDB", "Could not convert variant of type (%s) into type (%s)");
+inline constexpr std::string_view DivisionByZero = KIVO_TEXT("KivoDB", "Division by zero");
 }  // namespace msg
 
 }  // namespace kivo

@@ -18,7 +18,7 @@ constexpr std::array<int, 4> kZlibLevels = {9, Z_DEFAULT_COMPRESSION, 5, 1};
 constexpr int kWindowBits = 15;
 constexpr int kMemoryLevel = 8;
 
-[[noreturn]] void Fail(std::string_view message) { throw EDatabaseError(std::string(message)); }
+[[noreturn]] void Fail(std::string_view message) { DatabaseError(message); }
 
 // Runs code writing to dest, or to a scratch stream that replaces source at the end when both
 // are the same; reports 0 at the end, also when code fails.

@@ -9,12 +9,13 @@
 #include <string_view>
 
 #include "engine/dataprocess.h"
+#include "engine/errors.h"
 
 namespace kivo {
 
 namespace msg {
-inline constexpr std::string_view CannotCompress = "Cannot Compress.";
-inline constexpr std::string_view CannotUncompress = "Cannot Uncompress.";
+inline constexpr std::string_view CannotCompress = KIVO_TEXT("KivoDB", "Cannot Compress.");
+inline constexpr std::string_view CannotUncompress = KIVO_TEXT("KivoDB", "Cannot Uncompress.");
 }  // namespace msg
 
 class TCompAlgo_Zip : public TCompressAlgo {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <system_error>
@@ -144,7 +145,7 @@ class TArchiveOut {
     }
   }
   [[noreturn]] void Fail(const std::string& reason) const {
-    throw TLibraryError("The backup \"" + path_ + "\" could not be written: " + reason + ".");
+    throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The backup \"%s\" could not be written: %s."), {path_, reason}));
   }
 
   std::string path_;
@@ -166,7 +167,7 @@ std::string DatabaseBytes(const std::string& path) {
   } catch (const kivo::EDatabaseError&) {
   }
   if (!ReadWholeFile(path, bytes, kArchiveLimit))
-    throw TLibraryError("The file \"" + path + "\" could not be read for the backup.");
+    throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The file \"%s\" could not be read for the backup."), {path}));
   return bytes;
 }
 
@@ -188,7 +189,7 @@ void AddFolder(TArchiveOut& out, const std::string& programFolder, const std::st
   std::vector<fs::directory_entry> entries;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
-  if (ec) throw TLibraryError("The folder \"" + folder + "\" could not be read for the backup: " + ec.message() + ".");
+  if (ec) throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The folder \"%s\" could not be read for the backup: %s."), {folder, ec.message()}));
   // Sorted, so that two backups of one library are the same bytes.
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
   for (const fs::directory_entry& entry : entries) {
@@ -264,12 +265,22 @@ std::string PaxPath(std::string_view records, bool* ok) {
 }
 
 [[noreturn]] void Damaged(const std::string& archive, const std::string& why) {
-  throw TLibraryError("\"" + archive + "\" is no Aphora backup: " + why + ".");
+  throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "\"%s\" is no Aphora backup: %s."), {archive, why}));
 }
 
 std::vector<TEntry> ReadArchive(const std::string& archive) {
   std::string bytes;
-  if (!ReadWholeFile(archive, bytes, kArchiveLimit)) throw TLibraryError("The backup \"" + archive + "\" cannot be read.");
+  if (!ReadWholeFile(archive, bytes, kArchiveLimit)) {
+    // Why, as far as the file system tells: a missing archive or one the user may not read.
+    std::error_code ec;
+    const auto size = fs::file_size(archive, ec);
+    std::ifstream probe(archive, std::ios::binary);
+    const std::string why = ec ? ec.message()
+                            : size > kArchiveLimit ? LibraryText(KIVO_TEXT("TLibrary", "it is larger than %s bytes"), {std::to_string(kArchiveLimit)})
+                            : !probe ? std::string(std::strerror(errno))
+                                     : LibraryText(KIVO_TEXT("TLibrary", "it could not be read to its end"));
+    throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The backup \"%s\" cannot be read: %s."), {archive, why}));
+  }
   std::vector<TEntry> entries;
   std::string longPath;
   size_t at = 0;
@@ -283,17 +294,17 @@ std::vector<TEntry> ReadArchive(const std::string& archive) {
     }
     bool ok = true;
     const uint64_t checksum = Octal(block.substr(kChecksum.Offset, kChecksum.Size), &ok);
-    if (!ok || checksum != Checksum(block)) Damaged(archive, "a header's checksum is wrong");
+    if (!ok || checksum != Checksum(block)) Damaged(archive, LibraryText(KIVO_TEXT("TLibrary", "a header's checksum is wrong")));
     const uint64_t size = Octal(block.substr(kSize.Offset, kSize.Size), &ok);
     const uint32_t mode = uint32_t(Octal(block.substr(kMode.Offset, kMode.Size), &ok));
     const int64_t mtime = int64_t(Octal(block.substr(kMtime.Offset, kMtime.Size), &ok));
-    if (!ok || size > bytes.size() - at) Damaged(archive, "an entry is cut short");
+    if (!ok || size > bytes.size() - at) Damaged(archive, LibraryText(KIVO_TEXT("TLibrary", "an entry is cut short")));
     const std::string_view contents(bytes.data() + at, size_t(size));
     at += size_t(size + Padding(size).size());
     const char type = block[kType.Offset];
     if (type == 'x') {
       longPath = PaxPath(contents, &ok);
-      if (!ok) Damaged(archive, "a long name is damaged");
+      if (!ok) Damaged(archive, LibraryText(KIVO_TEXT("TLibrary", "a long name is damaged")));
       continue;
     }
     if (type == 'L') {
@@ -321,7 +332,7 @@ std::vector<TEntry> ReadArchive(const std::string& archive) {
     entry.Mtime = mtime;
     entries.push_back(std::move(entry));
   }
-  if (!ended) Damaged(archive, "it ends before its end blocks");
+  if (!ended) Damaged(archive, LibraryText(KIVO_TEXT("TLibrary", "it ends before its end blocks")));
   return entries;
 }
 
@@ -348,7 +359,7 @@ void SetTimes(const std::string& path, int64_t mtime) {
 TBackupResult WriteBackup(const std::string& programFolder, const std::string& archive) {
   std::string root = programFolder;
   if (root.empty() || root.back() != '/') root += '/';
-  if (!FolderExists(DataFolder(root))) throw TLibraryError("There is no library in \"" + root + "\" to back up.");
+  if (!FolderExists(DataFolder(root))) throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "There is no library in \"%s\" to back up."), {root}));
   TBackupResult result;
   TArchiveOut out(archive);
   AddFolder(out, root, std::string(kDataRootName) + "/", result);
@@ -416,42 +427,42 @@ TRestoreResult RestoreBackup(const std::string& programFolder, const std::string
   const std::string categoriesPrefix = std::string(kDataRootName) + "/" + kCategoriesName;
   const std::string intoFolder = intoCategory.empty() ? "" : CategoryFolderOf(root, intoCategory);
   if (intoCategory.empty() && !LibraryIsEmpty(root))
-    throw TLibraryError("The library in \"" + root + "\" is not empty; restore into a category with --into.");
+    throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The library in \"%s\" is not empty; restore into a category with --into."), {root}));
   // Where each entry goes; checked whole before anything is written.
   std::vector<std::pair<std::string, const TEntry*>> targets;
   bool anyData = false;
   for (const TEntry& entry : entries) {
-    if (!SafeRelativePath(entry.Path)) Damaged(archive, "the path \"" + entry.Path + "\" would leave the library");
+    if (!SafeRelativePath(entry.Path)) Damaged(archive, LibraryText(KIVO_TEXT("TLibrary", "the path \"%s\" would leave the library"), {entry.Path}));
     const bool store = entry.Path == kSaverStoreFileName && !entry.Folder;
     const bool data = entry.Path == kDataRootName || entry.Path.starts_with(std::string(kDataRootName) + "/");
-    if (!store && !data) Damaged(archive, "\"" + entry.Path + "\" is no part of a library");
+    if (!store && !data) Damaged(archive, LibraryText(KIVO_TEXT("TLibrary", "\"%s\" is no part of a library"), {entry.Path}));
     anyData = anyData || data;
     if (!entry.Folder && !store && !IsAuthorFileName(fs::path(entry.Path).filename().string()))
-      Damaged(archive, "\"" + entry.Path + "\" is no author file");
+      Damaged(archive, LibraryText(KIVO_TEXT("TLibrary", "\"%s\" is no author file"), {entry.Path}));
     if (intoCategory.empty()) {
       targets.emplace_back(root + entry.Path, &entry);
     } else if (entry.Path.starts_with(categoriesPrefix + "/")) {
       targets.emplace_back(intoFolder + entry.Path.substr(categoriesPrefix.size() + 1), &entry);
     }
   }
-  if (!anyData) Damaged(archive, "it holds no library folder");
+  if (!anyData) Damaged(archive, LibraryText(KIVO_TEXT("TLibrary", "it holds no library folder")));
   for (const auto& [target, entry] : targets) {
     const bool replaceable = intoCategory.empty() && entry->Path == kSaverStoreFileName;
     if (!entry->Folder && !replaceable && fs::exists(fs::symlink_status(target)))
-      throw TLibraryError("\"" + target + "\" is already there; nothing was restored.");
+      throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "\"%s\" is already there; nothing was restored."), {target}));
   }
   TRestoreResult result;
   if (!intoFolder.empty()) {
     std::error_code ec;
     fs::create_directories(intoFolder, ec);
-    if (!FolderExists(intoFolder)) throw TLibraryError("The category folder \"" + intoFolder + "\" could not be made.");
+    if (!FolderExists(intoFolder)) throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The category folder \"%s\" could not be made."), {intoFolder}));
   }
   std::vector<std::pair<std::string, int64_t>> folderTimes;
   for (const auto& [target, entry] : targets) {
     std::error_code ec;
     if (entry->Folder) {
       fs::create_directories(target, ec);
-      if (!FolderExists(target)) throw TLibraryError("The folder \"" + target + "\" could not be made.");
+      if (!FolderExists(target)) throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The folder \"%s\" could not be made."), {target}));
       folderTimes.emplace_back(target, entry->Mtime);
       ++result.Folders;
       continue;
@@ -460,16 +471,16 @@ TRestoreResult RestoreBackup(const std::string& programFolder, const std::string
     std::string error;
     if (entry->Path == kSaverStoreFileName && intoCategory.empty()) {
       if (!WriteFileAtomically(target, entry->Contents, &error))
-        throw TLibraryError("\"" + target + "\" could not be written: " + error);
+        throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "\"%s\" could not be written: %s"), {target, error}));
     } else {
       // Built under a temporary name and put in place only where nothing lies yet, so that an author
       // another program made meanwhile is never replaced.
       const std::string temp = target + ".restoring";
       if (!WriteFileAtomically(temp, entry->Contents, &error))
-        throw TLibraryError("\"" + target + "\" could not be written: " + error);
+        throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "\"%s\" could not be written: %s"), {target, error}));
       const TPlaceResult placed = PlaceNewFile(temp, target, &error);
-      if (placed == TPlaceResult::Taken) throw TLibraryError("\"" + target + "\" is already there; it was not replaced.");
-      if (placed == TPlaceResult::Failed) throw TLibraryError("\"" + target + "\" could not be written: " + error);
+      if (placed == TPlaceResult::Taken) throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "\"%s\" is already there; it was not replaced."), {target}));
+      if (placed == TPlaceResult::Failed) throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "\"%s\" could not be written: %s"), {target, error}));
     }
     chmod(target.c_str(), entry->Mode & 0777);
     SetTimes(target, entry->Mtime);

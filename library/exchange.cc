@@ -195,7 +195,7 @@ std::vector<TExchangeQuote> ReadCsv(std::string_view bytes, std::vector<std::str
     column.emplace(name, i);
   }
   if (!column.count("text") || !column.count("author"))
-    throw TLibraryError("The CSV file names no \"text\" or no \"author\" column in its first row.");
+    throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The CSV file names no \"text\" or no \"author\" column in its first row.")));
   std::vector<TExchangeQuote> quotes;
   for (size_t r = 1; r < rows.size(); ++r) {
     const TCsvRow& row = rows[r];
@@ -208,7 +208,8 @@ std::vector<TExchangeQuote> ReadCsv(std::string_view bytes, std::vector<std::str
     quote.Quote.Text = QuoteTextKey(field("text"));
     if (quote.Quote.Text.empty() || quote.Author.empty()) {
       if (refused)
-        refused->push_back("line " + std::to_string(row.Line) + ": " + (quote.Quote.Text.empty() ? "no text" : "no author"));
+        refused->push_back(quote.Quote.Text.empty() ? LibraryText(KIVO_TEXT("TLibrary", "line %s: no text"), {std::to_string(row.Line)})
+                                                   : LibraryText(KIVO_TEXT("TLibrary", "line %s: no author"), {std::to_string(row.Line)}));
       continue;
     }
     quote.Category = QuoteTextKey(field("category"));
@@ -261,8 +262,7 @@ std::vector<TExchangeQuote> ReadJson(std::string_view bytes) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray(bytes.data(), qsizetype(bytes.size())), &error);
   if (error.error != QJsonParseError::NoError)
-    throw TLibraryError("The JSON file cannot be read: " + error.errorString().toStdString() + " at byte " +
-                        std::to_string(error.offset) + ".");
+    throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The JSON file cannot be read: %s at byte %s."), {error.errorString().toStdString(), std::to_string(error.offset)}));
   const QJsonArray items = document.isArray() ? document.array() : document.object().value("quotations").toArray();
   std::vector<TExchangeQuote> quotes;
   for (const QJsonValue& value : items) {
@@ -369,7 +369,7 @@ TImportResult ImportQuotations(const std::string& programFolder, const std::stri
     std::error_code ec;
     if (made) made->FoldersAhead({categoryFolder});
     std::filesystem::create_directories(categoryFolder, ec);
-    if (!FolderExists(categoryFolder)) throw TLibraryError("The category folder \"" + categoryFolder + "\" could not be made.");
+    if (!FolderExists(categoryFolder)) throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The category folder \"%s\" could not be made."), {categoryFolder}));
     bool created = false;
     const std::string& name = quotes[indexes.front()].Author;
     const std::string path = OpenOrCreateAuthor(categoryFolder, name, &created);
@@ -445,13 +445,13 @@ TImportResult ImportFileBytes(const std::string& programFolder, const std::strin
     case TExchangeFormat::Json:
       return ImportQuotations(programFolder, folder, ReadJson(bytes), made);
     case TExchangeFormat::Aphdb:
-      if (path == "-") throw TLibraryError("An author file is read from its place; name it instead of \"-\".");
+      if (path == "-") throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "An author file is read from its place; name it instead of \"-\".")));
       return MergeAuthorFile(path, folder, author.empty() ? MergedAuthorName(path) : author);
     case TExchangeFormat::Markdown:
     case TExchangeFormat::Html:
       break;
   }
-  throw TLibraryError("Markdown and HTML are written for reading; they cannot be imported.");
+  throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "Markdown and HTML are written for reading; they cannot be imported.")));
 }
 
 }  // namespace aphora

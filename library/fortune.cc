@@ -282,7 +282,7 @@ class TFortuneFiler {
       // The default author is the caller's name, checked as the name dialogs check one.
       if (const auto problem = AuthorNameProblem(name)) {
         const std::string firstLine = entry.Text.substr(0, entry.Text.find('\n'));
-        result_.Refused.push_back("The author \"" + name + "\" of \"" + firstLine + "\": " + problem->Text);
+        result_.Refused.push_back(LibraryText(KIVO_TEXT("TLibrary", "The author \"%s\" of \"%s\": %s"), {name, firstLine, LibraryText(problem->Text)}));
         continue;
       }
       const auto [it, isNew] = inPart.emplace(KeyOf(name), part.size());
@@ -360,7 +360,7 @@ TImportResult ImportFortuneInputs(const std::vector<std::string>& paths, size_t 
                                  const std::function<void(const std::string& path)>& latin1,
                                  const std::function<bool()>& goOn, TMadeByCommand* made) {
   const auto unreadable = [](const std::string& path, const std::string& reason) {
-    return TLibraryError("The fortune file \"" + path + "\" cannot be read: " + reason + ".");
+    return TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The fortune file \"%s\" cannot be read: %s."), {path, reason}));
   };
   std::string reason;
   for (const std::string& path : paths)

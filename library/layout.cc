@@ -19,6 +19,10 @@ namespace aphora {
 
 namespace fs = std::filesystem;
 
+std::string LibraryText(std::string_view pattern, std::initializer_list<std::string_view> args) {
+  return kivo::FormatMessage(kivo::TranslatedText("TLibrary", pattern), args);
+}
+
 namespace {
 
 std::string WithSeparator(std::string folder) {
@@ -76,7 +80,7 @@ bool CreateLibraryFolders(const std::string& programFolder, std::string* failedF
     fs::create_directories(folder, ec);
     if (FolderExists(folder)) continue;
     if (failedFolder) *failedFolder = folder;
-    if (reason) *reason = ec ? ec.message() : "A file of that name is in the way.";
+    if (reason) *reason = ec ? ec.message() : LibraryText(KIVO_TEXT("TLibrary", "A file of that name is in the way."));
     return false;
   }
   return true;

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/errors.h"
+
 namespace aphora {
 
 // What a folder of the category tree is, decided by its name alone, letter case included.
@@ -48,27 +50,27 @@ bool IsValidName(const std::string& name);
 // `folder` (ending with "/") + `name`, or "" when the name is not a valid name.
 std::string ChildPath(const std::string& folder, const std::string& name);
 
-// Marks the library's texts for the windows' translation (the library itself has no Qt): the
-// windows translate them in the context "TLibrary" when they show them.
-#ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(context, text) text
-#endif
+// The library's messages are marked with KIVO_TEXT in the context "TLibrary" for the windows'
+// translations (the library itself has no Qt).
+// A library message in the user's language, with its arguments in place (their own text is not
+// translated).
+std::string LibraryText(std::string_view pattern, std::initializer_list<std::string_view> args = {});
 
 // What the windows, and the `aphora` command, say about names that cannot be used.
 inline constexpr const char* kBlankAuthorNameText =
-    QT_TRANSLATE_NOOP("TLibrary", "The authors name cannot be blank. Please enter a name.");
+    KIVO_TEXT("TLibrary", "The authors name cannot be blank. Please enter a name.");
 inline constexpr const char* kBlankAuthorNameTopic = "Application Dialog Messages\\Author name is missing.htm";
 inline constexpr const char* kInvalidAuthorNameText =
-    QT_TRANSLATE_NOOP("TLibrary",
+    KIVO_TEXT("TLibrary",
                       "The authors name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.");
 inline constexpr const char* kInvalidAuthorNameTopic = "Application Dialog Messages\\Author name is invalid.htm";
 inline constexpr const char* kLongAuthorNameText =
-    QT_TRANSLATE_NOOP("TLibrary", "The authors name is too long. Please enter a shorter name.");
+    KIVO_TEXT("TLibrary", "The authors name is too long. Please enter a shorter name.");
 inline constexpr const char* kReservedCategoryNameText =
-    QT_TRANSLATE_NOOP("TLibrary",
+    KIVO_TEXT("TLibrary",
                       "The category name cannot be \"Aphora\", \"Categories\" or \"Deleted\". Please enter a different name.");
 inline constexpr const char* kInvalidCategoryNameText =
-    QT_TRANSLATE_NOOP("TLibrary",
+    KIVO_TEXT("TLibrary",
                       "The category name cannot contain \"/\" or be \".\" or \"..\". Please enter a different name.");
 inline constexpr const char* kInvalidCategoryNameTopic = "Application Dialog Messages\\Category name is invalid.htm";
 

@@ -72,7 +72,7 @@ TNewDatabase CreateNewDatabase(TKivoDB& database, const std::string& folder, con
     if (error) *error = why;
     return TNewDatabase::Failed;
   };
-  if (path.empty()) return failed("The name cannot be a file name.");
+  if (path.empty()) return failed(LibraryText(KIVO_TEXT("TLibrary", "The name cannot be a file name.")));
 
   // The folder's lock lets one creation pass at a time, so that what `present` finds stays true
   // until the new file is in place (no "Smith" beside a "smith" just made).
@@ -91,7 +91,7 @@ TNewDatabase CreateNewDatabase(TKivoDB& database, const std::string& folder, con
     std::error_code made;
     fs::create_directory(buildFolder, made);
     if (!FolderExists(buildFolder)) {
-      why = made ? made.message() : "A file of that name is in the way.";
+      why = made ? made.message() : LibraryText(KIVO_TEXT("TLibrary", "A file of that name is in the way."));
       if (lock.Locked()) break;
       continue;
     }
@@ -107,7 +107,7 @@ TNewDatabase CreateNewDatabase(TKivoDB& database, const std::string& folder, con
           build(database);
           built = true;
         } else {
-          why = errno != 0 ? std::string(std::strerror(errno)) : "Cannot create file " + path;
+          why = errno != 0 ? std::string(std::strerror(errno)) : LibraryText(KIVO_TEXT("TLibrary", "Cannot create file %s"), {path});
         }
       } catch (const EDatabaseError& e) {
         // Said of the file the user knows, not of its build.

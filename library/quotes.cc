@@ -129,7 +129,7 @@ void AppendSources(const std::string& authorFile, const std::vector<std::pair<in
     database.SetDatabaseName(authorFile);
     // Another program may have made it in the meantime; then its table is the one to fill.
     if (!database.CreateTable(kSourceTable, QuoteSourceFields()) && !HasSourceTable(authorFile))
-      throw TLibraryError("The sources could not be added to \"" + authorFile + "\".");
+      throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The sources could not be added to \"%s\"."), {authorFile}));
   }
   kivo::TKivoTable table;
   table.SetDatabaseName(authorFile);
@@ -214,7 +214,7 @@ std::string CategoryFolderOf(const std::string& programFolder, const std::string
       start = end + 1;
       continue;
     }
-    if (!IsValidName(name)) throw TLibraryError(kInvalidCategoryNameText);
+    if (!IsValidName(name)) throw TLibraryError(LibraryText(kInvalidCategoryNameText));
     folder += name + "/";
     start = end + 1;
   }
@@ -263,7 +263,7 @@ std::string ExistingAuthorName(const std::string& folder, const std::string& nam
 
 std::string OpenOrCreateAuthor(const std::string& folder, const std::string& name, bool* created) {
   if (created) *created = false;
-  if (const auto problem = AuthorNameProblem(name)) throw TLibraryError(problem->Text);
+  if (const auto problem = AuthorNameProblem(name)) throw TLibraryError(LibraryText(problem->Text));
   const std::string present = ExistingAuthorName(folder, name);
   if (!present.empty()) return WithSeparator(folder) + AuthorFileName(present);
   kivo::TKivoDB database;
@@ -276,8 +276,9 @@ std::string OpenOrCreateAuthor(const std::string& folder, const std::string& nam
   // case): its file is the author's, and the quotations go there.
   const std::string madeMeanwhile = ExistingAuthorName(folder, name);
   if (!madeMeanwhile.empty()) return WithSeparator(folder) + AuthorFileName(madeMeanwhile);
-  throw TLibraryError("The author file \"" + WithSeparator(folder) + AuthorFileName(name) + "\" could not be created" +
-                      (why.empty() ? "" : ": " + why) + ".");
+  const std::string file = WithSeparator(folder) + AuthorFileName(name);
+  throw TLibraryError(why.empty() ? LibraryText(KIVO_TEXT("TLibrary", "The author file \"%s\" could not be created."), {file})
+                                  : LibraryText(KIVO_TEXT("TLibrary", "The author file \"%s\" could not be created: %s."), {file, why}));
 }
 
 std::vector<TQuote> ReadQuotes(const std::string& authorFile) {
@@ -323,7 +324,7 @@ int32_t AddQuote(kivo::TKivoTable& table, const TQuote& quote) {
 
 void UpdateQuote(kivo::TKivoTable& table, int32_t id, const TQuote& quote) {
   if (!table.Locate(kFieldID, kivo::Variant(int64_t(id)), 0))
-    throw kivo::EDatabaseError("The quote is no longer in the file: another program may have deleted it.");
+    throw kivo::EDatabaseError(LibraryText(KIVO_TEXT("TLibrary", "The quote is no longer in the file: another program may have deleted it.")));
   table.Edit();
   StoreEditedFields(table, quote);
   table.Post();
@@ -386,11 +387,12 @@ TAddedQuote AddQuote(const std::string& programFolder, const std::string& folder
   try {
     std::string failedFolder, reason;
     if (!CreateLibraryFolders(programFolder, &failedFolder, &reason))
-      throw TLibraryError("The library folder \"" + failedFolder + "\" could not be made: " + reason);
+      throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The library folder \"%s\" could not be made: %s"), {failedFolder, reason}));
     std::error_code ec;
     added.NewCategory = fs::create_directories(folder, ec);
     if (!FolderExists(folder))
-      throw TLibraryError("The category folder \"" + folder + "\" could not be made" + (ec ? ": " + ec.message() : "") + ".");
+      throw TLibraryError(ec ? LibraryText(KIVO_TEXT("TLibrary", "The category folder \"%s\" could not be made: %s."), {folder, ec.message()})
+                             : LibraryText(KIVO_TEXT("TLibrary", "The category folder \"%s\" could not be made."), {folder}));
     added.File = OpenOrCreateAuthor(folder, name, &added.NewAuthor);
     AppendQuotes(added.File, {quote});
   } catch (...) {

@@ -152,7 +152,7 @@ std::string AddPick(kivo::TKivoTable& store, kivo::TKivoTable& quotes, const TSa
   }
   try {
     if (!quotes.Locate(kFieldID, kivo::Variant(int64_t(pick.OrigID)), 0))
-      throw kivo::EDatabaseError("The quote is no longer in the author file.");
+      throw kivo::EDatabaseError(LibraryText(KIVO_TEXT("TLibrary", "The quote is no longer in the author file.")));
     quotes.Edit();
     quotes.FieldByName(kFieldOnScrSaver).SetAsBoolean(true);
     quotes.Post();

@@ -2,6 +2,7 @@
 // The Aphora program: the splash while the main window is made, then the main window (or only
 // the tray icon, when the program starts minimised) until the main window closes.
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 
@@ -12,22 +13,38 @@
 #include "manager/dialogs/splash.h"
 #include "ui/translations.h"
 
+namespace {
+
+struct TAphoraCommandLine {
+  Q_DECLARE_TR_FUNCTIONS(TAphoraCommandLine)
+};
+
+void Describe(QCommandLineParser& parser) {
+  parser.setApplicationDescription(
+      TAphoraCommandLine::tr("Aphora, a desktop quotation manager: a library of quotations filed by author in categories."));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription("Aphora, a desktop quotation manager: a library of quotations filed by author in categories.");
   // --help and --version need no display; other options are known only once Qt has taken its own.
   const QStringList early = aphora::ArgumentList(argc, argv);
-  const bool answerNow = std::any_of(early.begin() + 1, early.end(), [](const QString& a) {
-    return a == "-h" || a == "--help" || a == "-v" || a == "--version";
-  });
-  if (answerNow)
+  if (aphora::AsksForHelpOrVersion(early)) {
+    QCoreApplication translated(argc, argv);
+    aphora::InstallTranslations(translated);
+    QCommandLineParser parser;
+    Describe(parser);
     if (const std::optional<int> exit = aphora::AnswerCommandLine(parser, early, "Aphora")) return *exit;
+  }
 
   aphora::TAphoraApplication app(argc, argv);
-  if (!answerNow)
-    if (const std::optional<int> exit = aphora::AnswerCommandLine(parser, app.arguments(), "Aphora")) return *exit;
-  QApplication::setApplicationName("Kivo Aphora");
   aphora::InstallTranslations(app);
+  {
+    QCommandLineParser parser;
+    Describe(parser);
+    if (const std::optional<int> exit = aphora::AnswerCommandLine(parser, app.arguments(), "Aphora")) return *exit;
+  }
+  QApplication::setApplicationName("Kivo Aphora");
   // The name of the installed desktop entry, so that the desktop shows the window under its icon.
   QApplication::setDesktopFileName("com.kivo_software.Aphora");
   // A hidden main window with only its tray icon is still running; its close ends the program.

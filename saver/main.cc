@@ -97,6 +97,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   TXScreenSaverForm xscreensaver;
   if (IsOptionForm(arguments)) {
+    // The usage in the user's language, from a short-lived application object that needs no display.
+    std::optional<QCoreApplication> translated;
+    if (AsksForHelpOrVersion(ArgumentList(argc, argv))) {
+      translated.emplace(argc, argv);
+      InstallTranslations(*translated);
+    }
     QCommandLineParser parser;
     AddSaverOptions(parser);
     if (const std::optional<int> exit = AnswerCommandLine(parser, ArgumentList(argc, argv), "AphoraSS")) return *exit;

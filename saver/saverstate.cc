@@ -3,6 +3,7 @@
 #include "saver/saverstate.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QString>
 #include <cerrno>
 #include <climits>
@@ -11,6 +12,22 @@
 #include "platform/registry.h"
 
 namespace aphora {
+
+namespace {
+
+// The command line's texts, in the user's language once a translation is loaded.
+struct TSaverCommandLine {
+  Q_DECLARE_TR_FUNCTIONS(TSaverCommandLine)
+};
+
+// `option` with its description and value name translated (they are marked where it is made).
+QCommandLineOption Translated(QCommandLineOption option) {
+  option.setDescription(TSaverCommandLine::tr(option.description().toUtf8().constData()));
+  option.setValueName(TSaverCommandLine::tr(option.valueName().toUtf8().constData()));
+  return option;
+}
+
+}  // namespace
 
 TSaverMode SaverMode = TSaverMode::Show;
 bool TestMode = false;
@@ -48,7 +65,7 @@ std::optional<int32_t> ParseHandle(const std::string& text, std::string& error) 
   const long long value = std::strtoll(begin, &end, 10);
   const bool digits = !text.empty() && text.find_first_not_of("+-0123456789") == std::string::npos;
   if (!digits || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
-    error = "'" + text + "' is not a valid integer value";
+    error = TSaverCommandLine::tr("'%1' is not a valid integer value").arg(QString::fromStdString(text)).toStdString();
     return std::nullopt;
   }
   return int32_t(value);
@@ -57,9 +74,11 @@ std::optional<int32_t> ParseHandle(const std::string& text, std::string& error) 
 std::optional<int32_t> HandleArgument(const std::vector<std::string>& arguments, std::string& error) {
   if (arguments.size() < 2) {
     const std::string form = arguments.empty() ? "/p" : arguments[0];
-    error = ModeOf(arguments) == TSaverMode::PasswordChange
-                ? "The number of the window to change the password for is missing: AphoraSS " + form + " NUMBER."
-                : "The number of the window to show the preview in is missing: AphoraSS " + form + " NUMBER.";
+    error = (ModeOf(arguments) == TSaverMode::PasswordChange
+                 ? TSaverCommandLine::tr("The number of the window to change the password for is missing: AphoraSS %1 NUMBER.")
+                 : TSaverCommandLine::tr("The number of the window to show the preview in is missing: AphoraSS %1 NUMBER."))
+                .arg(QString::fromStdString(form))
+                .toStdString();
     return std::nullopt;
   }
   return ParseHandle(arguments[1], error);
@@ -80,10 +99,13 @@ std::optional<unsigned long> ParseWindowId(const std::string& text) {
   return static_cast<unsigned long>(value);
 }
 
-const QCommandLineOption kRoot("root", "Draws into the window XScreenSaver names in XSCREENSAVER_WINDOW, else into the root window.");
-const QCommandLineOption kWindowId("window-id", "Draws into the X11 window ID (decimal, or hexadecimal after 0x).", "ID");
-const QCommandLineOption kInterval("interval", "Seconds between two quotations (default 10).", "SECONDS");
-const QCommandLineOption kSpeed("speed", "Speed of movement, 0 (still) to 1000 (default 50).", "SPEED");
+const QCommandLineOption kRoot("root", QT_TRANSLATE_NOOP("TSaverCommandLine", "Draws into the window XScreenSaver names in XSCREENSAVER_WINDOW, else into the root window."));
+const QCommandLineOption kWindowId("window-id", QT_TRANSLATE_NOOP("TSaverCommandLine", "Draws into the X11 window ID (decimal, or hexadecimal after 0x)."),
+                                   QT_TRANSLATE_NOOP("TSaverCommandLine", "ID"));
+const QCommandLineOption kInterval("interval", QT_TRANSLATE_NOOP("TSaverCommandLine", "Seconds between two quotations (default 10)."),
+                                   QT_TRANSLATE_NOOP("TSaverCommandLine", "SECONDS"));
+const QCommandLineOption kSpeed("speed", QT_TRANSLATE_NOOP("TSaverCommandLine", "Speed of movement, 0 (still) to 1000 (default 50)."),
+                                QT_TRANSLATE_NOOP("TSaverCommandLine", "SPEED"));
 
 }  // namespace
 
@@ -100,17 +122,17 @@ void AddSaverOptions(QCommandLineParser& parser) {
   // XScreenSaver writes its options with one dash.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   parser.setApplicationDescription(
-      "Aphora's screen saver: the quotations picked in Aphora drift across the screen.\n"
-      "Without arguments it opens its settings dialog.");
-  parser.addOptions({kRoot, kWindowId, kInterval, kSpeed});
+      TSaverCommandLine::tr("Aphora's screen saver: the quotations picked in Aphora drift across the screen.\n"
+         "Without arguments it opens its settings dialog."));
+  parser.addOptions({Translated(kRoot), Translated(kWindowId), Translated(kInterval), Translated(kSpeed)});
   // One of the four, as the usage line says: "[/s | /c | /p NUMBER | /a NUMBER]".
-  parser.addPositionalArgument("/s", "Shows the quotations full-screen until a key, a mouse button or a mouse move.",
+  parser.addPositionalArgument("/s", TSaverCommandLine::tr("Shows the quotations full-screen until a key, a mouse button or a mouse move."),
                                "[/s");
-  parser.addPositionalArgument("/c", "Opens the settings dialog.", "| /c");
-  parser.addPositionalArgument("/p NUMBER", "Draws the preview into the X11 window of that decimal number.",
-                               "| /p NUMBER");
-  parser.addPositionalArgument("/a NUMBER", "Changes the screen saver password, for the window of that number.",
-                               "| /a NUMBER]");
+  parser.addPositionalArgument("/c", TSaverCommandLine::tr("Opens the settings dialog."), "| /c");
+  parser.addPositionalArgument(TSaverCommandLine::tr("/p NUMBER"), TSaverCommandLine::tr("Draws the preview into the X11 window of that decimal number."),
+                               TSaverCommandLine::tr("| /p NUMBER"));
+  parser.addPositionalArgument(TSaverCommandLine::tr("/a NUMBER"), TSaverCommandLine::tr("Changes the screen saver password, for the window of that number."),
+                               TSaverCommandLine::tr("| /a NUMBER]"));
 }
 
 TXScreenSaverForm XScreenSaverFormOf(const QCommandLineParser& parser, const char* xscreensaverWindow) {

@@ -2,6 +2,377 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>KivoDB</name>
+    <message>
+        <source>No Records</source>
+        <translation>Keine Datensätze</translation>
+    </message>
+    <message>
+        <source>Bookmark not found</source>
+        <translation>Lesezeichen nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Cannot modify a read-only dataset</source>
+        <translation>Eine schreibgeschützte Datenmenge kann nicht geändert werden</translation>
+    </message>
+    <message>
+        <source>Cannot perform this operation on a closed dataset</source>
+        <translation>Dieser Vorgang ist bei einer geschlossenen Datenmenge nicht möglich</translation>
+    </message>
+    <message>
+        <source>Cannot perform this operation on an empty dataset</source>
+        <translation>Dieser Vorgang ist bei einer leeren Datenmenge nicht möglich</translation>
+    </message>
+    <message>
+        <source>Dataset not in edit or insert mode</source>
+        <translation>Die Datenmenge ist nicht im Bearbeitungs- oder Einfügemodus</translation>
+    </message>
+    <message>
+        <source>&apos;%s&apos; is not a valid value for field &apos;%s&apos;</source>
+        <translation>„%s“ ist kein gültiger Wert für das Feld „%s“</translation>
+    </message>
+    <message>
+        <source>%s is not a valid value for field &apos;%s&apos;. The allowed range is %s to %s</source>
+        <translation>%s ist kein gültiger Wert für das Feld „%s“. Erlaubt sind Werte von %s bis %s</translation>
+    </message>
+    <message>
+        <source>Invalid class typecast</source>
+        <translation>Ungültige Typumwandlung</translation>
+    </message>
+    <message>
+        <source>Cannot open file %s</source>
+        <translation>Die Datei %s kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Database file &apos;%s&apos; is a invalid KivoDB</source>
+        <translation>Die Datenbankdatei „%s“ ist keine gültige KivoDB</translation>
+    </message>
+    <message>
+        <source>Invalid database name &apos;%s&apos;</source>
+        <translation>Ungültiger Datenbankname „%s“</translation>
+    </message>
+    <message>
+        <source>Version 1.00 is not compatible</source>
+        <translation>Version 1.00 ist nicht kompatibel</translation>
+    </message>
+    <message>
+        <source>Version of database file is too High</source>
+        <translation>Die Version der Datenbankdatei ist zu hoch</translation>
+    </message>
+    <message>
+        <source>Access denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>Invalid table name &apos;%s&apos;</source>
+        <translation>Ungültiger Tabellenname „%s“</translation>
+    </message>
+    <message>
+        <source>Too many fields</source>
+        <translation>Zu viele Felder</translation>
+    </message>
+    <message>
+        <source>Field name expected</source>
+        <translation>Feldname erwartet</translation>
+    </message>
+    <message>
+        <source>Invalid field name &apos;%s&apos;</source>
+        <translation>Ungültiger Feldname „%s“</translation>
+    </message>
+    <message>
+        <source>Invalid field size</source>
+        <translation>Ungültige Feldgröße</translation>
+    </message>
+    <message>
+        <source>Invalid field type of field &apos;%s&apos;</source>
+        <translation>Ungültiger Feldtyp des Feldes „%s“</translation>
+    </message>
+    <message>
+        <source>Duplicate field name &apos;%s&apos;</source>
+        <translation>Doppelter Feldname „%s“</translation>
+    </message>
+    <message>
+        <source>Duplicate AutoInc field</source>
+        <translation>Doppeltes AutoInc-Feld</translation>
+    </message>
+    <message>
+        <source>Too many tables</source>
+        <translation>Zu viele Tabellen</translation>
+    </message>
+    <message>
+        <source>Duplicate table name &apos;%s&apos;</source>
+        <translation>Doppelter Tabellenname „%s“</translation>
+    </message>
+    <message>
+        <source>Table &apos;%s&apos; not found</source>
+        <translation>Tabelle „%s“ nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Invalid index name &apos;%s&apos;</source>
+        <translation>Ungültiger Indexname „%s“</translation>
+    </message>
+    <message>
+        <source>Too many indexes</source>
+        <translation>Zu viele Indizes</translation>
+    </message>
+    <message>
+        <source>Duplicate index name &apos;%s&apos;</source>
+        <translation>Doppelter Indexname „%s“</translation>
+    </message>
+    <message>
+        <source>Duplicate primary index</source>
+        <translation>Doppelter Primärindex</translation>
+    </message>
+    <message>
+        <source>Fail to create index</source>
+        <translation>Der Index kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>Field &apos;%s&apos; not found</source>
+        <translation>Feld „%s“ nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Index &apos;%s&apos; not found</source>
+        <translation>Index „%s“ nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Invalid unique field value &apos;%s&apos;</source>
+        <translation>Ungültiger Wert „%s“ für ein eindeutiges Feld</translation>
+    </message>
+    <message>
+        <source>General error</source>
+        <translation>Allgemeiner Fehler</translation>
+    </message>
+    <message>
+        <source>Compression algorithm module &apos;%s&apos; not found</source>
+        <translation>Kompressionsmodul „%s“ nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Encryption algorithm module &apos;%s&apos; not found</source>
+        <translation>Verschlüsselungsmodul „%s“ nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Database file &apos;%s&apos; is damaged: %s</source>
+        <translation>Die Datenbankdatei „%s“ ist beschädigt: %s</translation>
+    </message>
+    <message>
+        <source>Database file &apos;%s&apos; cannot grow past 2 GB</source>
+        <translation>Die Datenbankdatei „%s“ kann nicht über 2 GB hinaus wachsen</translation>
+    </message>
+    <message>
+        <source>Cannot open file %s: %s</source>
+        <translation>Die Datei %s kann nicht geöffnet werden: %s</translation>
+    </message>
+    <message>
+        <source>Database file &apos;%s&apos; is not a regular file</source>
+        <translation>Die Datenbankdatei „%s“ ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>Database file &apos;%s&apos; is read-only</source>
+        <translation>Die Datenbankdatei „%s“ ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>Database file &apos;%s&apos; was removed by another program</source>
+        <translation>Die Datenbankdatei „%s“ wurde von einem anderen Programm entfernt</translation>
+    </message>
+    <message>
+        <source>Database file &apos;%s&apos; was replaced by another program while it was being changed</source>
+        <translation>Die Datenbankdatei „%s“ wurde von einem anderen Programm ersetzt, während sie geändert wurde</translation>
+    </message>
+    <message>
+        <source>Table &apos;%s&apos; has given out every AutoInc number up to 2147483647</source>
+        <translation>Die Tabelle „%s“ hat jede AutoInc-Nummer bis 2147483647 vergeben</translation>
+    </message>
+    <message>
+        <source>Database file &apos;%s&apos; is locked by another program</source>
+        <translation>Die Datenbankdatei „%s“ ist von einem anderen Programm gesperrt</translation>
+    </message>
+    <message>
+        <source>Cannot access database file &apos;%s&apos;: %s</source>
+        <translation>Auf die Datenbankdatei „%s“ kann nicht zugegriffen werden: %s</translation>
+    </message>
+    <message>
+        <source>Database file &apos;%s&apos; holds a change that a stopped program left unfinished, and it cannot be undone: %s</source>
+        <translation>Die Datenbankdatei „%s“ enthält eine Änderung, die ein beendetes Programm unvollendet hinterlassen hat, und sie kann nicht rückgängig gemacht werden: %s</translation>
+    </message>
+    <message>
+        <source>Record %s was deleted by another user</source>
+        <translation>Der Datensatz %s wurde von einem anderen Benutzer gelöscht</translation>
+    </message>
+    <message>
+        <source>Variant or safe array index out of bounds</source>
+        <translation>Index außerhalb des gültigen Bereichs</translation>
+    </message>
+    <message>
+        <source>a structure lies outside the file</source>
+        <translation>eine Struktur liegt außerhalb der Datei</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>die Datei ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>the table directory counts %s tables</source>
+        <translation>das Tabellenverzeichnis zählt %s Tabellen</translation>
+    </message>
+    <message>
+        <source>a table descriptor lies inside the file header</source>
+        <translation>eine Tabellenbeschreibung liegt im Dateikopf</translation>
+    </message>
+    <message>
+        <source>table &apos;%s&apos; has an invalid descriptor</source>
+        <translation>die Tabelle „%s“ hat eine ungültige Beschreibung</translation>
+    </message>
+    <message>
+        <source>table number %s is not in the directory</source>
+        <translation>die Tabelle Nummer %s steht nicht im Verzeichnis</translation>
+    </message>
+    <message>
+        <source>table &apos;%s&apos; has no valid field count</source>
+        <translation>die Tabelle „%s“ hat keine gültige Feldanzahl</translation>
+    </message>
+    <message>
+        <source>table &apos;%s&apos; has a field of an unknown type</source>
+        <translation>die Tabelle „%s“ hat ein Feld unbekannten Typs</translation>
+    </message>
+    <message>
+        <source>table &apos;%s&apos; has a text field of an invalid size</source>
+        <translation>die Tabelle „%s“ hat ein Textfeld ungültiger Größe</translation>
+    </message>
+    <message>
+        <source>table &apos;%s&apos; has no valid index count</source>
+        <translation>die Tabelle „%s“ hat keine gültige Indexanzahl</translation>
+    </message>
+    <message>
+        <source>index &apos;%s&apos; names a field that does not exist</source>
+        <translation>der Index „%s“ nennt ein Feld, das es nicht gibt</translation>
+    </message>
+    <message>
+        <source>index &apos;%s&apos; has no key fields</source>
+        <translation>der Index „%s“ hat keine Schlüsselfelder</translation>
+    </message>
+    <message>
+        <source>table &apos;%s&apos; has an invalid record tab</source>
+        <translation>die Tabelle „%s“ hat eine ungültige Satzliste</translation>
+    </message>
+    <message>
+        <source>a blob descriptor is invalid</source>
+        <translation>eine Blob-Beschreibung ist ungültig</translation>
+    </message>
+    <message>
+        <source>the table cannot hold more records</source>
+        <translation>die Tabelle kann keine weiteren Datensätze aufnehmen</translation>
+    </message>
+    <message>
+        <source>the record tab of table &apos;%s&apos;</source>
+        <translation>die Satzliste der Tabelle „%s“</translation>
+    </message>
+    <message>
+        <source>index &apos;%s&apos;</source>
+        <translation>der Index „%s“</translation>
+    </message>
+    <message>
+        <source>%s is longer than the file</source>
+        <translation>%s: länger als die Datei</translation>
+    </message>
+    <message>
+        <source>%s ends before all its items</source>
+        <translation>%s: endet vor allen ihren Einträgen</translation>
+    </message>
+    <message>
+        <source>%s points into the file header</source>
+        <translation>%s: zeigt in den Dateikopf</translation>
+    </message>
+    <message>
+        <source>%s loops back on itself</source>
+        <translation>%s: führt im Kreis</translation>
+    </message>
+    <message>
+        <source>%s links to an item that does not exist</source>
+        <translation>%s: verweist auf einen Eintrag, den es nicht gibt</translation>
+    </message>
+    <message>
+        <source>%s lists a record twice or out of range</source>
+        <translation>%s: nennt einen Datensatz doppelt oder außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <source>%s does not list every record</source>
+        <translation>%s: nennt nicht jeden Datensatz</translation>
+    </message>
+    <message>
+        <source>Blob data written to database file &apos;%s&apos; could not be verified</source>
+        <translation>Die in die Datenbankdatei „%s“ geschriebenen Blob-Daten konnten nicht geprüft werden</translation>
+    </message>
+    <message>
+        <source>Invalid filter expression character: &apos;%s&apos;</source>
+        <translation>Ungültiges Zeichen im Filterausdruck: „%s“</translation>
+    </message>
+    <message>
+        <source>Unterminated string constant</source>
+        <translation>Nicht abgeschlossene Zeichenkette</translation>
+    </message>
+    <message>
+        <source>Unterminated field name</source>
+        <translation>Nicht abgeschlossener Feldname</translation>
+    </message>
+    <message>
+        <source>Invalid use of keyword</source>
+        <translation>Ungültige Verwendung eines Schlüsselworts</translation>
+    </message>
+    <message>
+        <source>&apos;(&apos; expected but %s found</source>
+        <translation>„(“ erwartet, aber %s gefunden</translation>
+    </message>
+    <message>
+        <source>IN predicate list may not be empty</source>
+        <translation>Die Liste eines IN-Prädikats darf nicht leer sein</translation>
+    </message>
+    <message>
+        <source>&apos;)&apos; or &apos;,&apos; expected but %s found</source>
+        <translation>„)“ oder „,“ erwartet, aber %s gefunden</translation>
+    </message>
+    <message>
+        <source>&apos;)&apos; expected but %s found</source>
+        <translation>„)“ erwartet, aber %s gefunden</translation>
+    </message>
+    <message>
+        <source>Expression expected but %s found</source>
+        <translation>Ausdruck erwartet, aber %s gefunden</translation>
+    </message>
+    <message>
+        <source>Filter expression incorrectly terminated</source>
+        <translation>Der Filterausdruck ist falsch abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Type mismatch in expression</source>
+        <translation>Typen passen im Ausdruck nicht zusammen</translation>
+    </message>
+    <message>
+        <source>%s is not a valid number</source>
+        <translation>%s ist keine gültige Zahl</translation>
+    </message>
+    <message>
+        <source>Filter expression is too complex</source>
+        <translation>Der Filterausdruck ist zu verschachtelt</translation>
+    </message>
+    <message>
+        <source>Could not convert variant of type (%s) into type (%s)</source>
+        <translation>Ein Wert des Typs (%s) konnte nicht in den Typ (%s) umgewandelt werden</translation>
+    </message>
+    <message>
+        <source>Division by zero</source>
+        <translation>Division durch null</translation>
+    </message>
+    <message>
+        <source>Cannot Compress.</source>
+        <translation>Komprimieren nicht möglich.</translation>
+    </message>
+    <message>
+        <source>Cannot Uncompress.</source>
+        <translation>Entpacken nicht möglich.</translation>
+    </message>
+</context>
+<context>
     <name>QFontDialog</name>
     <message>
         <source>&amp;Font</source>
@@ -14,6 +385,28 @@
     <message>
         <source>&amp;Size</source>
         <translation>&amp;Größe</translation>
+    </message>
+</context>
+<context>
+    <name>TAphoraCommandLine</name>
+    <message>
+        <source>Aphora, a desktop quotation manager: a library of quotations filed by author in categories.</source>
+        <translation>Aphora, eine Zitatverwaltung für den Desktop: eine Bibliothek von Zitaten, nach Autoren in Kategorien abgelegt.</translation>
+    </message>
+</context>
+<context>
+    <name>TCommandLine</name>
+    <message>
+        <source>Shows this help and ends.</source>
+        <translation>Zeigt diese Hilfe und endet.</translation>
+    </message>
+    <message>
+        <source>Shows the program&apos;s version and ends.</source>
+        <translation>Zeigt die Version des Programms und endet.</translation>
+    </message>
+    <message>
+        <source>%1 Try &apos;%2 --help&apos;.</source>
+        <translation>%1 Versuchen Sie „%2 --help“.</translation>
     </message>
 </context>
 <context>
@@ -127,7 +520,7 @@
         <translation>Der Name des Autors darf nicht leer sein. Bitte geben Sie einen Namen ein.</translation>
     </message>
     <message>
-        <source>The authors name cannot contain "/" or be "." or "..". Please enter a different name.</source>
+        <source>The authors name cannot contain &quot;/&quot; or be &quot;.&quot; or &quot;..&quot;. Please enter a different name.</source>
         <translation>Der Name des Autors darf kein „/“ enthalten und nicht „.“ oder „..“ sein. Bitte geben Sie einen anderen Namen ein.</translation>
     </message>
     <message>
@@ -135,12 +528,172 @@
         <translation>Der Name des Autors ist zu lang. Bitte geben Sie einen kürzeren Namen ein.</translation>
     </message>
     <message>
-        <source>The category name cannot be "Aphora", "Categories" or "Deleted". Please enter a different name.</source>
+        <source>The category name cannot be &quot;Aphora&quot;, &quot;Categories&quot; or &quot;Deleted&quot;. Please enter a different name.</source>
         <translation>Der Name der Kategorie darf nicht „Aphora“, „Categories“ oder „Deleted“ sein. Bitte geben Sie einen anderen Namen ein.</translation>
     </message>
     <message>
-        <source>The category name cannot contain "/" or be "." or "..". Please enter a different name.</source>
+        <source>The category name cannot contain &quot;/&quot; or be &quot;.&quot; or &quot;..&quot;. Please enter a different name.</source>
         <translation>Der Name der Kategorie darf kein „/“ enthalten und nicht „.“ oder „..“ sein. Bitte geben Sie einen anderen Namen ein.</translation>
+    </message>
+    <message>
+        <source>The backup &quot;%s&quot; could not be written: %s.</source>
+        <translation>Die Sicherung „%s“ konnte nicht geschrieben werden: %s.</translation>
+    </message>
+    <message>
+        <source>The file &quot;%s&quot; could not be read for the backup.</source>
+        <translation>Die Datei „%s“ konnte für die Sicherung nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%s&quot; could not be read for the backup: %s.</source>
+        <translation>Der Ordner „%s“ konnte für die Sicherung nicht gelesen werden: %s.</translation>
+    </message>
+    <message>
+        <source>&quot;%s&quot; is no Aphora backup: %s.</source>
+        <translation>„%s“ ist keine Aphora-Sicherung: %s.</translation>
+    </message>
+    <message>
+        <source>it is larger than %s bytes</source>
+        <translation>sie ist größer als %s Bytes</translation>
+    </message>
+    <message>
+        <source>it could not be read to its end</source>
+        <translation>sie konnte nicht bis zum Ende gelesen werden</translation>
+    </message>
+    <message>
+        <source>The backup &quot;%s&quot; cannot be read: %s.</source>
+        <translation>Die Sicherung „%s“ kann nicht gelesen werden: %s.</translation>
+    </message>
+    <message>
+        <source>a header&apos;s checksum is wrong</source>
+        <translation>die Prüfsumme eines Kopfes stimmt nicht</translation>
+    </message>
+    <message>
+        <source>an entry is cut short</source>
+        <translation>ein Eintrag ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>a long name is damaged</source>
+        <translation>ein langer Name ist beschädigt</translation>
+    </message>
+    <message>
+        <source>it ends before its end blocks</source>
+        <translation>sie endet vor ihren Endblöcken</translation>
+    </message>
+    <message>
+        <source>There is no library in &quot;%s&quot; to back up.</source>
+        <translation>In „%s“ gibt es keine Bibliothek, die gesichert werden könnte.</translation>
+    </message>
+    <message>
+        <source>The library in &quot;%s&quot; is not empty; restore into a category with --into.</source>
+        <translation>Die Bibliothek in „%s“ ist nicht leer; stellen Sie mit --into in eine Kategorie wieder her.</translation>
+    </message>
+    <message>
+        <source>the path &quot;%s&quot; would leave the library</source>
+        <translation>der Pfad „%s“ würde die Bibliothek verlassen</translation>
+    </message>
+    <message>
+        <source>&quot;%s&quot; is no part of a library</source>
+        <translation>„%s“ gehört zu keiner Bibliothek</translation>
+    </message>
+    <message>
+        <source>&quot;%s&quot; is no author file</source>
+        <translation>„%s“ ist keine Autorendatei</translation>
+    </message>
+    <message>
+        <source>it holds no library folder</source>
+        <translation>sie enthält keinen Bibliotheksordner</translation>
+    </message>
+    <message>
+        <source>&quot;%s&quot; is already there; nothing was restored.</source>
+        <translation>„%s“ ist schon vorhanden; nichts wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>The category folder &quot;%s&quot; could not be made.</source>
+        <translation>Der Kategorieordner „%s“ konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%s&quot; could not be made.</source>
+        <translation>Der Ordner „%s“ konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>&quot;%s&quot; could not be written: %s</source>
+        <translation>„%s“ konnte nicht geschrieben werden: %s</translation>
+    </message>
+    <message>
+        <source>&quot;%s&quot; is already there; it was not replaced.</source>
+        <translation>„%s“ ist schon vorhanden; es wurde nicht ersetzt.</translation>
+    </message>
+    <message>
+        <source>The CSV file names no &quot;text&quot; or no &quot;author&quot; column in its first row.</source>
+        <translation>Die CSV-Datei nennt in ihrer ersten Zeile keine Spalte „text“ oder keine Spalte „author“.</translation>
+    </message>
+    <message>
+        <source>line %s: no text</source>
+        <translation>Zeile %s: kein Text</translation>
+    </message>
+    <message>
+        <source>line %s: no author</source>
+        <translation>Zeile %s: kein Autor</translation>
+    </message>
+    <message>
+        <source>The JSON file cannot be read: %s at byte %s.</source>
+        <translation>Die JSON-Datei kann nicht gelesen werden: %s bei Byte %s.</translation>
+    </message>
+    <message>
+        <source>An author file is read from its place; name it instead of &quot;-&quot;.</source>
+        <translation>Eine Autorendatei wird an ihrem Ort gelesen; nennen Sie sie statt „-“.</translation>
+    </message>
+    <message>
+        <source>Markdown and HTML are written for reading; they cannot be imported.</source>
+        <translation>Markdown und HTML werden zum Lesen geschrieben; sie können nicht importiert werden.</translation>
+    </message>
+    <message>
+        <source>The author &quot;%s&quot; of &quot;%s&quot;: %s</source>
+        <translation>Der Autor „%s“ von „%s“: %s</translation>
+    </message>
+    <message>
+        <source>The fortune file &quot;%s&quot; cannot be read: %s.</source>
+        <translation>Die Fortune-Datei „%s“ kann nicht gelesen werden: %s.</translation>
+    </message>
+    <message>
+        <source>A file of that name is in the way.</source>
+        <translation>Eine Datei dieses Namens ist im Weg.</translation>
+    </message>
+    <message>
+        <source>The name cannot be a file name.</source>
+        <translation>Der Name kann kein Dateiname sein.</translation>
+    </message>
+    <message>
+        <source>Cannot create file %s</source>
+        <translation>Die Datei %s kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>The sources could not be added to &quot;%s&quot;.</source>
+        <translation>Die Quellen konnten nicht zu „%s“ hinzugefügt werden.</translation>
+    </message>
+    <message>
+        <source>The author file &quot;%s&quot; could not be created.</source>
+        <translation>Die Autorendatei „%s“ konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>The author file &quot;%s&quot; could not be created: %s.</source>
+        <translation>Die Autorendatei „%s“ konnte nicht angelegt werden: %s.</translation>
+    </message>
+    <message>
+        <source>The quote is no longer in the file: another program may have deleted it.</source>
+        <translation>Das Zitat steht nicht mehr in der Datei: Ein anderes Programm hat es womöglich gelöscht.</translation>
+    </message>
+    <message>
+        <source>The library folder &quot;%s&quot; could not be made: %s</source>
+        <translation>Der Bibliotheksordner „%s“ konnte nicht angelegt werden: %s</translation>
+    </message>
+    <message>
+        <source>The category folder &quot;%s&quot; could not be made: %s.</source>
+        <translation>Der Kategorieordner „%s“ konnte nicht angelegt werden: %s.</translation>
+    </message>
+    <message>
+        <source>The quote is no longer in the author file.</source>
+        <translation>Das Zitat steht nicht mehr in der Autorendatei.</translation>
     </message>
 </context>
 <context>
@@ -150,7 +703,7 @@
         <translation>Kivo - Aphora</translation>
     </message>
     <message>
-        <source>The library folder "%1" could not be made.</source>
+        <source>The library folder &quot;%1&quot; could not be made.</source>
         <translation>Der Bibliotheksordner „%1“ konnte nicht angelegt werden.</translation>
     </message>
     <message>
@@ -574,7 +1127,7 @@
         <translation>Kategorien</translation>
     </message>
     <message>
-        <source>The library's categories, the bin of deleted items below them</source>
+        <source>The library&apos;s categories, the bin of deleted items below them</source>
         <translation>Die Kategorien der Bibliothek, darunter der Papierkorb</translation>
     </message>
     <message>
@@ -674,7 +1227,7 @@
         <translation>Wollen Sie die Kategorie %1 wirklich löschen?</translation>
     </message>
     <message>
-        <source>The author file "%1" is read-only: its quotes cannot be changed.</source>
+        <source>The author file &quot;%1&quot; is read-only: its quotes cannot be changed.</source>
         <translation>Die Autorendatei „%1“ ist schreibgeschützt: Ihre Zitate können nicht geändert werden.</translation>
     </message>
     <message>
@@ -718,23 +1271,23 @@
         <translation>Textdateien (*.txt)</translation>
     </message>
     <message>
-        <source>The quotes could not be written to "%1".<byte value="xd" />The file may be incomplete.</source>
-        <translation>Die Zitate konnten nicht nach „%1“ geschrieben werden.<byte value="xd" />Die Datei ist womöglich unvollständig.</translation>
+        <source>The quotes could not be written to &quot;%1&quot;.<byte value="xd"/>The file may be incomplete.</source>
+        <translation>Die Zitate konnten nicht nach „%1“ geschrieben werden.<byte value="xd"/>Die Datei ist womöglich unvollständig.</translation>
     </message>
     <message>
         <source>Are you sure you want to empty the deleted items bin?</source>
         <translation>Wollen Sie den Papierkorb wirklich leeren?</translation>
     </message>
     <message>
-        <source>The Aphora Screen Saver has been deleted or moved by user<byte value="xd" />Please re-install Aphora. Reinstalling Aphora will only install the ScreenSaver and not overwrite Aphora.</source>
-        <translation>Der Aphora-Bildschirmschoner wurde gelöscht oder verschoben.<byte value="xd" />Bitte installieren Sie Aphora neu. Eine Neuinstallation installiert nur den Bildschirmschoner und überschreibt Aphora nicht.</translation>
+        <source>The Aphora Screen Saver has been deleted or moved by user<byte value="xd"/>Please re-install Aphora. Reinstalling Aphora will only install the ScreenSaver and not overwrite Aphora.</source>
+        <translation>Der Aphora-Bildschirmschoner wurde gelöscht oder verschoben.<byte value="xd"/>Bitte installieren Sie Aphora neu. Eine Neuinstallation installiert nur den Bildschirmschoner und überschreibt Aphora nicht.</translation>
     </message>
     <message>
         <source>Import quotations…</source>
         <translation>Zitate importieren…</translation>
     </message>
     <message>
-        <source>Import quotations from other programs' files into the selected category</source>
+        <source>Import quotations from other programs&apos; files into the selected category</source>
         <translation>Zitate aus den Dateien anderer Programme in die ausgewählte Kategorie importieren</translation>
     </message>
     <message>
@@ -762,7 +1315,7 @@
         <translation>Die Kopie des Abgleichprogramms mit %1 zusammenführen?</translation>
     </message>
     <message>
-        <source>The copy "%1" could not be merged.</source>
+        <source>The copy &quot;%1&quot; could not be merged.</source>
         <translation>Die Kopie „%1“ konnte nicht zusammengeführt werden.</translation>
     </message>
     <message>
@@ -821,8 +1374,8 @@
         <translation>Wollen Sie wirklich ein leeres Zitat eingeben?</translation>
     </message>
     <message>
-        <source>The author, %1, appears to be a new author.<byte value="xd" /><byte value="xd" />Would you like to create this new author?</source>
-        <translation>Der Autor %1 scheint neu zu sein.<byte value="xd" /><byte value="xd" />Möchten Sie diesen neuen Autor anlegen?</translation>
+        <source>The author, %1, appears to be a new author.<byte value="xd"/><byte value="xd"/>Would you like to create this new author?</source>
+        <translation>Der Autor %1 scheint neu zu sein.<byte value="xd"/><byte value="xd"/>Möchten Sie diesen neuen Autor anlegen?</translation>
     </message>
     <message>
         <source>Are you sure you want to cancel any changes to this quote?</source>
@@ -858,6 +1411,87 @@
     <message>
         <source> AD</source>
         <translation> n. Chr.</translation>
+    </message>
+</context>
+<context>
+    <name>TSaverCommandLine</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>„%1“ ist keine gültige ganze Zahl</translation>
+    </message>
+    <message>
+        <source>The number of the window to change the password for is missing: AphoraSS %1 NUMBER.</source>
+        <translation>Die Nummer des Fensters, für das das Kennwort geändert werden soll, fehlt: AphoraSS %1 NUMMER.</translation>
+    </message>
+    <message>
+        <source>The number of the window to show the preview in is missing: AphoraSS %1 NUMBER.</source>
+        <translation>Die Nummer des Fensters, in dem die Vorschau gezeigt werden soll, fehlt: AphoraSS %1 NUMMER.</translation>
+    </message>
+    <message>
+        <source>Draws into the window XScreenSaver names in XSCREENSAVER_WINDOW, else into the root window.</source>
+        <translation>Zeichnet in das Fenster, das XScreenSaver in XSCREENSAVER_WINDOW nennt, sonst in das Hauptfenster des Bildschirms.</translation>
+    </message>
+    <message>
+        <source>Draws into the X11 window ID (decimal, or hexadecimal after 0x).</source>
+        <translation>Zeichnet in das X11-Fenster KENNUNG (dezimal, oder hexadezimal nach 0x).</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>KENNUNG</translation>
+    </message>
+    <message>
+        <source>Seconds between two quotations (default 10).</source>
+        <translation>Sekunden zwischen zwei Zitaten (Vorgabe 10).</translation>
+    </message>
+    <message>
+        <source>SECONDS</source>
+        <translation>SEKUNDEN</translation>
+    </message>
+    <message>
+        <source>Speed of movement, 0 (still) to 1000 (default 50).</source>
+        <translation>Geschwindigkeit der Bewegung, 0 (still) bis 1000 (Vorgabe 50).</translation>
+    </message>
+    <message>
+        <source>SPEED</source>
+        <translation>TEMPO</translation>
+    </message>
+    <message>
+        <source>Aphora&apos;s screen saver: the quotations picked in Aphora drift across the screen.
+Without arguments it opens its settings dialog.</source>
+        <translation>Der Bildschirmschoner von Aphora: Die in Aphora gewählten Zitate ziehen über den Bildschirm.
+Ohne Argumente öffnet er seinen Einstellungsdialog.</translation>
+    </message>
+    <message>
+        <source>Shows the quotations full-screen until a key, a mouse button or a mouse move.</source>
+        <translation>Zeigt die Zitate bildschirmfüllend bis zu einer Taste, einem Mausklick oder einer Mausbewegung.</translation>
+    </message>
+    <message>
+        <source>Opens the settings dialog.</source>
+        <translation>Öffnet den Einstellungsdialog.</translation>
+    </message>
+    <message>
+        <source>/p NUMBER</source>
+        <translation>/p NUMMER</translation>
+    </message>
+    <message>
+        <source>Draws the preview into the X11 window of that decimal number.</source>
+        <translation>Zeichnet die Vorschau in das X11-Fenster mit dieser Dezimalnummer.</translation>
+    </message>
+    <message>
+        <source>| /p NUMBER</source>
+        <translation>| /p NUMMER</translation>
+    </message>
+    <message>
+        <source>/a NUMBER</source>
+        <translation>/a NUMMER</translation>
+    </message>
+    <message>
+        <source>Changes the screen saver password, for the window of that number.</source>
+        <translation>Ändert das Kennwort des Bildschirmschoners, für das Fenster mit dieser Nummer.</translation>
+    </message>
+    <message>
+        <source>| /a NUMBER]</source>
+        <translation>| /a NUMMER]</translation>
     </message>
 </context>
 <context>
@@ -991,7 +1625,7 @@
         <translation>Aphora-Kundendienst</translation>
     </message>
     <message>
-        <source>Warning: this program is protected by copyright law. Copying or passing it on, in whole or in part, without the maker's permission is not allowed.</source>
+        <source>Warning: this program is protected by copyright law. Copying or passing it on, in whole or in part, without the maker&apos;s permission is not allowed.</source>
         <translation>Warnung: Dieses Programm ist urheberrechtlich geschützt. Es ganz oder teilweise ohne die Erlaubnis des Herstellers zu kopieren oder weiterzugeben, ist nicht erlaubt.</translation>
     </message>
     <message>
@@ -1026,7 +1660,7 @@
         <translation>Kategorien</translation>
     </message>
     <message>
-        <source>The library's categories</source>
+        <source>The library&apos;s categories</source>
         <translation>Die Kategorien der Bibliothek</translation>
     </message>
     <message>
@@ -1086,16 +1720,16 @@
         <translation> Die Zitate Ihres Bildschirmschoners werden beim Hinzufügen und Entfernen automatisch gespeichert.</translation>
     </message>
     <message>
-        <source>"%1" could not be created.</source>
+        <source>&quot;%1&quot; could not be created.</source>
         <translation>„%1“ konnte nicht angelegt werden.</translation>
     </message>
     <message>
-        <source>"%1" could not be opened.</source>
+        <source>&quot;%1&quot; could not be opened.</source>
         <translation>„%1“ konnte nicht geöffnet werden.</translation>
     </message>
     <message>
-        <source>The screen saver's quotes cannot be used: %1<byte value="xd" />Quotes cannot be added to or removed from the screen saver until the file is mended or removed.</source>
-        <translation>Die Zitate des Bildschirmschoners können nicht verwendet werden: %1<byte value="xd" />Zitate können erst hinzugefügt oder entfernt werden, wenn die Datei repariert oder entfernt ist.</translation>
+        <source>The screen saver&apos;s quotes cannot be used: %1<byte value="xd"/>Quotes cannot be added to or removed from the screen saver until the file is mended or removed.</source>
+        <translation>Die Zitate des Bildschirmschoners können nicht verwendet werden: %1<byte value="xd"/>Zitate können erst hinzugefügt oder entfernt werden, wenn die Datei repariert oder entfernt ist.</translation>
     </message>
     <message>
         <source>no quotes for %1</source>
@@ -1118,7 +1752,7 @@
         <translation>Ihr Bildschirmschoner enthält %1 Zitate</translation>
     </message>
     <message>
-        <source>The screen saver's quote file cannot be used.</source>
+        <source>The screen saver&apos;s quote file cannot be used.</source>
         <translation>Die Zitatdatei des Bildschirmschoners kann nicht verwendet werden.</translation>
     </message>
     <message>
@@ -1126,7 +1760,7 @@
         <translation>Das Zitat konnte dem Bildschirmschoner nicht hinzugefügt werden.</translation>
     </message>
     <message>
-        <source>The quote was added to the screen saver, but its screen saver mark could not be set in the author file "%1".</source>
+        <source>The quote was added to the screen saver, but its screen saver mark could not be set in the author file &quot;%1&quot;.</source>
         <translation>Das Zitat wurde dem Bildschirmschoner hinzugefügt, aber seine Markierung konnte in der Autorendatei „%1“ nicht gesetzt werden.</translation>
     </message>
     <message>
@@ -1305,7 +1939,7 @@
         <translation>Auf diesem Computer sind keine Fortune-Dateien installiert.</translation>
     </message>
     <message>
-        <source>Fortune files installed on this computer (each goes into a category of its own under "Fortunes"):</source>
+        <source>Fortune files installed on this computer (each goes into a category of its own under &quot;Fortunes&quot;):</source>
         <translation>Auf diesem Computer installierte Fortune-Dateien (jede kommt in eine eigene Kategorie unter „Fortunes“):</translation>
     </message>
     <message>
@@ -1343,6 +1977,66 @@
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… und %1 weitere</translation>
+    </message>
+    <message>
+        <source>%1 file</source>
+        <translation>%1 Datei</translation>
+    </message>
+    <message>
+        <source>%1 files</source>
+        <translation>%1 Dateien</translation>
+    </message>
+    <message>
+        <source>, %1 not read</source>
+        <translation>, %1 nicht gelesen</translation>
+    </message>
+    <message>
+        <source>Refused, and why:</source>
+        <translation>Abgelehnt, und warum:</translation>
+    </message>
+    <message>
+        <source>Files not read, and why:</source>
+        <translation>Nicht gelesene Dateien, und warum:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is filed as &quot;%2&quot;</source>
+        <translation>„%1“ ist als „%2“ abgelegt</translation>
+    </message>
+    <message>
+        <source>Author names changed so that they can be file names (a &quot;/&quot; becomes &quot;∕&quot;, U+2215):</source>
+        <translation>Autorennamen, die geändert wurden, damit sie Dateinamen sein können (aus „/“ wird „∕“, U+2215):</translation>
+    </message>
+    <message>
+        <source>Not UTF-8, read as Latin-1:</source>
+        <translation>Nicht UTF-8, als Latin-1 gelesen:</translation>
+    </message>
+    <message>
+        <source>%1 quotation was already in the library and left out.</source>
+        <translation>%1 Zitat war schon in der Bibliothek und wurde ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1 quotations were already in the library and left out.</source>
+        <translation>%1 Zitate waren schon in der Bibliothek und wurden ausgelassen.</translation>
+    </message>
+    <message>
+        <source>The filling was cancelled after %1 of %2; what came in is kept. %3 quotation came into the library, %4 refused</source>
+        <translation>Das Füllen wurde nach %1 von %2 abgebrochen; was schon hereingekommen ist, bleibt. %3 Zitat kam in die Bibliothek, %4 abgelehnt</translation>
+    </message>
+    <message>
+        <source>The filling was cancelled after %1 of %2; what came in is kept. %3 quotations came into the library, %4 refused</source>
+        <translation>Das Füllen wurde nach %1 von %2 abgebrochen; was schon hereingekommen ist, bleibt. %3 Zitate kamen in die Bibliothek, %4 abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1 quotation came into the library from %2, %3 refused</source>
+        <translation>%1 Zitat kam aus %2 in die Bibliothek, %3 abgelehnt</translation>
+    </message>
+    <message>
+        <source>%1 quotations came into the library from %2, %3 refused</source>
+        <translation>%1 Zitate kamen aus %2 in die Bibliothek, %3 abgelehnt</translation>
     </message>
 </context>
 <context>
@@ -1424,7 +2118,7 @@
         <translation>PDF-Dateien (*.pdf)</translation>
     </message>
     <message>
-        <source>The report could not be written to "%1".</source>
+        <source>The report could not be written to &quot;%1&quot;.</source>
         <translation>Der Bericht konnte nicht nach „%1“ geschrieben werden.</translation>
     </message>
     <message>

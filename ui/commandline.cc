@@ -12,6 +12,11 @@ QString ProgramVersion() { return QStringLiteral(APHORA_VERSION_TEXT); }
 
 namespace {
 
+// The command line's texts, in the user's language once a translation is loaded.
+struct TCommandLine {
+  Q_DECLARE_TR_FUNCTIONS(TCommandLine)
+};
+
 // What was printed, checked: a full disk or a closed file behind a shell's redirection must not
 // pass for a usage or version shown.
 int Printed(const QString& program) {
@@ -23,20 +28,27 @@ int Printed(const QString& program) {
 
 }  // namespace
 
+bool AsksForHelpOrVersion(const QStringList& arguments) {
+  return std::any_of(arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(), [](const QString& a) {
+    return a == "-h" || a == "--help" || a == "-v" || a == "--version";
+  });
+}
+
 std::optional<int> AnswerCommandLine(QCommandLineParser& parser, const QStringList& arguments, const QString& program) {
-  const QCommandLineOption help({"h", "help"}, "Shows this help and ends.");
-  const QCommandLineOption version({"v", "version"}, "Shows the program's version and ends.");
+  const QCommandLineOption help({"h", "help"}, TCommandLine::tr("Shows this help and ends."));
+  const QCommandLineOption version({"v", "version"}, TCommandLine::tr("Shows the program's version and ends."));
   parser.addOption(help);
   parser.addOption(version);
   if (!parser.parse(arguments)) {
-    std::fprintf(stderr, "%s: %s Try '%s --help'.\n", qPrintable(program), qPrintable(parser.errorText()),
-                 qPrintable(program));
+    std::fprintf(stderr, "%s: %s\n", qPrintable(program),
+                 qPrintable(TCommandLine::tr("%1 Try '%2 --help'.").arg(parser.errorText(), program)));
     return 2;
   }
   if (parser.isSet(help)) {
-    // Qt names the program only once an application object exists; none does yet.
+    // The usage line names the program as users call it, not the path it was started by.
     QString text = parser.helpText();
-    text.replace("<executable_name>", program);
+    const QString executable = QCoreApplication::instance() ? QCoreApplication::arguments().value(0) : "<executable_name>";
+    if (const qsizetype at = text.indexOf(executable); at >= 0 && !executable.isEmpty()) text.replace(at, executable.size(), program);
     std::fputs(qPrintable(text), stdout);
     return Printed(program);
   }

@@ -18,6 +18,11 @@ QString ProgramVersion();
 // standard output, 2 after writing what is wrong to standard error; empty when it goes on.
 std::optional<int> AnswerCommandLine(QCommandLineParser& parser, const QStringList& arguments, const QString& program);
 
+// Whether the arguments (the program's name first) ask for --help or --version, which the program
+// answers before it makes its application object: it makes a short-lived one of its own to load
+// the user's translation, so that the usage comes in the user's language.
+bool AsksForHelpOrVersion(const QStringList& arguments);
+
 // The arguments of main() as Qt's strings.
 QStringList ArgumentList(int argc, char** argv);
 

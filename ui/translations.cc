@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "engine/errors.h"
 #include "platform/program.h"
 
 namespace aphora {
@@ -27,6 +28,11 @@ void AddLanguage(QStringList& languages, const QString& given) {
   if (name.isEmpty()) return;
   for (const QString& form : {name, name.section(QChar('_'), 0, 0)})
     if (!languages.contains(form)) languages.append(form);
+}
+
+// The engine's and the library's messages, which they make without Qt, in the program's language.
+std::string TranslateText(const std::string& context, const std::string& text) {
+  return QCoreApplication::translate(context.c_str(), text.c_str()).toStdString();
 }
 
 }  // namespace
@@ -49,6 +55,7 @@ QStringList UiLanguages() {
 QString TranslationsFolder() { return QString::fromStdString(DataDirectory()) + QStringLiteral("translations"); }
 
 QString InstallTranslations(QCoreApplication& app) {
+  kivo::SetTextTranslator(&TranslateText);
   QString loaded;
   for (const QString& language : UiLanguages()) {
     if (language == QLatin1String("en") || language.startsWith(QLatin1String("en_"))) break;

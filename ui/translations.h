@@ -19,7 +19,8 @@ QString TranslationsFolder();
 
 // Installs the translations of `app` for UiLanguages(): "aphora_<lang>.qm" of TranslationsFolder()
 // and Qt's "qtbase_<lang>.qm". English needs none. Returns the language of the program's
-// translation that was loaded, or "" when none was.
+// translation that was loaded, or "" when none was. From then on the engine's and the library's
+// messages are translated too.
 QString InstallTranslations(QCoreApplication& app);
 
 // The page `relative` (with "/" separators) of the help folder `base`: the one of the first

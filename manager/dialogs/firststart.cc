@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -36,8 +37,9 @@ int CountEntries(const std::string& file) {
   return ReadWholeFile(file, bytes, kFortuneFileLimit) ? int(ParseFortune(bytes).Entries.size()) : 0;
 }
 
-std::string Counted(size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+// `one` or `many` (each with "%1" for the number) as `count` asks.
+std::string Counted(size_t count, const QString& one, const QString& many) {
+  return (count == 1 ? one : many).arg(count).toStdString();
 }
 
 void Merge(TImportResult& into, TImportResult&& from) {
@@ -52,43 +54,53 @@ void Merge(TImportResult& into, TImportResult&& from) {
 }
 
 // A list in the summary: its heading, then one indented line each, the first `shown` of them.
-void AddList(std::string& text, const std::string& heading, const std::vector<std::string>& lines) {
+void AddList(std::string& text, const QString& heading, const std::vector<std::string>& lines) {
   constexpr size_t shown = 200;
   if (lines.empty()) return;
   if (!text.empty()) text += "\n";
-  text += heading + "\n";
+  text += heading.toStdString() + "\n";
   for (size_t i = 0; i < lines.size() && i < shown; ++i) text += "    " + lines[i] + "\n";
-  if (lines.size() > shown) text += "    … and " + std::to_string(lines.size() - shown) + " more\n";
+  if (lines.size() > shown) text += "    " + TfFirstStart::tr("… and %1 more").arg(lines.size() - shown).toStdString() + "\n";
 }
 
 }  // namespace
 
 std::string FillHeadline(const TFillOutcome& outcome) {
-  std::string text;
-  if (outcome.Cancelled)
-    text = "The filling was cancelled after " + std::to_string(outcome.FilesDone) + " of " +
-           Counted(size_t(outcome.Files), "file", "files") + "; what came in is kept. ";
   const TImportResult& import = outcome.Import;
-  text += Counted(size_t(import.Added), "quotation", "quotations") + " came into the library";
-  if (!outcome.Cancelled) text += " from " + Counted(size_t(outcome.Files), "file", "files");
-  text += ", " + std::to_string(import.Refused.size()) + " refused";
-  if (!outcome.Unreadable.empty()) text += ", " + Counted(outcome.Unreadable.size(), "file", "files") + " not read";
-  return text + ".";
+  const QString files = QString::fromStdString(Counted(size_t(outcome.Files), TfFirstStart::tr("%1 file"), TfFirstStart::tr("%1 files")));
+  const QString added = QString::number(import.Added);
+  const QString refused = QString::number(import.Refused.size());
+  // Whole sentences for one quotation and for many, so that a language can bend its verb too.
+  const bool one = import.Added == 1;
+  QString text =
+      outcome.Cancelled
+          ? (one ? TfFirstStart::tr("The filling was cancelled after %1 of %2; what came in is kept. %3 quotation came into the library, %4 refused")
+                 : TfFirstStart::tr("The filling was cancelled after %1 of %2; what came in is kept. %3 quotations came into the library, %4 refused"))
+                .arg(QString::number(outcome.FilesDone), files, added, refused)
+          : (one ? TfFirstStart::tr("%1 quotation came into the library from %2, %3 refused")
+                 : TfFirstStart::tr("%1 quotations came into the library from %2, %3 refused"))
+                .arg(added, files, refused);
+  if (!outcome.Unreadable.empty())
+    text += TfFirstStart::tr(", %1 not read")
+                .arg(QString::fromStdString(Counted(outcome.Unreadable.size(), TfFirstStart::tr("%1 file"), TfFirstStart::tr("%1 files"))));
+  return (text + QChar('.')).toStdString();
 }
 
 std::string FillDetails(const TFillOutcome& outcome) {
   const TImportResult& import = outcome.Import;
   std::string text;
-  AddList(text, "Refused, and why:", import.Refused);
-  AddList(text, "Files not read, and why:", outcome.Unreadable);
+  AddList(text, TfFirstStart::tr("Refused, and why:"), import.Refused);
+  AddList(text, TfFirstStart::tr("Files not read, and why:"), outcome.Unreadable);
   std::vector<std::string> renamed;
   for (const auto& [written, filed] : import.RenamedAuthors)
-    renamed.push_back("\"" + written + "\" is filed as \"" + filed + "\"");
-  AddList(text, "Author names changed so that they can be file names (a \"/\" becomes \"\u2215\", U+2215):", renamed);
-  AddList(text, "Not UTF-8, read as Latin-1:", outcome.ReadAsLatin1);
+    renamed.push_back(TfFirstStart::tr("\"%1\" is filed as \"%2\"").arg(QString::fromStdString(written), QString::fromStdString(filed)).toStdString());
+  AddList(text, TfFirstStart::tr("Author names changed so that they can be file names (a \"/\" becomes \"\u2215\", U+2215):"), renamed);
+  AddList(text, TfFirstStart::tr("Not UTF-8, read as Latin-1:"), outcome.ReadAsLatin1);
   if (import.Skipped > 0) {
     if (!text.empty()) text += "\n";
-    text += Counted(size_t(import.Skipped), "quotation was", "quotations were") + " already in the library and left out.\n";
+    text += Counted(size_t(import.Skipped), TfFirstStart::tr("%1 quotation was already in the library and left out."),
+                    TfFirstStart::tr("%1 quotations were already in the library and left out.")) +
+            "\n";
   }
   return text;
 }

@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/database.h"
+#include "library/backup.h"
+#include "manager/dialogs/firststart.h"
+#include "tests/engine/test_util.h"
 #include "tests/manager/windows_fixture.h"
 #include "tests/ui/translation_util.h"
 #include "ui/translations.h"
@@ -83,6 +87,46 @@ TEST_F(GermanTest, TheMenusAndAMessageShowGerman) {
   EXPECT_EQ(message.Button2->text(), "OK");
   // Qt's own texts follow too.
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Abbrechen");
+}
+
+// The engine and the library make their messages without Qt; under a translation they come in
+// German too, with the names and the system's reasons in them left as they are.
+TEST_F(GermanTest, TheEnginesAndTheLibrarysMessagesShowGerman) {
+  ASSERT_EQ(InstallTranslations(*qApp).toStdString(), "de");
+  const std::string garbage = folder / "Smith.kdb";
+  kivo::test::WriteBytes(garbage, std::vector<uint8_t>(5000, 'x'));
+  kivo::TKivoDB db;
+  EXPECT_EQ(kivo::test::ErrorOf([&] { db.SetDatabaseName(garbage); }), "Die Datenbankdatei „" + garbage + "“ ist keine gültige KivoDB");
+
+  const std::string archive = folder / "missing.tar";
+  std::string restore;
+  try {
+    RestoreBackup(Home(), archive, "");
+  } catch (const TLibraryError& error) {
+    restore = error.what();
+  }
+  EXPECT_TRUE(restore.starts_with("Die Sicherung „" + archive + "“ kann nicht gelesen werden: ")) << restore;
+  EXPECT_GT(restore.size(), ("Die Sicherung „" + archive + "“ kann nicht gelesen werden: .").size()) << "no reason given";
+}
+
+// The fill offer's summary, counts and lists alike.
+TEST_F(GermanTest, TheFillSummaryShowsGerman) {
+  ASSERT_EQ(InstallTranslations(*qApp).toStdString(), "de");
+  TFillOutcome outcome;
+  outcome.Files = 3;
+  outcome.FilesDone = 1;
+  outcome.Cancelled = true;
+  outcome.Import.Added = 1;
+  outcome.Import.Skipped = 2;
+  outcome.Import.RenamedAuthors = {{"AC/DC", "AC\u2215DC"}};
+  EXPECT_EQ(FillHeadline(outcome),
+            "Das Füllen wurde nach 1 von 3 Dateien abgebrochen; was schon hereingekommen ist, bleibt. "
+            "1 Zitat kam in die Bibliothek, 0 abgelehnt.");
+  EXPECT_EQ(FillDetails(outcome),
+            "Autorennamen, die geändert wurden, damit sie Dateinamen sein können (aus „/“ wird „\u2215“, U+2215):\n"
+            "    „AC/DC“ ist als „AC\u2215DC“ abgelegt\n"
+            "\n"
+            "2 Zitate waren schon in der Bibliothek und wurden ausgelassen.\n");
 }
 
 }  // namespace

@@ -18,11 +18,15 @@ struct TRun {
 };
 
 // The program with no display to open a window on (one that tried would fail), or with Qt's
-// offscreen one.
-TRun RunProgram(const char* program, const QStringList& arguments, bool display = false, const QString& output = "") {
+// offscreen one; in English unless `language` names another.
+TRun RunProgram(const char* program, const QStringList& arguments, bool display = false, const QString& output = "",
+                const QString& language = "") {
   QProcess process;
   if (!output.isEmpty()) process.setStandardOutputFile(output);
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LC_ALL", "C.UTF-8");
+  env.remove("LANGUAGE");
+  if (!language.isEmpty()) env.insert("LANGUAGE", language);
   env.remove("DISPLAY");
   env.remove("WAYLAND_DISPLAY");
   env.remove("QT_QPA_PLATFORM");
@@ -102,6 +106,20 @@ TEST(ManualPagesTest, HelpAndVersionThatCannotBeWrittenFail) {
       EXPECT_EQ(run.Err, std::string(name) + ": write error: No space left on device\n");
     }
   }
+}
+
+// On a German desktop the usage is German, Qt's own words in it too, and still names the program
+// as users call it.
+TEST(ManualPagesTest, TheUsageIsInTheUsersLanguage) {
+  for (const auto& [program, name] : {std::pair{APHORA_MANAGER_PROGRAM, "Aphora"}, std::pair{APHORA_SAVER_PROGRAM, "AphoraSS"}}) {
+    SCOPED_TRACE(name);
+    const TRun help = RunProgram(program, {"--help"}, false, "", "de");
+    EXPECT_EQ(help.Exit, 0) << help.Err;
+    EXPECT_EQ(help.Out.rfind(std::string("Aufruf: ") + name + " [Optionen]", 0), 0u) << help.Out;
+    EXPECT_NE(help.Out.find("-h, --help"), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find("Zeigt diese Hilfe und endet."), std::string::npos) << help.Out;
+  }
+  EXPECT_NE(RunProgram(APHORA_SAVER_PROGRAM, {"--help"}, false, "", "de").Out.find("--interval <SEKUNDEN>"), std::string::npos);
 }
 
 }  // namespace
