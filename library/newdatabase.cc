@@ -109,7 +109,7 @@ TNewDatabase CreateNewDatabase(TKivoDB& database, const std::string& folder, con
         } else {
           why = errno != 0 ? std::string(std::strerror(errno)) : LibraryText(KIVO_TEXT("TLibrary", "Cannot create file %s"), {path});
         }
-      } catch (const EDatabaseError& e) {
+      } catch (const std::exception& e) {
         // Said of the file the user knows, not of its build.
         why = e.what();
         for (size_t at; (at = why.find(buildFolder + buildName)) != std::string::npos;)
