@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "library/clippings.h"
 
-#include <QString>
 #include <optional>
 
 namespace aphora {
@@ -18,14 +17,6 @@ struct TClip {
   long First = -1, Last = -1;  // the place in the book; -1 when the header gives none
   TExchangeQuote Quote;
 };
-
-std::string Lower(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString(); }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 bool HasAny(const std::string& text, std::initializer_list<std::string_view> words) {
   for (std::string_view word : words)

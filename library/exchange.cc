@@ -22,8 +22,6 @@ namespace {
 constexpr int kJsonVersion = 1;
 constexpr const char* kJsonFormatName = "aphora-quotations";
 
-std::string Lower(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString(); }
-
 std::string_view WithoutByteOrderMark(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   return bytes;

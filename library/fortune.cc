@@ -27,13 +27,6 @@ bool IsLineBlank(std::string_view line) { return line.find_first_not_of(" \t") =
 bool IsIndented(std::string_view line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t') && !IsLineBlank(line); }
 bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80; }
 
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 // "1859", "44 BC", "1066 AD": at most four digits, not 0.
 int32_t YearOf(std::string_view text) {
   bool bc = false;

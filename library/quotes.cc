@@ -99,12 +99,6 @@ struct TQuoteFields {
   kivo::TField &Text, &Year, &Rating, &ID, &OnScrSaver;
 };
 
-bool HasSourceTable(const std::string& authorFile) {
-  kivo::TKivoDB database;
-  database.SetDatabaseName(authorFile);
-  return database.TableDefs().Find(kSourceTable) >= 0;
-}
-
 // The sources of the author file by quotation ID; a quotation deleted since leaves its source
 // behind, unread, since its ID is never given to another. For a file that has the table, while a
 // read scope on it is held: its table list, its open and every record share that one lock.
@@ -124,15 +118,19 @@ std::map<int32_t, std::string> ReadSources(const std::string& authorFile) {
 
 void AppendSources(const std::string& authorFile, const std::vector<std::pair<int32_t, const std::string*>>& sources) {
   if (sources.empty()) return;
-  if (!HasSourceTable(authorFile)) {
+  // The table list the cursor reads serves its open too: a file that has the sources' table is
+  // opened once.
+  kivo::TKivoTable table;
+  table.SetDatabaseName(authorFile);
+  if (table.TableDefs().Find(kSourceTable) < 0) {
     kivo::TKivoDB database;
     database.SetDatabaseName(authorFile);
     // Another program may have made it in the meantime; then its table is the one to fill.
-    if (!database.CreateTable(kSourceTable, QuoteSourceFields()) && !HasSourceTable(authorFile))
+    const bool made = database.CreateTable(kSourceTable, QuoteSourceFields());
+    table.SetDatabaseName(authorFile);
+    if (!made && table.TableDefs().Find(kSourceTable) < 0)
       throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The sources could not be added to \"%s\"."), {authorFile}));
   }
-  kivo::TKivoTable table;
-  table.SetDatabaseName(authorFile);
   table.SetTableName(kSourceTable);
   table.Open();
   TUpdateScope update(table);
@@ -200,6 +198,15 @@ std::string DecodeText(std::string_view bytes, bool* latin1) {
   if (latin1) *latin1 = notUtf8;
   if (!notUtf8) return std::string(bytes);
   return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())).toStdString();
+}
+
+std::string Lower(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString(); }
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
 }
 
 std::string CategoryFolderOf(const std::string& programFolder, const std::string& categoryPath) {

@@ -44,6 +44,10 @@ std::string QuoteTextKey(std::string_view text);
 // The text of a file or of standard input as UTF-8: kept when it is UTF-8 (a byte-order mark
 // dropped), else read as Latin-1, which every byte sequence is; `latin1` says which.
 std::string DecodeText(std::string_view bytes, bool* latin1);
+// Words read from a file, made comparable: in lower case by Unicode's rules (not only A to Z), and
+// without the blanks and tabs around them.
+std::string Lower(std::string_view text);
+std::string_view Trimmed(std::string_view text);
 
 struct TQuote {
   std::string Text;  // lines separated by CR LF, as stored

@@ -12,6 +12,7 @@ struct TX11Windows::TRep {
   xcb_connection_t* connection = nullptr;
   xcb_window_t root = 0;
   xcb_window_t watched = 0;
+  bool goneBeforeWatch = false;
 };
 
 TX11Windows::TX11Windows() : rep_(std::make_unique<TRep>()) {
@@ -62,6 +63,9 @@ void TX11Windows::WatchDestroy(unsigned long window) {
   if (!Connected()) return;
   rep_->watched = xcb_window_t(window);
   SelectEvents(rep_->connection, rep_->watched, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+  // A window destroyed before the watch began sends nothing: ask, once. The server answers after
+  // it has taken the watch, so a window there now will tell of its destruction.
+  rep_->goneBeforeWatch = State(rep_->watched) == Missing;
 }
 
 void TX11Windows::WatchStacking() {
@@ -77,9 +81,9 @@ TX11Windows::TEvents TX11Windows::ReadEvents(const std::vector<unsigned long>& o
       if (o == w) return true;
     return false;
   };
-  // A window destroyed before the watch began sends nothing: ask. (Events that come meanwhile are
-  // read below.)
-  if (rep_->watched && State(rep_->watched) == Missing) events.Gone = true;
+  // Only what the connection has read already or can read without waiting: no question to the
+  // server, whose answer would cost a round trip at every call.
+  if (rep_->goneBeforeWatch) events.Gone = true;
   while (xcb_generic_event_t* event = xcb_poll_for_event(rep_->connection)) {
     switch (event->response_type & 0x7F) {
       case XCB_DESTROY_NOTIFY:

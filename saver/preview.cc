@@ -3,6 +3,7 @@
 #include "saver/preview.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
@@ -60,7 +61,7 @@ void TPreview::paintEvent(QPaintEvent*) { QPainter(this).drawImage(0, 0, work_);
 int RunPreview(unsigned long window) {
   const TX11Windows x11;
   if (x11.State(window) == TX11Windows::Missing) {
-    ShowAppMessage(mkError, "There is no window " + std::to_string(window) + " to show the preview in.",
+    ShowAppMessage(mkError, QCoreApplication::translate("TPreview", "There is no window %1 to show the preview in.").arg(window).toStdString(),
                    HelpFolder(), "Application Dialog Messages\\Messages.htm");
     return 1;
   }

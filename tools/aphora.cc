@@ -38,8 +38,6 @@ using namespace aphora;
 using Json = nlohmann::ordered_json;
 namespace fs = std::filesystem;
 
-constexpr size_t kFortuneFileLimit = size_t(256) << 20;
-
 struct TCommandForm {
   const char* Name;
   const char* Usage;
@@ -320,22 +318,6 @@ int Add(const TArguments& args) {
   return 0;
 }
 
-int ImportFortuneFiles(const TArguments& args) {
-  if (!args.Has("--category")) throw UsageError{"--category is needed", args.Form->Usage};
-  const std::string defaultAuthor = args.Has("--author") ? CheckedAuthorName(args.Value("--author")) : "Unknown";
-  TMadeByCommand made = MadeByImport(args);
-  TImportResult result;
-  try {
-    result = ImportFortuneInputs(
-        args.Positional, kFortuneFileLimit, [&] { return WritableScope(args); }, defaultAuthor,
-        SayReadAsLatin1, {}, &made);
-  } catch (...) {
-    made.Undo();
-    throw;
-  }
-  return ReportImport(result, args.Json);
-}
-
 int ExportFortuneFile(const TArguments& args) {
   const std::vector<TAuthorRef> authors = AuthorsBelow(Library(), ExistingScope(args), args.Value("--author"));
   if (!args.Has("--output")) {
@@ -374,10 +356,12 @@ int Restore(const TArguments& args) {
   return 0;
 }
 
-// import and export, in tools/aphora_exchange.cc, with this command line's scope.
+// import and export, in tools/aphora_exchange.cc, with this command line's scope; import-fortune is
+// an import whose format is fixed.
 int Exchange(const TArguments& args) {
   TExchangeCommand command;
   command.Files = args.Positional;
+  if (std::string(args.Form->Name) == "import-fortune") command.Format = TExchangeFormat::Fortune;
   if (args.Has("--format") && !(command.Format = ExchangeFormatNamed(args.Value("--format"))))
     throw UsageError{"unknown format \"" + args.Value("--format") + "\"", args.Form->Usage};
   command.ProgramFolder = Library();
@@ -424,9 +408,8 @@ int Run(const std::vector<std::string>& argv) {
   if (name == "search") return Search(args);
   if (name == "list") return List(args);
   if (name == "add") return Add(args);
-  if (name == "import-fortune") return ImportFortuneFiles(args);
   if (name == "export-fortune") return ExportFortuneFile(args);
-  if (name == "import" || name == "export") return Exchange(args);
+  if (name == "import" || name == "import-fortune" || name == "export") return Exchange(args);
   if (name == "backup") return Backup(args);
   if (name == "restore") return Restore(args);
   throw UsageError{"unknown command \"" + name + "\"", ""};

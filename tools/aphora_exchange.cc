@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tools/aphora_exchange.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +8,7 @@
 #include "library/clippings.h"
 #include "platform/atomicfile.h"
 #include "platform/inputstream.h"
+#include "tools/standardoutput.h"
 
 namespace aphora {
 
@@ -51,6 +51,11 @@ int ReportImport(const TImportResult& result, bool json) {
     if (!result.Refused.empty()) std::cout << ", refused " << result.Refused.size();
     std::cout << ".\n";
   }
+  // Where the quotations of a name that could not be a file name went, after the summary they
+  // belong to.
+  if (!result.RenamedAuthors.empty()) std::cout.flush();
+  for (const auto& [written, filed] : result.RenamedAuthors)
+    std::cerr << "aphora: \"" << written << "\" is filed as \"" << filed << "\"\n";
   return result.Refused.empty() ? 0 : 1;
 }
 
@@ -92,9 +97,10 @@ int ExportCommand(const TExchangeCommand& command) {
     else text = WriteHtml(quotes);
   }
   if (command.Output.empty()) {
-    // A full disk or a closed pipe shows only when the bytes are flushed.
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-      throw TLibraryError("Standard output could not be written.");
+    // A full disk or a closed pipe shows only when the bytes are flushed; the error then reads as
+    // every other command's.
+    std::cout << text;
+    tools::ThrowOnWriteError(true);
     return 0;
   }
   std::string error;

@@ -30,8 +30,9 @@ struct TExchangeCommand {
 int ImportCommand(const TExchangeCommand& command);
 int ExportCommand(const TExchangeCommand& command);
 
-// What every import says when it is done, shared by `aphora import` and the fortune import: the
-// refused entries on standard error, the counts on standard output. Returns the exit code.
+// What every import says when it is done: the refused entries on standard error, the counts on
+// standard output, then on standard error the author names that were filed under another name.
+// Returns the exit code.
 int ReportImport(const TImportResult& result, bool json);
 // The warning for an input that was not UTF-8 and was read as Latin-1.
 void SayReadAsLatin1(const std::string& path);

@@ -1322,6 +1322,21 @@
         <source>The library could not be backed up.</source>
         <translation>Die Bibliothek konnte nicht gesichert werden.</translation>
     </message>
+    <message>
+        <source>The quote could not be saved.</source>
+        <translation>Das Zitat konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>The author file of &quot;%1&quot; cannot be opened.</source>
+        <translation>Die Autorendatei von „%1“ kann nicht geöffnet werden.</translation>
+    </message>
+</context>
+<context>
+    <name>TPreview</name>
+    <message>
+        <source>There is no window %1 to show the preview in.</source>
+        <translation>Es gibt kein Fenster %1, in dem die Vorschau gezeigt werden könnte.</translation>
+    </message>
 </context>
 <context>
     <name>TQuoteForm</name>

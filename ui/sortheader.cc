@@ -32,6 +32,16 @@ class TSortHeaderStyle : public QProxyStyle {
 
 }  // namespace
 
+int CaptionWidth(const QHeaderView* header, int section) {
+  const QString caption = header->model() ? header->model()->headerData(section, header->orientation()).toString() : QString();
+  // The label's room is the section less a margin at either end, and a pixel of frame at each.
+  return header->fontMetrics().horizontalAdvance(caption) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+}
+
+int DefaultWidthHoldingCaption(const QHeaderView* header, int section, int width, int defaultWidth) {
+  return width == defaultWidth ? std::max(width, CaptionWidth(header, section)) : width;
+}
+
 void KeepCaptionsClearOfSortArrow(QHeaderView* header) {
   auto* style = new TSortHeaderStyle;
   style->setParent(header);

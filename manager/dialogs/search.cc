@@ -26,6 +26,7 @@
 #include <system_error>
 
 #include "library/layout.h"
+#include "ui/sortheader.h"
 #include "ui/messages.h"
 #include "library/quotes.h"
 #include "ui/quotelook.h"
@@ -232,7 +233,10 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setStretchLastSection(false);
   header->setHighlightSections(false);
-  for (int c = 0; c < TSearchResults::kColumns; ++c) header->resizeSection(c, TSearchSettings().vstColWidth[size_t(c)]);
+  for (int c = 0; c < TSearchResults::kColumns; ++c) {
+    const int width = TSearchSettings().vstColWidth[size_t(c)];
+    header->resizeSection(c, DefaultWidthHoldingCaption(header, c, width, width));
+  }
 
   QuotePanel = new QWidget(this);
   auto* quoteLayout = new QVBoxLayout(QuotePanel);
@@ -330,7 +334,8 @@ void TfSearch::FormCreate() {
   Edit2->setText(QString::fromStdString(s.LastSearchPath));
   for (int c = 0; c < TSearchResults::kColumns; ++c)
     if (s.vstColWidth[size_t(c)] != shown.vstColWidth[size_t(c)])
-      header->resizeSection(c, FitLength(s.vstColWidth[size_t(c)], AvailableArea(this).width()));
+      header->resizeSection(c, DefaultWidthHoldingCaption(header, c, FitLength(s.vstColWidth[size_t(c)], AvailableArea(this).width()),
+                                                          TSearchSettings().vstColWidth[size_t(c)]));
   if (s.vstColPosition != shown.vstColPosition) {
     for (int place = 0; place < TSearchResults::kColumns; ++place) {
       const auto& positions = s.vstColPosition;

@@ -25,6 +25,7 @@
 #include "manager/dialogs/about.h"
 #include "manager/dialogs/preview.h"
 #include "platform/autostart.h"
+#include "ui/sortheader.h"
 #include "ui/dialoglook.h"
 #include "ui/messages.h"
 #include "ui/pictures.h"
@@ -617,7 +618,11 @@ void TMainForm::ApplySettings() {
   Splitter1->setSizes({tree, std::max(1, room.width() - tree)});
   Splitter2->setSizes({categories, std::max(1, room.height() - categories)});
   vstQuotes->SetRowColors(s.SGBkgColor, s.SGBkgColor1);
-  vstQuotes->SetColumnWidths(FitLengths(s.vstColWidth, AvailableArea(this).width()));
+  std::array<int32_t, kQuoteColumns> widths = FitLengths(s.vstColWidth, AvailableArea(this).width());
+  for (int c = 0; c < kQuoteColumns; ++c)
+    widths[size_t(c)] = DefaultWidthHoldingCaption(vstQuotes->horizontalHeader(), c, widths[size_t(c)],
+                                                   TMainSettings().vstColWidth[size_t(c)]);
+  vstQuotes->SetColumnWidths(widths);
   vstQuotes->SetColumnPositions(s.vstColPosition);
   N11Click(s.VisibleQuoteLines);
 }

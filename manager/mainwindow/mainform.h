@@ -327,7 +327,10 @@ class TMainForm : public QMainWindow {
   // on the clipboard so that what the user typed is not lost. The message opens with `failure`.
   // False when the change failed.
   bool ChangeQuotes(const std::function<void()>& change, const std::string& typedText = {},
-                    const std::string& failure = "The quote could not be saved.");
+                    const std::string& failure = {});
+  // The message of a change that did not happen: `failure` ("The quote could not be saved." when
+  // empty), the reason, and `typedText` put on the clipboard when there is one.
+  void ReportQuotesUnchanged(const std::string& reason, const std::string& typedText, const std::string& failure = {});
   // The open author's file is read-only: says so, and true. Editing commands ask first, so that
   // no one types a quotation that cannot be stored.
   bool RefuseReadOnlyAuthor();
@@ -345,6 +348,7 @@ class TMainForm : public QMainWindow {
   // The open author file's device and inode when it was opened: another file renamed over it has
   // other ones.
   std::pair<uint64_t, uint64_t> openedAuthorFile_{0, 0};  // a TFileIdentity
+  std::string authorOpenError_;  // why the selected author's file could not be opened
 
   TRegistry* registry_;
   TAutostart* autostart_;

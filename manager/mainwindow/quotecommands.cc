@@ -66,6 +66,7 @@ void TMainForm::CloseAuthor(bool clearGrid) {
 
 void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fileName) {
   CloseAuthor(false);
+  authorOpenError_.clear();
   const std::string path = ChildPath(folder, fileName);
   const bool blank = QString::fromStdString(fileName).trimmed().isEmpty();
   if (!FolderExists(folder) || blank || path.empty() || !FileExists(path)) {
@@ -80,8 +81,10 @@ void TMainForm::OpenAuthorFile(const std::string& folder, const std::string& fil
     tt.SetReadOnly(::access(path.c_str(), W_OK) != 0);
     tt.Open();
     tt.SetIndexName(IndexForSort(vstQuotes->SortColumn(), vstQuotes->SortAscending()));
-  } catch (const std::exception&) {
-    // A file that is no author file leaves the grid empty, without a word.
+  } catch (const std::exception& error) {
+    // A file that is no author file leaves the grid empty, without a word; a quotation added to
+    // the author is then refused with this reason.
+    authorOpenError_ = error.what();
     if (tt.Active()) tt.Close();
   }
   QuoteCount = tt.Active() ? static_cast<int>(tt.RecordCount()) : 0;
@@ -148,13 +151,17 @@ bool TMainForm::ChangeQuotes(const std::function<void()>& change, const std::str
   }
   ReloadGrid();
   UpdateCommandState();
-  std::string text = failure + "\r" + reason;
+  ReportQuotesUnchanged(reason, typedText, failure);
+  return false;
+}
+
+void TMainForm::ReportQuotesUnchanged(const std::string& reason, const std::string& typedText, const std::string& failure) {
+  std::string text = (failure.empty() ? tr("The quote could not be saved.").toStdString() : failure) + "\r" + reason;
   if (!typedText.empty()) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(typedText));
     text += "\r" + tr("The text you typed has been put on the clipboard.").toStdString();
   }
   ShowAppMessage(mkError, text, HelpFile, "Application Dialog Messages\\Quote not saved.htm", this);
-  return false;
 }
 
 // Lines per row (0: best fit).
@@ -415,11 +422,12 @@ void TMainForm::TBItem57Click() {
   if (name.empty()) name = "Unknown";
   Settings.LastUserSelectedAuthorName = name;
   bool madeAuthor = false;
+  std::string createError;
   // The open author's file removed meanwhile by another program: the user has said to make it anew.
   if (name != CurrentAuthorName || !AuthorFileExists(CurrentCategPath, name)) {
     if (!AuthorFileExists(CurrentCategPath, name)) {
       CloseAuthor(false);
-      madeAuthor = CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name));
+      madeAuthor = CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name), &createError);
     }
     // Listed again also when the author's file was there: another program may have made it since
     // the list was built, and an author missing from the list could not be selected to take the
@@ -447,6 +455,14 @@ void TMainForm::TBItem57Click() {
       }
       return;
     }
+  } else {
+    // The author's file could not be made, or is there but cannot be opened (damaged, or no author
+    // file): the quotation has nowhere to go, and the user must hear why and keep what was typed.
+    std::string reason = !createError.empty() ? createError : authorOpenError_;
+    if (reason.empty())
+      reason = tr("The author file of \"%1\" cannot be opened.").arg(QString::fromStdString(name)).toStdString();
+    ReportQuotesUnchanged(reason, entry.Quote.Text);
+    return;
   }
   QuoteCount = tt.Active() ? static_cast<int>(tt.RecordCount()) : 0;
   ReloadGrid(selected);

@@ -4,8 +4,8 @@
 # three panes are found by their names, each with the role of what it is.
 #
 # Run inside a session bus of its own (dbus-run-session) and on an X server of its own
-# (xvfb-run): tools/aphora fills a library, Aphora starts over it, and the accessibility tree is
-# searched until the panes are there or the wait runs out.
+# (tests/ui/with-x-server.sh): tools/aphora fills a library, Aphora starts over it, and the
+# accessibility tree is searched until the panes are there or the wait runs out.
 import os
 import subprocess
 import sys

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <filesystem>
 
 #include "tests/manager/manager_fixture.h"
@@ -52,6 +54,31 @@ TEST_F(AuthorListTest, SelectingAnAuthorOpensItAndCtrlClickOpensTheOther) {
   f.Actions.SelectAllAuthors->trigger();
   EXPECT_EQ(f.CurrentAuthorName, "Keats");
   EXPECT_EQ(f.vstAuthors->selectionModel()->selectedRows().size(), 2);
+}
+
+// The banner over the quotes: its caption, then the open author's name in bold as it was typed,
+// markup characters and all; with no author open the caption stands alone, the name cleared.
+TEST_F(AuthorListTest, TheBannerNamesTheOpenAuthorInBold) {
+  MakeAuthor("Poets", "Tom & <i>Jerry");
+  MakeAuthor("Painters", "Turner");
+  TMainForm& f = Start();
+  const auto banner = [&] {
+    QTextDocument shown;
+    shown.setHtml(f.Label4->text());
+    std::string bold;
+    for (QTextBlock block = shown.begin(); block.isValid(); block = block.next())
+      for (auto part = block.begin(); !part.atEnd(); ++part)
+        if (part.fragment().charFormat().fontWeight() >= QFont::Bold) bold += part.fragment().text().toStdString();
+    // What is seen: a blank at the end is not.
+    return std::pair(shown.toPlainText().trimmed().toStdString(), bold);
+  };
+  EXPECT_EQ(banner(), std::pair(std::string("Quotations by"), std::string()));
+  ClickNode("Aphora/Categories/Poets/");
+  ClickAuthor(0);
+  EXPECT_EQ(banner(), std::pair(std::string("Quotations by Tom & <i>Jerry"), std::string("Tom & <i>Jerry")));
+  ClickNode("Aphora/Categories/Painters/");
+  ASSERT_EQ(f.CurrentAuthorName, "");
+  EXPECT_EQ(banner(), std::pair(std::string("Quotations by"), std::string()));
 }
 
 TEST_F(AuthorListTest, SelectAuthorFindsTheNameWithoutRegardToCase) {

@@ -15,6 +15,7 @@
 
 #include "engine/medium.h"
 #include "manager/dialogs/editauthors.h"
+#include "tests/engine/test_util.h"
 #include "tests/manager/manager_fixture.h"
 #include "manager/dialogs/quoteform.h"
 
@@ -340,6 +341,47 @@ TEST_F(EditingTest, AFailedFirstQuotationOfANewAuthorRemovesItsFile) {
   EXPECT_EQ(AuthorRows(), std::vector<std::string>{"Byron"});
   EXPECT_EQ(Status(1), " 1 author");
   EXPECT_EQ(Stored(ByronFile()).size(), 2u);
+}
+
+// A quotation for an author whose file cannot take it — a damaged file, or a new author's file that
+// cannot be made — is not dropped without a word: the user is told why and keeps the text.
+TEST_F(EditingTest, AQuotationWithNowhereToGoSaysWhyAndKeepsTheText) {
+  TMainForm& f = StartOnByron();
+  const std::string damaged = Categories() + "Poets/Keats.aphdb";
+  kivo::test::WriteBytes(damaged, std::vector<uint8_t>(3000, 'x'));
+  f.ListAuthors(Categories() + "Poets/");
+  f.SelectAuthor("Keats", false);
+  ASSERT_FALSE(f.tt.Active());
+  const std::vector<uint8_t> before = kivo::test::ReadBytes(damaged);
+
+  const struct {
+    const char* Author;
+    bool DiskFull;
+    std::string Reason;
+  } cases[] = {
+      {"Keats", false, "Database file '" + damaged + "' is a invalid KivoDB"},
+      {"Shelley", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Author);
+    messages.clear();
+    WhenShown<TQuoteForm>([&](TQuoteForm& d) {
+      if (c.DiskFull) kivo::SetFaultHook([](kivo::TFaultPoint) { return kivo::TFault{ENOSPC}; });
+      TypeQuote(d, c.Author, "The poetry of earth is never dead", "", false, "");
+    });
+    f.Actions.AddQuote->trigger();
+    kivo::SetFaultHook({});
+    // (A new author is asked for first.)
+    ASSERT_FALSE(messages.empty());
+    const std::string& text = messages.back().Text;
+    EXPECT_EQ(messages.back().Kind, mkError);
+    EXPECT_EQ(text.rfind("The quote could not be saved.\r", 0), 0u) << text;
+    EXPECT_NE(text.find(c.Reason), std::string::npos) << text;
+    EXPECT_EQ(text.find("\r\r"), std::string::npos) << "no reason: " << text;
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "The poetry of earth is never dead");
+  }
+  EXPECT_EQ(kivo::test::ReadBytes(damaged), before);
+  EXPECT_FALSE(fs::exists(Categories() + "Poets/Shelley.aphdb"));
 }
 
 // An edited quotation is saved into itself even when another program's changes moved the rows.

@@ -24,6 +24,7 @@
 #include "engine/database.h"
 #include "library/backup.h"
 #include "manager/dialogs/firststart.h"
+#include "manager/dialogs/search.h"
 #include "tests/engine/test_util.h"
 #include "tests/manager/windows_fixture.h"
 #include "tests/ui/translation_util.h"
@@ -107,6 +108,30 @@ TEST_F(GermanTest, TheEnginesAndTheLibrarysMessagesShowGerman) {
   }
   EXPECT_TRUE(restore.starts_with("Die Sicherung „" + archive + "“ kann nicht gelesen werden: ")) << restore;
   EXPECT_GT(restore.size(), ("Die Sicherung „" + archive + "“ kann nicht gelesen werden: .").size()) << "no reason given";
+}
+
+// A German caption is longer than its English one; the quotations' columns, in the main window and
+// in the search window, are by default as wide as their captions need, in either language.
+TEST_F(GermanTest, TheQuoteColumnsHoldTheirCaptions) {
+  const auto expectWhole = [](const QHeaderView* header, const char* window) {
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < header->count(); ++c) {
+      if (header->isSectionHidden(c)) continue;
+      const QString caption = header->model()->headerData(c, Qt::Horizontal).toString();
+      EXPECT_LE(header->fontMetrics().horizontalAdvance(caption) + 2 * margin, header->sectionSize(c))
+          << window << ": " << caption.toStdString();
+    }
+  };
+  for (const bool german : {false, true}) {
+    SCOPED_TRACE(german ? "German" : "English");
+    if (german) {
+      ASSERT_EQ(InstallTranslations(*qApp).toStdString(), "de");
+    }
+    TMainForm& f = Start();
+    expectWhole(f.vstQuotes->horizontalHeader(), "main window");
+    TfSearch search(&f, f.ProgramFolder, f.HelpFile, TfSearch::TGoToAuthorFile{});
+    expectWhole(search.vstQuotes->horizontalHeader(), "search");
+  }
 }
 
 // The fill offer's summary, counts and lists alike.

@@ -408,6 +408,15 @@ TEST_F(AphoraCommand, ImportsTwiceAddingNothingAndSaysSo) {
   EXPECT_EQ(r.exit, 0) << r.err;  // a "/" in a name is filed as U+2215, never refused
   EXPECT_EQ(Json::parse(r.out), (Json{{"added", 2}, {"skipped", 0}, {"refused", 0}, {"new_authors", Json::array({"AC\u2215DC"})}}));
   EXPECT_TRUE(home.Exists("Aphora/Categories/Philosophers/Greek/AC\u2215DC.aphdb"));
+  // The terminal says where the quotations of a name that cannot be a file name went, whichever
+  // command imported them.
+  const std::string renamed = "aphora: \"AC/DC\" is filed as \"AC\u2215DC\"\n";
+  EXPECT_EQ(r.err, renamed);
+  r = Aphora({"import", scratch / "bands.txt", "--format", "fortune", "--category", "Bands"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "Added 2 quotations, skipped 0 already there.\n");
+  EXPECT_EQ(r.err, renamed);
+  EXPECT_TRUE(home.Exists("Aphora/Categories/Bands/AC\u2215DC.aphdb"));
 }
 
 // Standard input, a FIFO a program writes to (as a shell's process substitution is), and a FIFO
@@ -464,7 +473,7 @@ TEST_F(AphoraCommand, ImportAndExportInEveryFormat) {
     const pid_t pid = StartProgram(scratch, home.Path(), "/bin/sh", {"-c", std::string(APHORA_PATH) + " export >/dev/full"}, "", "full");
     r = FinishProgram(scratch, pid, "full");
     EXPECT_EQ(r.exit, 1);
-    EXPECT_EQ(r.err, "aphora: Standard output could not be written.\n");
+    EXPECT_EQ(r.err, "aphora: write error: No space left on device\n");
   }
 }
 
