@@ -406,7 +406,13 @@ TImportResult ImportQuotations(const std::string& programFolder, const std::stri
   const std::string scope = CategoryPathOf(programFolder, folder);
   for (size_t i = 0; i < quotes.size(); ++i) {
     TExchangeQuote& q = quotes[i];
-    q.Author = FileableAuthorName(q.Author);
+    // Filed under another name, said once per name: the user must find where a quotation went.
+    if (std::string filed = FileableAuthorName(q.Author); filed != q.Author) {
+      const std::pair<std::string, std::string> change(q.Author, filed);
+      if (std::find(result.RenamedAuthors.begin(), result.RenamedAuthors.end(), change) == result.RenamedAuthors.end())
+        result.RenamedAuthors.push_back(change);
+      q.Author = std::move(filed);
+    }
     std::string categoryFolder = CategoryFolderOf(programFolder, scope.empty() ? q.Category : scope + "/" + q.Category);
     const auto [it, isNew] = byAuthor.emplace(std::pair(categoryFolder, Q(q.Author).toCaseFolded()), order.size());
     if (isNew) order.emplace_back(std::move(categoryFolder), std::vector<size_t>());

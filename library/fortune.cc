@@ -474,4 +474,15 @@ size_t WriteFortuneOf(const std::vector<TAuthorRef>& authors, const std::functio
   return count;
 }
 
+void AddImportResult(TImportResult& into, TImportResult from) {
+  into.Added += from.Added;
+  into.Skipped += from.Skipped;
+  for (std::string& line : from.Refused) into.Refused.push_back(std::move(line));
+  for (std::string& name : from.CreatedAuthors) into.CreatedAuthors.push_back(std::move(name));
+  for (auto& renamed : from.RenamedAuthors)
+    if (std::find(into.RenamedAuthors.begin(), into.RenamedAuthors.end(), renamed) == into.RenamedAuthors.end())
+      into.RenamedAuthors.push_back(std::move(renamed));
+  into.Stopped = into.Stopped || from.Stopped;
+}
+
 }  // namespace aphora

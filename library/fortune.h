@@ -84,6 +84,10 @@ struct TImportResult {
   bool Stopped = false;  // `goOn` said no before everything was filed
 };
 
+// Adds what `from` did to `into`, as one import of several files: counts added, lines and authors
+// appended, each renamed author once.
+void AddImportResult(TImportResult& into, TImportResult from);
+
 // Files the entries under their authors in `categoryFolder` (which must exist), each author name
 // made a file name by FileableAuthorName: entries without an author go to `defaultAuthor` and are
 // remembered as naming none. Each author file gets its new quotations in one update; the

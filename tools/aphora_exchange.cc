@@ -26,13 +26,6 @@ std::string ReadInput(const std::string& path) {
 }
 
 
-void Merge(TImportResult& into, const TImportResult& from) {
-  into.Added += from.Added;
-  into.Skipped += from.Skipped;
-  into.Refused.insert(into.Refused.end(), from.Refused.begin(), from.Refused.end());
-  into.CreatedAuthors.insert(into.CreatedAuthors.end(), from.CreatedAuthors.begin(), from.CreatedAuthors.end());
-}
-
 }  // namespace
 
 void SayReadAsLatin1(const std::string& path) { std::cerr << "aphora: " << path << " is not UTF-8; it was read as Latin-1.\n"; }
@@ -71,7 +64,7 @@ int ImportCommand(const TExchangeCommand& command) {
     const std::string folder = command.Folder();
     for (const auto& [path, bytes] : inputs) {
       bool readAsLatin1 = false;
-      Merge(result, ImportFileBytes(command.ProgramFolder, folder, path, bytes, command.Format, command.Notes,
+      AddImportResult(result, ImportFileBytes(command.ProgramFolder, folder, path, bytes, command.Format, command.Notes,
                                     command.Author, &readAsLatin1, command.Made));
       if (readAsLatin1) SayReadAsLatin1(path);
     }

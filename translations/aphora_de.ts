@@ -1330,6 +1330,38 @@
         <source>The author file of &quot;%1&quot; cannot be opened.</source>
         <translation>Die Autorendatei von „%1“ kann nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>%1: the file cannot be read</source>
+        <translation>%1: Die Datei kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Filed under a name that can be a file name:</source>
+        <translation>Unter einem Namen abgelegt, der ein Dateiname sein kann:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is filed as &quot;%2&quot;</source>
+        <translation>„%1“ ist als „%2“ abgelegt</translation>
+    </message>
+    <message>
+        <source>Quotation files (*)</source>
+        <translation>Zitatdateien (*)</translation>
+    </message>
+    <message>
+        <source>Fortune files (*)</source>
+        <translation>Fortune-Dateien (*)</translation>
+    </message>
+    <message>
+        <source>E-reader clippings (*.txt)</source>
+        <translation>E-Reader-Markierungen (*.txt)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON files (*.json)</source>
+        <translation>JSON-Dateien (*.json)</translation>
+    </message>
 </context>
 <context>
     <name>TPreview</name>
@@ -1654,6 +1686,14 @@ Ohne Argumente öffnet er seinen Einstellungsdialog.</translation>
     <message>
         <source>Close this screen</source>
         <translation>Dieses Fenster schließen</translation>
+    </message>
+    <message>
+        <source>M a k e   a   d i f f e r e n c e</source>
+        <translation>E t w a s   b e w i r k e n</translation>
+    </message>
+    <message>
+        <source>M a k e   a   d o n a t i o n   t o d a y</source>
+        <translation>S p e n d e n   S i e   n o c h   h e u t e</translation>
     </message>
 </context>
 <context>

@@ -74,8 +74,8 @@ TfAbout::TfAbout(QWidget* parent, std::string helpFile)
   auto* donation = new QVBoxLayout(Label5);
   donation->setContentsMargins(8, 10, 8, 10);
   donation->setSpacing(4);
-  for (const char* line : {"M a k e   a   d i f f e r e n c e", "M a k e   a   d o n a t i o n   t o d a y"}) {
-    auto* label = new QLabel(QString::fromLatin1(line), Label5);
+  for (const QString& line : {tr("M a k e   a   d i f f e r e n c e"), tr("M a k e   a   d o n a t i o n   t o d a y")}) {
+    auto* label = new QLabel(line, Label5);
     label->setAlignment(Qt::AlignCenter);
     QPalette black = label->palette();
     black.setColor(QPalette::WindowText, Qt::black);

@@ -42,17 +42,6 @@ std::string Counted(size_t count, const QString& one, const QString& many) {
   return (count == 1 ? one : many).arg(count).toStdString();
 }
 
-void Merge(TImportResult& into, TImportResult&& from) {
-  into.Added += from.Added;
-  into.Skipped += from.Skipped;
-  for (std::string& line : from.Refused) into.Refused.push_back(std::move(line));
-  for (std::string& name : from.CreatedAuthors) into.CreatedAuthors.push_back(std::move(name));
-  for (auto& renamed : from.RenamedAuthors)
-    if (std::find(into.RenamedAuthors.begin(), into.RenamedAuthors.end(), renamed) == into.RenamedAuthors.end())
-      into.RenamedAuthors.push_back(std::move(renamed));
-  into.Stopped = into.Stopped || from.Stopped;
-}
-
 // A list in the summary: its heading, then one indented line each, the first `shown` of them.
 void AddList(std::string& text, const QString& heading, const std::vector<std::string>& lines) {
   constexpr size_t shown = 200;
@@ -275,7 +264,7 @@ void TfFirstStart::bFillClick() {
           },
           "Unknown", [&](const std::string& file) { outcome_.ReadAsLatin1.push_back(file); }, goOn);
       const bool stopped = result.Stopped;
-      Merge(outcome_.Import, std::move(result));
+      AddImportResult(outcome_.Import, std::move(result));
       if (stopped) break;
     } catch (const std::exception& error) {
       // A file that cannot be read, or an author file that cannot be written: the rest goes on.

@@ -29,8 +29,8 @@ void TMainForm::Import1Click() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   // The format is read from each file's content; the filters only help to find the files.
-  dialog.setNameFilters({"Quotation files (*)", "Fortune files (*)", "E-reader clippings (*.txt)", "CSV files (*.csv)",
-                         "JSON files (*.json)"});
+  dialog.setNameFilters({tr("Quotation files (*)"), tr("Fortune files (*)"), tr("E-reader clippings (*.txt)"),
+                         tr("CSV files (*.csv)"), tr("JSON files (*.json)")});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   std::vector<std::string> paths;
   for (const QString& file : dialog.selectedFiles()) paths.push_back(file.toStdString());
@@ -46,15 +46,11 @@ TImportResult TMainForm::ImportFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
       std::string bytes;
       if (!ReadWholeFile(path, bytes, kImportFileLimit)) {
-        total.Refused.push_back(path + ": the file cannot be read");
+        total.Refused.push_back(tr("%1: the file cannot be read").arg(QString::fromStdString(path)).toStdString());
         continue;
       }
       try {
-        const TImportResult one = ImportFileBytes(ProgramFolder, folder, path, bytes, std::nullopt, false, "", nullptr);
-        total.Added += one.Added;
-        total.Skipped += one.Skipped;
-        total.Refused.insert(total.Refused.end(), one.Refused.begin(), one.Refused.end());
-        total.CreatedAuthors.insert(total.CreatedAuthors.end(), one.CreatedAuthors.begin(), one.CreatedAuthors.end());
+        AddImportResult(total, ImportFileBytes(ProgramFolder, folder, path, bytes, std::nullopt, false, "", nullptr));
       } catch (const std::exception& e) {
         total.Refused.push_back(path + ": " + e.what());
       }
@@ -71,6 +67,11 @@ TImportResult TMainForm::ImportFiles(const std::vector<std::string>& paths) {
     for (size_t i = 0; i < total.Refused.size() && i < kRefusalsShown; ++i) text += "\r" + total.Refused[i];
     if (total.Refused.size() > kRefusalsShown)
       text += "\r" + tr("and %1 more.").arg(total.Refused.size() - kRefusalsShown).toStdString();
+  }
+  if (!total.RenamedAuthors.empty()) {
+    text += "\r\r" + tr("Filed under a name that can be a file name:").toStdString();
+    for (const auto& [written, filed] : total.RenamedAuthors)
+      text += "\r" + tr("\"%1\" is filed as \"%2\"").arg(QString::fromStdString(written), QString::fromStdString(filed)).toStdString();
   }
   ShowAppMessage(total.Refused.empty() ? mkInformation : mkWarning, text, HelpFile,
                  "Application Dialog Messages\\Import summary.htm", this);

@@ -60,21 +60,23 @@ TEST_F(ImportBackupTest, AConflictCopyIsShownUnderItsAuthorAndMergedOnYes) {
 TEST_F(ImportBackupTest, ImportFilesIntoTheSelectedCategoryAndSaysWhatCameIn) {
   MakeAuthor("Writers", "Twain", {{"Golf is a good walk spoiled."}});
   folder.MakeFile("quotes.csv", "author,text,category\nTwain,Golf is a good walk spoiled.,\nWilde,Be yourself.,Irish\n,No author,\n");
-  folder.MakeFile("fortunes", "Know thyself.\n\t-- Socrates\n%\n");
+  folder.MakeFile("fortunes", "Know thyself.\n\t-- Socrates\n%\nRock on.\n\t-- AC/DC\n%\n");
   TMainForm& f = Start();
   EXPECT_FALSE(f.Actions.Import->isEnabled());
   ClickNode("Aphora/Categories/Writers/");
   ClickAuthor(0);
   EXPECT_TRUE(f.Actions.Import->isEnabled());
   const TImportResult result = f.ImportFiles({folder / "quotes.csv", folder / "fortunes", folder / "missing.txt"});
-  EXPECT_EQ(result.Added, 2);
+  EXPECT_EQ(result.Added, 3);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].Kind, mkWarning);
-  EXPECT_EQ(messages[0].Text, "Imported 2 quotations; 1 already there were skipped.\r\rNot imported:\r" + (folder / "quotes.csv") +
-                                  ", line 4: no author\r" + (folder / "missing.txt") + ": the file cannot be read");
+  EXPECT_EQ(messages[0].Text, "Imported 3 quotations; 1 already there were skipped.\r\rNot imported:\r" + (folder / "quotes.csv") +
+                                  ", line 4: no author\r" + (folder / "missing.txt") +
+                                  ": the file cannot be read\r\rFiled under a name that can be a file name:\r"
+                                  "\"AC/DC\" is filed as \"AC\u2215DC\"");
   // The new category is in the tree, the new author in the list, and the open author stays open.
   EXPECT_NE(Node("Aphora/Categories/Writers/Irish/"), nullptr);
-  EXPECT_EQ(AuthorRows(), (std::vector<std::string>{"Socrates", "Twain"}));
+  EXPECT_EQ(AuthorRows(), (std::vector<std::string>{"AC\u2215DC", "Socrates", "Twain"}));
   EXPECT_EQ(f.CurrentAuthorName, "Twain");
   EXPECT_EQ(f.QuoteCount, 1);
 }

@@ -417,6 +417,10 @@ TEST_F(AphoraCommand, ImportsTwiceAddingNothingAndSaysSo) {
   EXPECT_EQ(r.out, "Added 2 quotations, skipped 0 already there.\n");
   EXPECT_EQ(r.err, renamed);
   EXPECT_TRUE(home.Exists("Aphora/Categories/Bands/AC\u2215DC.aphdb"));
+  scratch.MakeFile("bands.csv", "author,text\nAC/DC,Highway\nAC/DC,Thunder\n");
+  r = Aphora({"import", scratch / "bands.csv", "--category", "Bands"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.err, renamed);
 }
 
 // Standard input, a FIFO a program writes to (as a shell's process substitution is), and a FIFO

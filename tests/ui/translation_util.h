@@ -76,7 +76,8 @@ inline std::vector<std::pair<std::string, QString>> ShownTexts(QWidget& window) 
 // The texts that carry no mark although they hold words. Data (names, numbers, the quotation, the
 // clock) is no text of the program's; the fixture's data are the author "Byron" and his quotation.
 inline std::vector<std::string> Unmarked(QWidget& window) {
-  static const QRegularExpression words(QStringLiteral("[A-Za-z]{2}"));
+  // Words, also those spaced out letter by letter.
+  static const QRegularExpression words(QStringLiteral("[A-Za-z]{2}|(?:[A-Za-z] ){3}[A-Za-z]"));
   static const QRegularExpression clock(QStringLiteral("^\\d{1,2}:\\d{2}(:\\d{2})?( [A-Z]{2,5})?$"));
   std::vector<std::string> unmarked;
   for (const auto& [where, text] : ShownTexts(window)) {
