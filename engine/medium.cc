@@ -1469,7 +1469,11 @@ bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t
   if (!Unflushed(name)) step(::fsync(fd) == 0);
   step(::close(fd) == 0);
   if (error == 0) ::unlink(JournalName(name).c_str());
-  if (error == 0 && step(::rename(temp.c_str(), name.c_str()) == 0)) return true;
+  if (error == 0 && step(::rename(temp.c_str(), name.c_str()) == 0)) {
+    // The new name itself reaches the disk too, so that a power cut does not take the file away.
+    if (g_syncToDisk && !Unflushed(name)) SyncFolderOf(name);
+    return true;
+  }
   ::unlink(temp.c_str());
   errno = error;
   return false;
