@@ -11,9 +11,10 @@
 // author, with its indexes), which strfile and csv.reader do not: the ratio is what a user waits
 // for the library beside what a parser alone costs.
 //
-// An import makes one author file per author the entries name, and each new file is flushed to
-// the disk before it takes its name, so the import's time follows the number of authors and the
-// disk: all 43 files (15 221 entries, some 5 000 authors) take minutes, hence the default of two.
+// An import makes one author file per author the entries name, built with its quotations and
+// flushed to the disk once, before it takes its name (two waits for the disk per new author: its
+// data, then its folder), so the import's time follows the number of authors and the disk: all 43
+// files (15 221 entries, some 5 000 authors) take half a minute or more, hence the default of two.
 //
 //   exchange_bench [--rounds N] [--files "NAME..."] [--data_dir FOLDER]
 //   (default 7 rounds, the files "fortunes wisdom", /tmp/aphora-bench; --files all: every file)

@@ -36,6 +36,15 @@ constexpr std::string_view kJournalSuffix = "-journal";
 // In the temporary name of a database being created: its name, this mark and a number.
 constexpr std::string_view kNewFileMark = ".kivodb-new-";
 
+// The names of the builds that skip their flushes, with how many objects hold each.
+std::mutex g_unflushedMutex;
+std::map<std::string, int> g_unflushed;
+
+bool Unflushed(const std::string& name) {
+  std::lock_guard guard(g_unflushedMutex);
+  return !g_unflushed.empty() && g_unflushed.count(name) > 0;
+}
+
 int SyncFile(int fd) { return g_syncToDisk ? ::fdatasync(fd) : 0; }
 
 TFault FaultAt(TFaultPoint point) { return g_faultHook ? g_faultHook(point) : TFault{}; }
@@ -145,6 +154,16 @@ std::chrono::milliseconds LockWaitLimit() { return g_lockWaitLimit; }
 void SetFaultHook(TFaultHook hook) { g_faultHook = std::move(hook); }
 void SetSyncToDisk(bool on) { g_syncToDisk = on; }
 void SetFileTimesRefused(bool refused) { g_fileTimesRefused = refused; }
+
+TUnflushedBuild::TUnflushedBuild(std::string name) : name_(std::move(name)) {
+  std::lock_guard guard(g_unflushedMutex);
+  ++g_unflushed[name_];
+}
+
+TUnflushedBuild::~TUnflushedBuild() {
+  std::lock_guard guard(g_unflushedMutex);
+  if (--g_unflushed[name_] == 0) g_unflushed.erase(name_);
+}
 std::string JournalName(const std::string& databaseName) { return databaseName + std::string(kJournalSuffix); }
 bool IsWorkFileName(const std::string& fileName) {
   return fileName.ends_with(kJournalSuffix) || fileName.find(kNewFileMark) != std::string::npos;
@@ -990,6 +1009,7 @@ class TFileStore final : public TStore {
   }
 
   void RawSync(const std::string& name) override {
+    if (Unflushed(name)) return;
     if (const TFault fault = FaultAt(TFaultPoint::Sync); fault.error) FileError(name, fault.error);
     if (SyncFile(fd_) != 0) FileError(name, errno);
   }
@@ -1015,6 +1035,7 @@ class TFileStore final : public TStore {
     journal.inode = inode_;
     const std::vector<uint8_t> bytes = journal.Encode();
     const std::string path = JournalName(name);
+    const bool unflushed = Unflushed(name);
     // Written over the journal that is there, not emptied first: a bulk change's journal of the
     // length alone is replaced by its commit's, and a program stopped between an emptying and the
     // first write would leave no journal to cut off the bytes the change appended. Until the new
@@ -1025,15 +1046,17 @@ class TFileStore final : public TStore {
     try {
       WriteAll(fd, 0, bytes.data(), int64_t(bytes.size()), TFaultPoint::JournalWrite, name);
       if (::ftruncate(fd, off_t(bytes.size())) != 0) FileError(name, errno);
-      if (const TFault fault = FaultAt(TFaultPoint::JournalSync); fault.error) FileError(name, fault.error);
-      if (SyncFile(fd) != 0) FileError(name, errno);
+      if (!unflushed) {
+        if (const TFault fault = FaultAt(TFaultPoint::JournalSync); fault.error) FileError(name, fault.error);
+        if (SyncFile(fd) != 0) FileError(name, errno);
+      }
     } catch (...) {
       ::close(fd);
       ::unlink(path.c_str());
       throw;
     }
     ::close(fd);
-    if (g_syncToDisk) SyncFolderOf(path);  // so that the journal is found after a power cut
+    if (g_syncToDisk && !unflushed) SyncFolderOf(path);  // so that the journal is found after a power cut
   }
 
   // Removed, or where the folder forbids that, emptied: an empty journal is ignored.
@@ -1471,10 +1494,14 @@ bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t
   } catch (const EDatabaseError&) {
     step(false);
   }
-  step(::fsync(fd) == 0);
+  if (!Unflushed(name)) step(::fsync(fd) == 0);
   step(::close(fd) == 0);
   if (error == 0) ::unlink(JournalName(name).c_str());
-  if (error == 0 && step(::rename(temp.c_str(), name.c_str()) == 0)) return true;
+  if (error == 0 && step(::rename(temp.c_str(), name.c_str()) == 0)) {
+    // The new name itself reaches the disk too, so that a power cut does not take the file away.
+    if (g_syncToDisk && !Unflushed(name)) SyncFolderOf(name);
+    return true;
+  }
   ::unlink(temp.c_str());
   errno = error;
   return false;

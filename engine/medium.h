@@ -44,6 +44,21 @@ void SetFaultHook(TFaultHook hook);
 // Whether commits wait for the disk (fdatasync). Only tests that kill programs, not machines,
 // switch it off, to stay fast; the calls still count as places for faults.
 void SetSyncToDisk(bool on);
+// A database file that no other program can know of yet: built under a name of its own, to be
+// flushed once, whole, just before it is given the name others look for. While an object of this
+// class lives for its name, the file's changes keep their journal, locks and checks but skip every
+// flush to the disk (of the file, of its journal and of their folder): a crash can only leave the
+// build behind, which nobody opens. Whoever gives the file its real name flushes it first.
+class TUnflushedBuild {
+ public:
+  explicit TUnflushedBuild(std::string name);
+  ~TUnflushedBuild();
+  TUnflushedBuild(const TUnflushedBuild&) = delete;
+  TUnflushedBuild& operator=(const TUnflushedBuild&) = delete;
+
+ private:
+  std::string name_;
+};
 // Whether setting a database file's times is refused, as it is to a program whose user does not
 // own the file (for tests; off by default).
 void SetFileTimesRefused(bool refused);

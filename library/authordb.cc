@@ -49,14 +49,16 @@ void CreateTableWithIndexes(TKivoDB& database, const char* table, const std::vec
   for (const TQuoteIndex& index : indexes) database.CreateIndex(table, index.Name, index.Options, {index.Field});
 }
 
-bool CreateAuthorFile(TKivoDB& database, const std::string& folder, const std::string& fileName, std::string* error) {
+bool CreateAuthorFile(TKivoDB& database, const std::string& folder, const std::string& fileName, std::string* error,
+                      const std::function<void(const std::string& file)>& fill) {
   if (!IsAuthorFileName(fileName) || IsBlankText(AuthorNameOf(fileName))) return false;
   const std::string path = ChildPath(folder, fileName);
   if (path.empty() || !IsValidName(AuthorNameOf(fileName)) || !FolderExists(folder)) return false;
   // Looked for letter case aside, as author names are compared.
   const auto present = [&] { return AuthorFileExists(folder, AuthorNameOf(fileName)); };
-  const auto build = [](TKivoDB& author) {
+  const auto build = [&fill](TKivoDB& author) {
     CreateTableWithIndexes(author, kQuoteTable, QuoteTableFields(), QuoteTableIndexes());
+    if (fill) fill(author.DatabaseName());
   };
   return CreateNewDatabase(database, folder, fileName, present, build, error) == TNewDatabase::Created;
 }

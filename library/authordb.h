@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,8 +102,9 @@ void CreateTableWithIndexes(kivo::TKivoDB& database, const char* table, const st
 // under a temporary name and put in place only when no file holds the name, so a program never
 // sees a half-made author file and never replaces another's. An engine error while building
 // leaves nothing behind and returns false; `error`, when given, then says why. The caller closes
-// its open author table first.
+// its open author table first. `fill`, when given, writes into the new file (named by its build)
+// before it takes its name, such as its first quotations: they come with the file, whole.
 bool CreateAuthorFile(kivo::TKivoDB& database, const std::string& folder, const std::string& fileName,
-                      std::string* error = nullptr);
+                      std::string* error = nullptr, const std::function<void(const std::string& file)>& fill = {});
 
 }  // namespace aphora

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -348,6 +349,54 @@ std::vector<TExchangeQuote> QuotationsOf(const std::vector<TAuthorRef>& authors,
   return quotes;
 }
 
+namespace {
+
+// Adds to the author `name` in `folder` the quotations whose texts it does not hold (nor an
+// earlier one of them: blank texts neither), each made ready by `store` with its text's key, and
+// counts them into `result`. A new author's file is made with them already in it, so it takes its
+// name whole and is flushed once; should another program make the author first, they go into its
+// file past the texts it holds. Gives the author's file; `created` says whether it was made.
+std::string AddUnheldQuotes(const std::string& folder, const std::string& name, std::vector<TQuote>& quotes,
+                            const std::function<void(TQuote&, const std::string& key)>& store, TImportResult& result,
+                            bool& created) {
+  std::unordered_set<std::string> present;
+  const auto readPresent = [&present](const std::string& file) {
+    present.clear();
+    for (const TQuote& quote : ReadQuotes(file)) present.insert(QuoteTextKey(quote.Text));
+  };
+  const auto unheld = [&](std::vector<TQuote>& from) {
+    std::vector<TQuote> kept;
+    for (TQuote& quote : from) {
+      const std::string key = QuoteTextKey(quote.Text);
+      if (key.empty() || !present.insert(key).second) {
+        ++result.Skipped;
+        continue;
+      }
+      store(quote, key);
+      kept.push_back(std::move(quote));
+    }
+    return kept;
+  };
+  const std::string existing = ExistingAuthorName(folder, name);
+  std::string path = existing.empty() ? "" : ChildPath(folder, AuthorFileName(existing));
+  if (!path.empty()) readPresent(path);
+  std::vector<TQuote> added = unheld(quotes);
+  created = path.empty() && CreateAuthorWithQuotes(folder, name, added, path);
+  if (created) {
+    result.CreatedAuthors.push_back(name);
+  } else {
+    if (existing.empty()) {
+      readPresent(path);
+      added = unheld(added);
+    }
+    AppendQuotes(path, added);
+  }
+  result.Added += int(added.size());
+  return path;
+}
+
+}  // namespace
+
 TImportResult ImportQuotations(const std::string& programFolder, const std::string& folder,
                                std::vector<TExchangeQuote> quotes, TMadeByCommand* made) {
   TImportResult result;
@@ -374,26 +423,12 @@ TImportResult ImportQuotations(const std::string& programFolder, const std::stri
     if (made) made->FoldersAhead({categoryFolder});
     std::filesystem::create_directories(categoryFolder, ec);
     if (!FolderExists(categoryFolder)) throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "The category folder \"%s\" could not be made."), {categoryFolder}));
+    std::vector<TQuote> authorQuotes;
+    for (const size_t i : indexes) authorQuotes.push_back(std::move(quotes[i].Quote));
+    const auto stored = [](TQuote& quote, const std::string& key) { quote.Text = StoredLineBreaks(key); };
     bool created = false;
-    const std::string& name = quotes[indexes.front()].Author;
-    const std::string path = OpenOrCreateAuthor(categoryFolder, name, &created);
-    if (created) result.CreatedAuthors.push_back(name);
+    const std::string path = AddUnheldQuotes(categoryFolder, quotes[indexes.front()].Author, authorQuotes, stored, result, created);
     if (created && made) made->AuthorMade(path);
-    std::unordered_set<std::string> present;
-    for (const TQuote& quote : ReadQuotes(path)) present.insert(QuoteTextKey(quote.Text));
-    std::vector<TQuote> added;
-    for (const size_t i : indexes) {
-      TQuote& quote = quotes[i].Quote;
-      const std::string key = QuoteTextKey(quote.Text);
-      if (key.empty() || !present.insert(key).second) {
-        ++result.Skipped;
-        continue;
-      }
-      quote.Text = StoredLineBreaks(key);
-      added.push_back(std::move(quote));
-    }
-    AppendQuotes(path, added);
-    result.Added += int(added.size());
   }
   return result;
 }
@@ -403,22 +438,7 @@ TImportResult MergeAuthorFile(const std::string& otherFile, const std::string& f
   // Read first: a file that is no author file changes nothing.
   std::vector<TQuote> incoming = ReadQuotes(otherFile);
   bool created = false;
-  const std::string path = OpenOrCreateAuthor(folder, name, &created);
-  if (created) result.CreatedAuthors.push_back(name);
-  std::unordered_set<std::string> present;
-  for (const TQuote& quote : ReadQuotes(path)) present.insert(QuoteTextKey(quote.Text));
-  std::vector<TQuote> added;
-  for (TQuote& quote : incoming) {
-    const std::string key = QuoteTextKey(quote.Text);
-    if (key.empty() || !present.insert(key).second) {
-      ++result.Skipped;
-      continue;
-    }
-    quote.ID = 0;
-    added.push_back(std::move(quote));
-  }
-  AppendQuotes(path, added);
-  result.Added = int(added.size());
+  AddUnheldQuotes(folder, name, incoming, [](TQuote& quote, const std::string&) { quote.ID = 0; }, result, created);
   return result;
 }
 

@@ -289,21 +289,41 @@ class TFortuneFiler {
         return;
       }
       TAuthor* author = &Author(name);
-      std::vector<TQuote> added;
+      std::vector<TQuote> quotes;
       for (const size_t i : indexes) {
         TFortuneEntry& entry = entries[i];
         TQuote quote;
         quote.Text = StoredLineBreaks(QuoteTextKey(entry.Text));
         entry.Text = std::string();
-        if (!author->Present.insert(PrintOf(quote.Text)).second) {
-          ++result_.Skipped;
-          continue;
-        }
         quote.Year = entry.Year;
         quote.Source = entry.Author.empty() ? std::string() : std::move(entry.Attribution);
-        added.push_back(std::move(quote));
+        quotes.push_back(std::move(quote));
       }
-      AppendQuotes(author->Path, added);
+      // A text the author holds already, or that came earlier in this import, is skipped.
+      const auto notYetThere = [&](std::vector<TQuote>& from) {
+        std::vector<TQuote> kept;
+        for (TQuote& quote : from) {
+          if (author->Present.insert(PrintOf(quote.Text)).second) kept.push_back(std::move(quote));
+          else ++result_.Skipped;
+        }
+        return kept;
+      };
+      std::vector<TQuote> added = notYetThere(quotes);
+      // A new author's file is made with its quotations in it. Should another program make the
+      // author first, they go into that file as into any author's, past the texts it holds.
+      bool made = false;
+      if (author->Path.empty()) {
+        made = CreateAuthorWithQuotes(folder_, name, added, author->Path);
+        if (made) {
+          result_.CreatedAuthors.push_back(name);
+          if (made_) made_->AuthorMade(author->Path);
+        } else {
+          author->Present.clear();
+          ReadPresent(*author);
+          added = notYetThere(added);
+        }
+      }
+      if (!made) AppendQuotes(author->Path, added);
       result_.Added += int(added.size());
     }
   }
@@ -324,12 +344,17 @@ class TFortuneFiler {
     const auto found = authors_.find(key);
     if (found != authors_.end()) return found->second;
     TAuthor& author = authors_[key];
-    bool created = false;
-    author.Path = OpenOrCreateAuthor(folder_, name, &created);
-    if (created) result_.CreatedAuthors.push_back(name);
-    if (created && made_) made_->AuthorMade(author.Path);
-    for (const TQuote& quote : ReadQuotes(author.Path)) author.Present.insert(PrintOf(StoredLineBreaks(QuoteTextKey(quote.Text))));
+    // An author not there yet keeps no path until its file is made, with its first quotations.
+    const std::string present = ExistingAuthorName(folder_, name);
+    if (!present.empty()) {
+      author.Path = ChildPath(folder_, AuthorFileName(present));
+      ReadPresent(author);
+    }
     return author;
+  }
+
+  static void ReadPresent(TAuthor& author) {
+    for (const TQuote& quote : ReadQuotes(author.Path)) author.Present.insert(PrintOf(StoredLineBreaks(QuoteTextKey(quote.Text))));
   }
 
   const std::string folder_, defaultAuthor_;

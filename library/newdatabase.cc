@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/errors.h"
+#include "engine/medium.h"
 #include "library/layout.h"
 #include "platform/atomicfile.h"
 
@@ -95,21 +96,27 @@ TNewDatabase CreateNewDatabase(TKivoDB& database, const std::string& folder, con
       continue;
     }
     bool built = false;
-    try {
-      if (database.CreateDatabase(buildFolder + buildName)) {
-        database.SetDatabaseName(buildFolder + buildName);
-        build(database);
-        built = true;
-      } else {
-        why = errno != 0 ? std::string(std::strerror(errno)) : LibraryText(KIVO_TEXT("TLibrary", "Cannot create file %s"), {path});
+    {
+      // No program opens the build, and a crash leaves only a stale build behind, so its many
+      // small commits need not wait for the disk: the file is flushed once, whole, when it is
+      // placed, before it takes its name.
+      const TUnflushedBuild unflushed(buildFolder + buildName);
+      try {
+        if (database.CreateDatabase(buildFolder + buildName)) {
+          database.SetDatabaseName(buildFolder + buildName);
+          build(database);
+          built = true;
+        } else {
+          why = errno != 0 ? std::string(std::strerror(errno)) : LibraryText(KIVO_TEXT("TLibrary", "Cannot create file %s"), {path});
+        }
+      } catch (const std::exception& e) {
+        // Said of the file the user knows, not of its build.
+        why = e.what();
+        for (size_t at; (at = why.find(buildFolder + buildName)) != std::string::npos;)
+          why.replace(at, buildFolder.size() + buildName.size(), path);
       }
-    } catch (const EDatabaseError& e) {
-      // Said of the file the user knows, not of its build.
-      why = e.what();
-      for (size_t at; (at = why.find(buildFolder + buildName)) != std::string::npos;)
-        why.replace(at, buildFolder.size() + buildName.size(), path);
+      database.SetDatabaseName("");
     }
-    database.SetDatabaseName("");
     if (built) placed = PlaceNewFile(buildFolder + buildName, path, &why);
     // This build's file, and what the engine made beside it under its name.
     RemoveBuilds(buildFolder, [&](const fs::directory_entry& entry) {

@@ -16,8 +16,8 @@ namespace aphora {
 // name. Listings of authors and folders pass over names beginning with ".".
 inline constexpr const char* kBuildFolderName = ".aphora-new";
 
-// Adds the tables and indexes to the new, empty database that `database` names; raises the
-// engine's error when it cannot.
+// Adds the tables and indexes (and any first records) to the new, empty database that `database`
+// names; raises an error when it cannot.
 using TBuildTables = std::function<void(kivo::TKivoDB& database)>;
 
 enum class TNewDatabase {

@@ -269,20 +269,34 @@ std::string ExistingAuthorName(const std::string& folder, const std::string& nam
 }
 
 std::string OpenOrCreateAuthor(const std::string& folder, const std::string& name, bool* created) {
-  if (created) *created = false;
+  std::string path;
+  const bool made = CreateAuthorWithQuotes(folder, name, {}, path);
+  if (created) *created = made;
+  return path;
+}
+
+bool CreateAuthorWithQuotes(const std::string& folder, const std::string& name, const std::vector<TQuote>& quotes,
+                            std::string& path) {
   if (const auto problem = AuthorNameProblem(name)) throw TLibraryError(LibraryText(problem->Text));
   const std::string present = ExistingAuthorName(folder, name);
-  if (!present.empty()) return WithSeparator(folder) + AuthorFileName(present);
+  if (!present.empty()) {
+    path = WithSeparator(folder) + AuthorFileName(present);
+    return false;
+  }
   kivo::TKivoDB database;
   std::string why;
-  if (CreateAuthorFile(database, WithSeparator(folder), AuthorFileName(name), &why)) {
-    if (created) *created = true;
-    return WithSeparator(folder) + AuthorFileName(name);
+  const auto fill = [&quotes](const std::string& file) { AppendQuotes(file, quotes); };
+  if (CreateAuthorFile(database, WithSeparator(folder), AuthorFileName(name), &why, fill)) {
+    path = WithSeparator(folder) + AuthorFileName(name);
+    return true;
   }
   // Another program may have made the author in the meantime (under this name or another letter
   // case): its file is the author's, and the quotations go there.
   const std::string madeMeanwhile = ExistingAuthorName(folder, name);
-  if (!madeMeanwhile.empty()) return WithSeparator(folder) + AuthorFileName(madeMeanwhile);
+  if (!madeMeanwhile.empty()) {
+    path = WithSeparator(folder) + AuthorFileName(madeMeanwhile);
+    return false;
+  }
   const std::string file = WithSeparator(folder) + AuthorFileName(name);
   throw TLibraryError(why.empty() ? LibraryText(KIVO_TEXT("TLibrary", "The author file \"%s\" could not be created."), {file})
                                   : LibraryText(KIVO_TEXT("TLibrary", "The author file \"%s\" could not be created: %s."), {file, why}));
@@ -347,9 +361,12 @@ void AppendQuotes(const std::string& authorFile, const std::vector<TQuote>& quot
     const int32_t id = AddQuote(table, quote);
     if (quote.Source) sources.emplace_back(id, &*quote.Source);
   }
+  // Inside the update, whose lock every cursor of this program on the file shares: the
+  // quotations, the sources' table and the sources are one change, committed (and flushed) once,
+  // and a failure keeps none of them.
+  AppendSources(authorFile, sources);
   update.Finish();
   table.Close();
-  AppendSources(authorFile, sources);
 }
 
 void RemoveMadeAuthorFile(const std::string& authorFile) {
@@ -397,8 +414,8 @@ TAddedQuote AddQuote(const std::string& programFolder, const std::string& folder
     if (!FolderExists(folder))
       throw TLibraryError(ec ? LibraryText(KIVO_TEXT("TLibrary", "The category folder \"%s\" could not be made: %s."), {folder, ec.message()})
                              : LibraryText(KIVO_TEXT("TLibrary", "The category folder \"%s\" could not be made."), {folder}));
-    added.File = OpenOrCreateAuthor(folder, name, &added.NewAuthor);
-    AppendQuotes(added.File, {quote});
+    added.NewAuthor = CreateAuthorWithQuotes(folder, name, {quote}, added.File);
+    if (!added.NewAuthor) AppendQuotes(added.File, {quote});
   } catch (...) {
     if (added.NewAuthor) RemoveMadeAuthorFile(added.File);
     made.Undo();

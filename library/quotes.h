@@ -93,6 +93,12 @@ std::string ExistingAuthorName(const std::string& folder, const std::string& nam
 // Throws TLibraryError when the name is blank or not a single file name (the author name
 // messages), or the file cannot be made.
 std::string OpenOrCreateAuthor(const std::string& folder, const std::string& name, bool* created = nullptr);
+// Makes the author `name` in `folder` with `quotes` already in its file, which takes its name
+// whole, with them, and is flushed to the disk once: true. False when the author's file is there
+// (also when another program made it meanwhile): `path` names it and nothing was added to it.
+// Throws as OpenOrCreateAuthor does.
+bool CreateAuthorWithQuotes(const std::string& folder, const std::string& name, const std::vector<TQuote>& quotes,
+                            std::string& path);
 
 // Removes an author file that a failed command made, with the journal the engine may have left
 // beside it, so that the failure leaves no empty author behind.

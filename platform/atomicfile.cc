@@ -24,6 +24,11 @@ namespace aphora {
 namespace {
 
 std::atomic<bool> g_renameNoReplaceOffered{true};
+std::function<void(TPlaceStep)> g_placeStepHook;
+
+void Told(TPlaceStep step) {
+  if (g_placeStepHook) g_placeStepHook(step);
+}
 
 bool Fail(std::string* error, const std::string& what) {
   if (error) *error = what;
@@ -42,10 +47,11 @@ void SyncFolderOf(const std::filesystem::path& path) {
   }
 }
 
+// The file's bytes and what it takes to read them back (its length), as the engine flushes its files.
 bool SyncFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
+  const bool ok = ::fdatasync(fd) == 0;
   ::close(fd);
   return ok;
 }
@@ -159,6 +165,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view contents, std
 }
 
 void SetRenameNoReplaceOffered(bool offered) { g_renameNoReplaceOffered = offered; }
+void SetPlaceStepHook(std::function<void(TPlaceStep)> hook) { g_placeStepHook = std::move(hook); }
 
 TPlaceResult PlaceNewFile(const std::string& temp, const std::string& target, std::string* error) {
   if (!SyncFile(temp)) {
@@ -166,6 +173,7 @@ TPlaceResult PlaceNewFile(const std::string& temp, const std::string& target, st
     ::unlink(temp.c_str());
     return TPlaceResult::Failed;
   }
+  Told(TPlaceStep::FileFlushed);
   const int failure = RenameWithoutReplacing(temp, target);
   if (failure != 0) {
     ::unlink(temp.c_str());
@@ -173,7 +181,9 @@ TPlaceResult PlaceNewFile(const std::string& temp, const std::string& target, st
     Fail(error, std::strerror(failure));
     return TPlaceResult::Failed;
   }
+  Told(TPlaceStep::Renamed);
   SyncFolderOf(target);
+  Told(TPlaceStep::FolderFlushed);
   return TPlaceResult::Placed;
 }
 

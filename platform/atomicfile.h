@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,9 @@ enum class TPlaceResult {
 // replacing anything already there, then flushes the folder so the new name survives a power cut.
 // `temp` is gone afterwards in every case; on Failed `error` says why.
 TPlaceResult PlaceNewFile(const std::string& temp, const std::string& target, std::string* error = nullptr);
+// For tests: told of each of PlaceNewFile's steps that the disk must see in this order.
+enum class TPlaceStep { FileFlushed, Renamed, FolderFlushed };
+void SetPlaceStepHook(std::function<void(TPlaceStep)> hook);
 // For tests: off, PlaceNewFile takes the way it takes on file systems that offer no rename that
 // never replaces (a hard link under the new name, then the temporary name removed). On by default.
 void SetRenameNoReplaceOffered(bool offered);

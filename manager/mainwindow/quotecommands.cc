@@ -421,13 +421,20 @@ void TMainForm::TBItem57Click() {
   std::string name = entry.AuthorName;
   if (name.empty()) name = "Unknown";
   Settings.LastUserSelectedAuthorName = name;
-  bool madeAuthor = false;
+  bool madeWithQuote = false;
   std::string createError;
   // The open author's file removed meanwhile by another program: the user has said to make it anew.
   if (name != CurrentAuthorName || !AuthorFileExists(CurrentCategPath, name)) {
     if (!AuthorFileExists(CurrentCategPath, name)) {
       CloseAuthor(false);
-      madeAuthor = CreateAuthorFile(ttDB, CurrentCategPath, AuthorFileName(name), &createError);
+      // The new author's file takes its name with the quotation already in it, so that neither a
+      // failed write nor a crash leaves an empty author behind.
+      try {
+        std::string made;
+        madeWithQuote = CreateAuthorWithQuotes(CurrentCategPath, name, {entry.Quote}, made);
+      } catch (const std::exception& error) {
+        createError = error.what();
+      }
     }
     // Listed again also when the author's file was there: another program may have made it since
     // the list was built, and an author missing from the list could not be selected to take the
@@ -438,21 +445,16 @@ void TMainForm::TBItem57Click() {
   }
   // The quotation goes only into the file of the name in the dialog, once that file is open.
   std::vector<int32_t> selected;
-  if (tt.Active() && QString::fromStdString(CurrentAuthorName).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0) {
+  const bool nameOpen =
+      tt.Active() && QString::fromStdString(CurrentAuthorName).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0;
+  if (madeWithQuote) {
+    // Written with the new file.
+  } else if (nameOpen) {
     selected = SelectedRecords();
     if (tt.ReadOnly()) {
       RefuseReadOnlyAuthor();
       QGuiApplication::clipboard()->setText(QString::fromStdString(entry.Quote.Text));
     } else if (!ChangeQuotes([&] { AddQuote(tt, entry.Quote); }, entry.Quote.Text)) {
-      // A new author whose first quotation could not be written would stay behind empty.
-      if (madeAuthor && tt.Active() && tt.RecordCount() == 0) {
-        const std::string file = tt.DatabaseName();
-        CloseAuthor(true);
-        RemoveMadeAuthorFile(file);
-        ListAuthors(CurrentCategPath);
-        QuoteCount = 0;
-        UpdateCommandState();
-      }
       return;
     }
   } else {

@@ -400,5 +400,44 @@ TEST_F(MediumTest, NoPageOfAChangeThatChangedNothingOutlivesIt) {
   ExpectReadsMatchTheModel("another program's change");
 }
 
+// Only the build that is named goes without flushes, and only while its guard lives: a file of
+// another name, and the build itself once the guard is gone, are flushed behind their journal at
+// every commit. A change of the build still keeps its journal, so a failed step is undone as ever.
+TEST_F(MediumTest, OnlyTheNamedBuildSkipsItsFlushesWhileItIsBuilt) {
+  const std::string other = dir / "other.kdb";
+  TKivoDB db;
+  ASSERT_TRUE(db.CreateDatabase(other));
+  std::unique_ptr<TMedium> otherMedium = OpenMedium(other, mtDisk);
+  int flushes = 0;
+  SetFaultHook([&](TFaultPoint point) {
+    if (point == TFaultPoint::Sync || point == TFaultPoint::JournalSync) ++flushes;
+    return TFault{};
+  });
+  const auto flushesOfACommit = [&](TMedium& target) {
+    flushes = 0;
+    {
+      TMediumLock lock(target);
+      const uint8_t byte = 'x';
+      target.Write(100, &byte, 1);
+      target.Append(&byte, 1);
+    }
+    return flushes;
+  };
+  std::vector<int> seen;
+  {
+    const TUnflushedBuild build(file);
+    seen.push_back(flushesOfACommit(*medium));
+    seen.push_back(flushesOfACommit(*otherMedium));
+    const std::vector<uint8_t> before = test::ReadBytes(file);
+    medium->Lock();
+    medium->Write(200, "uuu", 3);
+    medium->Unlock(true);
+    EXPECT_EQ(test::ReadBytes(file), before);
+  }
+  seen.push_back(flushesOfACommit(*medium));
+  SetFaultHook({});
+  EXPECT_EQ(seen, (std::vector<int>{0, 2, 2}));
+}
+
 }  // namespace
 }  // namespace kivo

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "engine/check.h"
 #include "engine/fieldtypes.h"
@@ -25,6 +26,7 @@
 #include "library/quotes.h"
 #include "library/search.h"
 #include "library/updatescope.h"
+#include "platform/atomicfile.h"
 #include "tests/library/killed_creation.h"
 #include "tests/platform/programs.h"
 #include "tests/platform/test_folder.h"
@@ -185,15 +187,69 @@ TEST_F(AuthorFileTest, QuotationsAreAddedAndChangedOnTheOpenTable) {
   EXPECT_EQ(stored[1].Text, "Written after it");
 }
 
+// The disk is asked to wait once for a new author file, just before it takes its name: the file's
+// bytes, then its name, then the folder that holds the name. The build before that, which no
+// program can see, waits for nothing, also when it holds the author's first quotations; a change
+// of the placed file, which other programs may have open, is flushed behind its journal again,
+// once for its quotations with their sources.
+TEST_F(AuthorFileTest, ANewFileIsFlushedOnceJustBeforeItTakesItsName) {
+  std::string file;
+  std::vector<std::string> steps;
+  SetFaultHook([&](TFaultPoint point) {
+    if (point == TFaultPoint::Sync) steps.push_back("file flush");
+    if (point == TFaultPoint::JournalSync) steps.push_back("journal flush");
+    return TFault{};
+  });
+  SetPlaceStepHook([&](TPlaceStep step) {
+    const bool named = std::filesystem::exists(file);
+    if (step == TPlaceStep::FileFlushed) steps.push_back(named ? "named before its flush" : "placing: file flush");
+    if (step == TPlaceStep::Renamed) steps.push_back(named ? "placing: rename" : "rename left no file");
+    if (step == TPlaceStep::FolderFlushed) steps.push_back("placing: folder flush");
+  });
+  TQuote sourced{"She walks in beauty", 1814, 90};
+  sourced.Source = "Lord Byron, Hebrew Melodies";
+  const std::vector<TQuote> quotes = {sourced, TQuote{"So we'll go no more a roving"}};
+  const std::vector<std::string> placing = {"placing: file flush", "placing: rename", "placing: folder flush"};
+  const std::vector<std::string> oneChange = {"journal flush", "file flush"};
+  const struct {
+    const char* author;
+    bool quotesInTheBuild;
+  } cases[] = {{"Byron", false}, {"Shelley", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.author);
+    file = Folder() + c.author + ".aphdb";
+    steps.clear();
+    std::string made;
+    const bool created = c.quotesInTheBuild ? CreateAuthorWithQuotes(Folder(), c.author, quotes, made)
+                                            : CreateAuthorFile(db, Folder(), AuthorFileName(c.author));
+    EXPECT_TRUE(created);
+    EXPECT_EQ(std::exchange(steps, {}), placing);
+    if (!c.quotesInTheBuild) {
+      AppendQuotes(file, quotes);
+      EXPECT_EQ(steps, oneChange);
+    }
+    EXPECT_EQ(kivo::CheckDatabase(file, kivo::mtDisk), std::vector<std::string>{});
+    const std::vector<TQuote> stored = ReadQuotes(file);
+    EXPECT_EQ(stored.size(), 2u);
+    if (!stored.empty()) {
+      EXPECT_EQ(stored[0].Source, sourced.Source);
+    }
+  }
+  SetFaultHook({});
+  SetPlaceStepHook({});
+}
+
 TEST(NewAuthorRaceTest, EveryProgramsQuotationLandsInTheOneNewAuthorFile) {
   const struct {
     const char* what;
     bool libraryExists;
     std::vector<std::string> names;  // taken in turn by the programs
+    bool quotesInTheBuild = false;   // the quotation comes with the new file, as imports add them
   } cases[] = {
       {"an existing library", true, {"New Author"}},
       {"a brand-new library", false, {"New Author"}},
       {"names differing in letter case", true, {"Smith", "smith", "SMITH"}},
+      {"the quotations in the new file", true, {"Smith", "smith", "SMITH"}, true},
   };
   constexpr int kPrograms = 8;
   for (const auto& c : cases) {
@@ -208,9 +264,17 @@ TEST(NewAuthorRaceTest, EveryProgramsQuotationLandsInTheOneNewAuthorFile) {
       kivo::SetSyncToDisk(false);
       std::error_code ec;
       if (!CreateLibraryFolders(home.Path()) || (std::filesystem::create_directories(folder, ec), ec)) return 2;
+      const std::string& name = c.names[size_t(i) % c.names.size()];
+      const TQuote quote{"Quotation of program " + std::to_string(i), i, i};
       bool created = false;
-      const std::string file = OpenOrCreateAuthor(folder, c.names[size_t(i) % c.names.size()], &created);
-      AppendQuotes(file, {TQuote{"Quotation of program " + std::to_string(i), i, i}});
+      std::string file;
+      if (c.quotesInTheBuild) {
+        created = CreateAuthorWithQuotes(folder, name, {quote}, file);
+        if (!created) AppendQuotes(file, {quote});
+      } else {
+        file = OpenOrCreateAuthor(folder, name, &created);
+        AppendQuotes(file, {quote});
+      }
       return created ? kCreatedTheAuthor : kAddedToExisting;
     });
     ASSERT_EQ(codes.size(), size_t(kPrograms));

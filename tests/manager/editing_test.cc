@@ -322,20 +322,21 @@ TEST_F(EditingTest, AFailedSaveLeavesTheGridWorkingAndTheTypedTextOnTheClipboard
   EXPECT_EQ(rows[1].QText, "C third");
 }
 
-// The first quotation of a new author cannot be written (a full disk): the author file the
-// command made goes again, with the message of a failed save, so no empty author stays behind.
-TEST_F(EditingTest, AFailedFirstQuotationOfANewAuthorRemovesItsFile) {
+// The first quotation of a new author cannot be written (a full disk): the new author's file,
+// which takes its name only with the quotation in it, never appears, and the message of a failed
+// save says why, so no empty author stays behind.
+TEST_F(EditingTest, AFailedFirstQuotationOfANewAuthorLeavesNoAuthorBehind) {
   TMainForm& f = StartOnByron();
   const std::string keats = Categories() + "Poets/Keats.aphdb";
-  WhenShown<TQuoteForm>([this, keats](TQuoteForm& d) {
-    // The new file is built whole under another name; the writes into it under its own name fail.
-    kivo::SetFaultHook([keats](kivo::TFaultPoint) { return fs::exists(keats) ? kivo::TFault{ENOSPC} : kivo::TFault{}; });
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) {
+    kivo::SetFaultHook([](kivo::TFaultPoint) { return kivo::TFault{ENOSPC}; });
     TypeQuote(d, "Keats", "A thing of beauty is a joy for ever", "", false, "");
   });
   f.Actions.AddQuote->trigger();
   kivo::SetFaultHook({});
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back().Text.rfind("The quote could not be saved.\r", 0), 0u) << messages.back().Text;
+  const std::string& text = messages.back().Text;
+  EXPECT_EQ(text.rfind("The quote could not be saved.\rThe author file \"" + keats + "\" could not be created: ", 0), 0u) << text;
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "A thing of beauty is a joy for ever");
   EXPECT_FALSE(fs::exists(keats));
   EXPECT_EQ(AuthorRows(), std::vector<std::string>{"Byron"});
@@ -343,45 +344,23 @@ TEST_F(EditingTest, AFailedFirstQuotationOfANewAuthorRemovesItsFile) {
   EXPECT_EQ(Stored(ByronFile()).size(), 2u);
 }
 
-// A quotation for an author whose file cannot take it — a damaged file, or a new author's file that
-// cannot be made — is not dropped without a word: the user is told why and keeps the text.
-TEST_F(EditingTest, AQuotationWithNowhereToGoSaysWhyAndKeepsTheText) {
+// A quotation for an author whose file is damaged (it opens as an empty grid) is not dropped
+// without a word: the user is told why and keeps the text, and the file stays as it was.
+TEST_F(EditingTest, AQuotationForADamagedAuthorFileSaysWhyAndKeepsTheText) {
   TMainForm& f = StartOnByron();
   const std::string damaged = Categories() + "Poets/Keats.aphdb";
   kivo::test::WriteBytes(damaged, std::vector<uint8_t>(3000, 'x'));
   f.ListAuthors(Categories() + "Poets/");
   f.SelectAuthor("Keats", false);
   ASSERT_FALSE(f.tt.Active());
-  const std::vector<uint8_t> before = kivo::test::ReadBytes(damaged);
-
-  const struct {
-    const char* Author;
-    bool DiskFull;
-    std::string Reason;
-  } cases[] = {
-      {"Keats", false, "Database file '" + damaged + "' is a invalid KivoDB"},
-      {"Shelley", true, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Author);
-    messages.clear();
-    WhenShown<TQuoteForm>([&](TQuoteForm& d) {
-      if (c.DiskFull) kivo::SetFaultHook([](kivo::TFaultPoint) { return kivo::TFault{ENOSPC}; });
-      TypeQuote(d, c.Author, "The poetry of earth is never dead", "", false, "");
-    });
-    f.Actions.AddQuote->trigger();
-    kivo::SetFaultHook({});
-    // (A new author is asked for first.)
-    ASSERT_FALSE(messages.empty());
-    const std::string& text = messages.back().Text;
-    EXPECT_EQ(messages.back().Kind, mkError);
-    EXPECT_EQ(text.rfind("The quote could not be saved.\r", 0), 0u) << text;
-    EXPECT_NE(text.find(c.Reason), std::string::npos) << text;
-    EXPECT_EQ(text.find("\r\r"), std::string::npos) << "no reason: " << text;
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "The poetry of earth is never dead");
-  }
-  EXPECT_EQ(kivo::test::ReadBytes(damaged), before);
-  EXPECT_FALSE(fs::exists(Categories() + "Poets/Shelley.aphdb"));
+  WhenShown<TQuoteForm>([this](TQuoteForm& d) { TypeQuote(d, "Keats", "The poetry of earth is never dead", "", false, ""); });
+  f.Actions.AddQuote->trigger();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, mkError);
+  EXPECT_EQ(messages[0].Text, "The quote could not be saved.\rDatabase file '" + damaged +
+                                  "' is a invalid KivoDB\rThe text you typed has been put on the clipboard.");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "The poetry of earth is never dead");
+  EXPECT_EQ(kivo::test::ReadBytes(damaged), std::vector<uint8_t>(3000, 'x'));
 }
 
 // An edited quotation is saved into itself even when another program's changes moved the rows.
