@@ -40,6 +40,9 @@ std::string PlainYearText(int64_t year);
 // What two quotation texts are compared by, to find one already there: line breaks as LF, blank
 // lines and blanks around the whole text left out.
 std::string QuoteTextKey(std::string_view text);
+// The same, as a view of `text` or of `buffer`, which it may fill: for passes over many texts that
+// keep one buffer for all of them.
+std::string_view QuoteTextKeyView(std::string_view text, std::string& buffer);
 
 // The text of a file or of standard input as UTF-8: kept when it is UTF-8 (a byte-order mark
 // dropped), else read as Latin-1, which every byte sequence is; `latin1` says which.
