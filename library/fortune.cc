@@ -471,10 +471,7 @@ class TFortuneWriter {
   size_t AppendAuthor(const TAuthorRef& author, std::string& out) {
     kivo::TKivoTable table;
     const kivo::TKivoReadScope reading(table, author.Path);
-    table.SetReadOnly(true);
-    table.SetForScan(true);
-    table.SetTableName(kQuoteTable);
-    table.Open();
+    OpenQuotesToScan(table);
     // The sources are read from the same state of the file, under the lock still held.
     const bool hasSources = table.TableDefs().Find(kSourceTable) >= 0;
     sources_.clear();

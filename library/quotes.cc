@@ -146,6 +146,11 @@ void AppendSources(const std::string& authorFile, const std::vector<std::pair<in
 
 }  // namespace
 
+void OpenQuotesToScan(kivo::TKivoTable& table) {
+  table.SetForScan(true);
+  OpenQuotesToRead(table);
+}
+
 std::string QTextNameOf(const std::string& text) {
   const QList<uint> characters = QString::fromStdString(text).toUcs4();
   const qsizetype count = std::min<qsizetype>(characters.size(), kQTextNameChars);

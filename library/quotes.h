@@ -141,6 +141,10 @@ TAddedQuote AddQuote(const std::string& programFolder, const std::string& folder
 
 // Every quotation of an author file in its stored order. Throws the engine's error.
 std::vector<TQuote> ReadQuotes(const std::string& authorFile);
+// Opens, read-only, the quotation table of the author file that a read scope on `table` names, for
+// one pass from first to last through ScanRows: the table list, the open and every row see one
+// state of the file under the scope's lock. Throws the engine's error.
+void OpenQuotesToScan(kivo::TKivoTable& table);
 // Adds the quotations in one update with every field they carry (by default as the quote editor
 // adds one: not on the screen saver, Verdana with 11-pixel characters, black); their sources
 // follow in one update of "QuoteSource". Throws the engine's error.
