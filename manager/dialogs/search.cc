@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
-#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -301,11 +300,7 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   });
 
   resultsWatch_ = new TChangeWatch(this);
-  resultsWatch_->Busy = [this] {
-    const QWidget* modal = QApplication::activeModalWidget();
-    return searching_ || refreshing_ || (modal != nullptr && modal != this) || QApplication::activePopupWidget() != nullptr ||
-           QApplication::mouseButtons() != Qt::NoButton;
-  };
+  resultsWatch_->Busy = [this] { return searching_ || refreshing_ || UserBusyOver(this); };
   resultsWatch_->OnChanged = [this](const QSet<QString>&) { Refresh(); };
 
   FormCreate();
