@@ -375,11 +375,7 @@ void TfSearch::SetSearchControls(bool searching) {
 
 void TfSearch::bGoClick() {
   if (searching_ || (edSearch->text().isEmpty() && Edit1->text().isEmpty())) return;
-  if (refreshing_) {
-    StopWalk();
-    refreshing_ = false;
-  }
-  resultsWatch_->SetPaths({});
+  StopFollowingResults();
   StatusState->setText(tr("searching..."));
   StatusState->setToolTip({});
   Memo1->clear();
@@ -542,6 +538,15 @@ void TfSearch::FollowResults() {
   resultsWatch_->SetPaths(paths);
 }
 
+// A new search, or none, makes the old results' folders and the walk looking them over again moot.
+void TfSearch::StopFollowingResults() {
+  if (refreshing_) {
+    StopWalk();
+    refreshing_ = false;
+  }
+  resultsWatch_->SetPaths({});
+}
+
 // The same search once more, out of sight, after another program changed what it walked.
 void TfSearch::Refresh() {
   if (closed_ || searching_ || refreshing_ || query_.Empty()) return;
@@ -587,11 +592,7 @@ void TfSearch::bNewClick() {
   edSearch->setEnabled(true);
   Edit1->clear();
   edSearch->clear();
-  if (refreshing_) {
-    StopWalk();
-    refreshing_ = false;
-  }
-  resultsWatch_->SetPaths({});
+  StopFollowingResults();
   results_->Clear();
   Memo1->clear();
   StatusState->clear();
@@ -674,8 +675,7 @@ void TfSearch::done(int result) {
     closed_ = true;
     StopWalk();
     searching_ = false;
-    refreshing_ = false;
-    resultsWatch_->SetPaths({});
+    StopFollowingResults();
     FormClose();
   }
   QDialog::done(result);
