@@ -232,10 +232,8 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setStretchLastSection(false);
   header->setHighlightSections(false);
-  for (int c = 0; c < TSearchResults::kColumns; ++c) {
-    const int width = TSearchSettings().vstColWidth[size_t(c)];
-    header->resizeSection(c, DefaultWidthHoldingCaption(header, c, width, width));
-  }
+  for (int c = 0; c < TSearchResults::kColumns; ++c)
+    header->resizeSection(c, std::max<int>(hiddenWidths_[size_t(c)], CaptionWidth(header, c)));  // the defaults, as yet
 
   QuotePanel = new QWidget(this);
   auto* quoteLayout = new QVBoxLayout(QuotePanel);
@@ -327,10 +325,11 @@ void TfSearch::FormCreate() {
   chbCase->setChecked(s.chbCase);
   chbMatch->setChecked(s.chbMatch);
   Edit2->setText(QString::fromStdString(s.LastSearchPath));
+  const auto defaults = TSearchSettings().vstColWidth;
   for (int c = 0; c < TSearchResults::kColumns; ++c)
     if (s.vstColWidth[size_t(c)] != shown.vstColWidth[size_t(c)])
       header->resizeSection(c, DefaultWidthHoldingCaption(header, c, FitLength(s.vstColWidth[size_t(c)], AvailableArea(this).width()),
-                                                          TSearchSettings().vstColWidth[size_t(c)]));
+                                                          defaults[size_t(c)]));
   if (s.vstColPosition != shown.vstColPosition) {
     for (int place = 0; place < TSearchResults::kColumns; ++place) {
       const auto& positions = s.vstColPosition;
