@@ -53,6 +53,11 @@ TFault FaultAt(TFaultPoint point) { return g_faultHook ? g_faultHook(point) : TF
   DatabaseError(msg::FileAccessError, {name, std::strerror(error)});
 }
 
+// Bytes asked for that the file does not hold: a length or position read from it was damaged.
+[[noreturn]] void OutsideTheFile(const std::string& name) {
+  DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
+}
+
 // Waits for a lock that try() takes without blocking, up to the wait limit.
 template <class Try>
 void WaitForLock(const std::string& name, Try attempt) {
@@ -230,11 +235,11 @@ class TStore {
   // them nor keep them: for bytes read once, such as a tab read whole when a table is loaded.
   void Read(const std::string& name, int64_t offset, uint8_t* target, int64_t count, bool keep = true) {
     if (offset < 0 || count < 0 || offset + count > Size())
-      DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
+      OutsideTheFile(name);
     // The part the file holds (changed pages as the change left them), then the part still in the tail.
     const int64_t inFile = std::clamp<int64_t>(FileEnd() - offset, 0, count);
     if (inFile > 0 && !ReadHeld(offset, target, inFile, keep))
-      DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
+      OutsideTheFile(name);
     if (inFile < count)
       std::memcpy(target + inFile, tail_.data() + (offset + inFile - tailStart_), size_t(count - inFile));
   }
@@ -484,7 +489,7 @@ class TStore {
     } else {
       fresh->bytes.resize(size_t(have));
       if (!RawRead(start, fresh->bytes.data(), have))
-        DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
+        OutsideTheFile(name);
     }
     held = std::move(fresh);
     dirtyList_.push_back(page);
@@ -787,7 +792,7 @@ class TStore {
           const int64_t count = std::min(range.to, originalSize_) - range.from;
           TJournalEntry original{range.from, std::vector<uint8_t>(size_t(count))};
           if (!RawRead(range.from, original.bytes.data(), count))
-            DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
+            OutsideTheFile(name);
           journal.entries.push_back(std::move(original));
         }
         // A change that only appends needs its journal too: a program stopped in the middle of
@@ -898,7 +903,7 @@ class TStore {
     for (const TRange& range : ranges) {
       run.resize(size_t(range.to - range.from));
       if (!ReadHeld(range.from, run.data(), range.to - range.from))
-        DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
+        OutsideTheFile(name);
       RawWrite(name, range.from, run.data(), int64_t(run.size()));
     }
   }
