@@ -330,9 +330,8 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
     const int64_t items = std::min<int64_t>(ItemsPerBlock, count - b * ItemsPerBlock);
     // Its used items must lie in the file; those read with a scan's descriptor are not read again.
     const int64_t length = BlockLinkSize + items * itemSize;
-    const bool inHead = !scanHead_.empty() && at >= scanHeadOffset_ &&
-                        at + length <= scanHeadOffset_ + int64_t(scanHead_.size()) && scanHeadStamp_ == medium_->ChangeStamp();
-    const uint8_t* block = inHead ? scanHead_.data() + (at - scanHeadOffset_) : medium_->ViewOnce(at, length);
+    const uint8_t* block = ScanHeadBytes(at, length);
+    if (!block) block = medium_->ViewOnce(at, length);
     blocks.push_back(at);
     take(b * ItemsPerBlock, block + BlockLinkSize, items);
     at = GetInt32(block);
@@ -431,6 +430,13 @@ bool TKDOpenTable::ListFollowsRecordNumbers(int index) {
                      follows = follows && GetInt32(p) == k && GetInt32(p + IndexTabNextItem) == (k + 1 < count ? k + 1 : -1);
                  });
   return follows;
+}
+
+const uint8_t* TKDOpenTable::ScanHeadBytes(int64_t offset, int64_t count) {
+  const bool inHead = !scanHead_.empty() && offset >= scanHeadOffset_ &&
+                      offset + count <= scanHeadOffset_ + int64_t(scanHead_.size()) &&
+                      scanHeadStamp_ == medium_->ChangeStamp();
+  return inHead ? scanHead_.data() + (offset - scanHeadOffset_) : nullptr;
 }
 
 bool TKDOpenTable::LoadIndexOrder(int index) {
@@ -645,19 +651,19 @@ void TKDOpenTable::ScanRows(const std::function<bool(TScanRow&)>& visit) {
     }
     // Records that lie in a page read already (the first of a file, behind its tabs) are taken
     // from there, their blobs too as far as the page holds them; the others are read.
-    const uint8_t* held = medium_->PeekHeld(start, end - start);
+    const bool held = medium_->PeekHeld(start, end - start) != nullptr;
     const int64_t size = held ? end - start : std::max(end, std::min(fileSize, end + kScanTail)) - start;
     if (size_t(size) > scanCapacity_) {
       scanCapacity_ = std::max(size_t(size), scanCapacity_ * 2);
       scanBytes_ = std::make_unique_for_overwrite<uint8_t[]>(scanCapacity_);
     }
-    // A copy even of held bytes: a blob read during the visit may give their page up. Bytes read
-    // with the descriptor under the same state of the file are not read again.
-    const bool inHead = !held && !scanHead_.empty() && scanHeadStamp_ == medium_->ChangeStamp() &&
-                        start >= scanHeadOffset_ && start + size <= scanHeadOffset_ + int64_t(scanHead_.size());
-    if (held) std::memcpy(scanBytes_.get(), held, size_t(size));
-    else if (inHead) std::memcpy(scanBytes_.get(), scanHead_.data() + (start - scanHeadOffset_), size_t(size));
-    else medium_->ReadOnce(start, scanBytes_.get(), size);
+    // A copy even of held bytes (ReadOnce takes them from their page): a blob read during the
+    // visit may give that page up. Bytes read with the descriptor under the same state of the
+    // file are not read again.
+    if (const uint8_t* head = held ? nullptr : ScanHeadBytes(start, size))
+      std::memcpy(scanBytes_.get(), head, size_t(size));
+    else
+      medium_->ReadOnce(start, scanBytes_.get(), size);
     const uint8_t* run = scanBytes_.get();
     row.run_ = run;
     row.runOffset_ = start;

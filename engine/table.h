@@ -337,6 +337,9 @@ class TKDOpenTable {
   // Whether an index's list runs through item 0, 1, 2, ... to the last, each item standing for
   // the record of its own number: its order is then the live records by record number.
   bool ListFollowsRecordNumbers(int index);
+  // The count bytes at offset where they lie whole in what a scan's load read with the descriptor
+  // (scanHead_) and the file has not changed since; else null.
+  const uint8_t* ScanHeadBytes(int64_t offset, int64_t count);
   // The index the rows follow under the order rule for that name: -1 for record-number order.
   int OrderIndex(std::string_view indexName) const;
   // Before a change of the record at row: the table read again if another program committed since
