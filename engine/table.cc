@@ -703,10 +703,8 @@ std::string_view TScanRow::Blob(int field) {
   std::string_view stored;
   if (d.DataOffset >= runOffset_ && int64_t(d.DataOffset) + d.Size <= runOffset_ + runSize_) {
     stored = std::string_view(reinterpret_cast<const char*>(run_ + (d.DataOffset - runOffset_)), size_t(d.Size));
-  } else if (const uint8_t* held = medium.PeekHeld(d.DataOffset, d.Size)) {
-    blob_.assign(reinterpret_cast<const char*>(held), size_t(d.Size));
-    stored = blob_;
   } else {
+    // A read of the medium takes bytes from a page read already where it can.
     blob_.resize(size_t(d.Size));
     medium.Read(d.DataOffset, blob_.data(), d.Size);
     stored = blob_;
