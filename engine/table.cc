@@ -258,7 +258,7 @@ void TKDOpenTable::LoadDescriptor() {
 
 void TKDOpenTable::BuildLayout() {
   const auto& d = descriptor_;
-    if (d.FieldCount < 1 || d.FieldCount > MaxFields) medium_->Damaged(msg::NoValidFieldCount, {d.TableName});
+  if (d.FieldCount < 1 || d.FieldCount > MaxFields) medium_->Damaged(msg::NoValidFieldCount, {d.TableName});
   fields_.clear();
   int diskOffset = 0, bufferOffset = 0, blobs = 0;
   autoIncField_ = -1;
