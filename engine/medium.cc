@@ -1499,12 +1499,13 @@ bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t
   } catch (const EDatabaseError&) {
     step(false);
   }
-  if (!Unflushed(name)) step(::fsync(fd) == 0);
+  const bool flush = !Unflushed(name);
+  if (flush) step(::fsync(fd) == 0);
   step(::close(fd) == 0);
   if (error == 0) ::unlink(JournalName(name).c_str());
   if (error == 0 && step(::rename(temp.c_str(), name.c_str()) == 0)) {
     // The new name itself reaches the disk too, so that a power cut does not take the file away.
-    if (g_syncToDisk && !Unflushed(name)) SyncFolderOf(name);
+    if (g_syncToDisk && flush) SyncFolderOf(name);
     return true;
   }
   ::unlink(temp.c_str());
