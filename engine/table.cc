@@ -311,7 +311,11 @@ void TKDOpenTable::BuildLayout() {
 // items to `take` (the number of the first, where they lie, how many): each block is read once, in
 // one read, and not kept among the pages that serve later reads. A chain that runs out of the file
 // or comes back to a block it has passed is damage, not an endless walk.
-void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks,
+void TKDOpenTable::TabDamaged(std::string_view pattern, const TTabName& tab) const {
+  medium_->Damaged(pattern, {EngineText(tab.Pattern, {tab.Name})});
+}
+
+void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const TTabName& what, std::vector<int64_t>& blocks,
                                   const std::function<void(int64_t, const uint8_t*, int64_t)>& take) {
   blocks.clear();
   const int64_t count = descriptor_.RecordTabCount;
@@ -319,14 +323,14 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
   const int64_t blockCount = (count + ItemsPerBlock - 1) / ItemsPerBlock;
   // Every item takes its own bytes in the file, so a count larger than the file can hold is damage;
   // this also bounds what loading the tab allocates.
-  if (count > medium_->Size() / itemSize) medium_->Damaged(msg::ListLongerThanFile, {what});
+  if (count > medium_->Size() / itemSize) TabDamaged(msg::ListLongerThanFile, what);
   blocks.reserve(size_t(blockCount));
   std::unordered_set<int64_t> seen;
   int64_t at = first;
   for (int64_t b = 0; b < blockCount; ++b) {
-    if (at == 0 && b > 0) medium_->Damaged(msg::ListEndsEarly, {what});
-    if (at < PrologueSize) medium_->Damaged(msg::ListInHeader, {what});
-    if (!seen.insert(at).second) medium_->Damaged(msg::ListLoops, {what});
+    if (at == 0 && b > 0) TabDamaged(msg::ListEndsEarly, what);
+    if (at < PrologueSize) TabDamaged(msg::ListInHeader, what);
+    if (!seen.insert(at).second) TabDamaged(msg::ListLoops, what);
     const int64_t items = std::min<int64_t>(ItemsPerBlock, count - b * ItemsPerBlock);
     // Its used items must lie in the file; those read with a scan's descriptor are not read again.
     const int64_t length = BlockLinkSize + items * itemSize;
@@ -339,12 +343,12 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
 }
 
 void TKDOpenTable::LoadRecordTab(std::vector<TRecordTabItem>& items) {
-  const std::string what = EngineText(msg::RecordTabOf, {descriptor_.TableName});
+  const TTabName what{msg::RecordTabOf, descriptor_.TableName};
   items.clear();
   const int64_t count = descriptor_.RecordTabCount;
   // Room is made at the first block, once the count has been found to fit the file, and filled
   // as the blocks come, in order.
-  ReadBlockChain(descriptor_.RecordTabOffset, RecordTabItemSize, what.c_str(), recordTabBlocks_,
+  ReadBlockChain(descriptor_.RecordTabOffset, RecordTabItemSize, what, recordTabBlocks_,
                  [&items, count](int64_t first, const uint8_t* p, int64_t n) {
                    if (first == 0) items.reserve(size_t(count));
                    for (int64_t k = 0; k < n; ++k, p += RecordTabItemSize) items.push_back({GetInt32(p), p[RecordTabDeletedFlag] != 0});
@@ -353,7 +357,7 @@ void TKDOpenTable::LoadRecordTab(std::vector<TRecordTabItem>& items) {
 
 void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& items) {
   const TIndexDescriptor& x = descriptor_.Indexes[size_t(index)];
-  const std::string what = EngineText(msg::IndexNamed, {x.IndexName});
+  const TTabName what{msg::IndexNamed, x.IndexName};
   auto& blocks = indexTabBlocks_[size_t(index)];
   auto& order = indexOrders_[size_t(index)];
   order.clear();
@@ -362,7 +366,7 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   indexTabs_[size_t(index)].clear();
   // The whole tab in a few reads (one per block), then the list is walked in memory.
   TIndexTabCopy tab;
-  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), blocks,
+  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what, blocks,
                  [&tab, count](int64_t first, const uint8_t* p, int64_t n) {
                    if (first == 0) tab.Grow(size_t(count));
                    for (int64_t k = 0; k < n; ++k, p += IndexTabItemSize)
@@ -376,10 +380,10 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   size_t live = 0;
   int32_t item = x.HeadItem;
   for (int32_t step = 0; step < count && item != -1; ++step) {
-    if (item < 0 || item >= count) medium_->Damaged(msg::ListLinksNowhere, {what});
+    if (item < 0 || item >= count) TabDamaged(msg::ListLinksNowhere, what);
     const TIndexTabItem entry = tab[size_t(item)];
     const int32_t r = entry.RecordNumber;
-    if (r < 0 || r >= count || listed[size_t(r)]) medium_->Damaged(msg::ListRecordTwice, {what});
+    if (r < 0 || r >= count || listed[size_t(r)]) TabDamaged(msg::ListRecordTwice, what);
     listed[size_t(r)] = true;
     if (!items[size_t(r)].Deleted) {
       order.push_back({r, item, items[size_t(r)].DataOffset});
@@ -387,7 +391,7 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
     }
     item = entry.NextItem;
   }
-  if (live != liveRecords_.size()) medium_->Damaged(msg::ListMissesRecords, {what});
+  if (live != liveRecords_.size()) TabDamaged(msg::ListMissesRecords, what);
   indexTabs_[size_t(index)] = std::move(tab);
   indexLoaded_[size_t(index)] = true;
   // Once read, the index's own order is the one kept up to date by changes: the rows follow it.
@@ -421,10 +425,10 @@ bool TKDOpenTable::ListFollowsRecordNumbers(int index) {
   const TIndexDescriptor& x = descriptor_.Indexes[size_t(index)];
   const int64_t count = descriptor_.RecordTabCount;
   if (count > 0 && x.HeadItem != 0) return false;
-  const std::string what = EngineText(msg::IndexNamed, {x.IndexName});
+  const TTabName what{msg::IndexNamed, x.IndexName};
   bool follows = true;
   // The same reads and the same checks of the chain as LoadIndexTab, without keeping the items.
-  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), indexTabBlocks_[size_t(index)],
+  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what, indexTabBlocks_[size_t(index)],
                  [&follows, count](int64_t first, const uint8_t* p, int64_t n) {
                    for (int64_t k = first; k < first + n; ++k, p += IndexTabItemSize)
                      follows = follows && GetInt32(p) == k && GetInt32(p + IndexTabNextItem) == (k + 1 < count ? k + 1 : -1);
