@@ -263,6 +263,17 @@ class TStore {
     return bytes && in + count <= int64_t(bytes->size()) ? bytes->data() + in : nullptr;
   }
 
+  // The bytes where they lie whole in one page of the file already read under this lock (and not
+  // changed by the change in progress); else null. Nothing is read.
+  const uint8_t* HeldInPage(int64_t offset, int64_t count) const {
+    if ((depth_ == 0 && readDepth_ == 0) || offset < 0 || count <= 0 || offset + count > FileEnd() || pages_.empty())
+      return nullptr;
+    const int64_t page = offset / kPage, in = offset - page * kPage;
+    if (in + count > kPage || DirtyPage(page)) return nullptr;
+    const auto it = pages_.find(page);
+    return it != pages_.end() && in + count <= int64_t(it->second.size()) ? it->second.data() + in : nullptr;
+  }
+
   void Write(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
     if (!broken_.empty()) throw EDatabaseError(broken_);
     const TSavepoint& step = steps_.back();
@@ -600,20 +611,6 @@ class TStore {
     }
     return true;
   }
-
-  // The bytes where they lie whole in one page of the file already read under this lock (and not
-  // changed by the change in progress); else null. Nothing is read.
- public:
-  const uint8_t* HeldInPage(int64_t offset, int64_t count) const {
-    if ((depth_ == 0 && readDepth_ == 0) || offset < 0 || count <= 0 || offset + count > FileEnd() || pages_.empty())
-      return nullptr;
-    const int64_t page = offset / kPage, in = offset - page * kPage;
-    if (in + count > kPage || DirtyPage(page)) return nullptr;
-    const auto it = pages_.find(page);
-    return it != pages_.end() && in + count <= int64_t(it->second.size()) ? it->second.data() + in : nullptr;
-  }
-
- private:
 
   // The page as the file holds it, read on first use; null when the file is shorter than it said.
   const std::vector<uint8_t>* CachedPage(int64_t page) {
