@@ -244,8 +244,8 @@ void TKDOpenTable::LoadDescriptor() {
     const int64_t room = TableDescriptorSize + RecordTabBlockSize;
     const int64_t size = std::max(TableDescriptorSize,
                                   std::min(rest, medium_->PeekHeld(descriptorOffset_, room) ? room : room + kScanHeadMore));
-    const uint8_t* head = medium_->ViewOnce(descriptorOffset_, size);
-    scanHead_.assign(head, head + size);
+    scanHead_.resize(size_t(size));
+    medium_->ReadOnce(descriptorOffset_, scanHead_.data(), size);
     scanHeadOffset_ = descriptorOffset_;
     scanHeadStamp_ = medium_->ChangeStamp();
     descriptor_.Decode(scanHead_.data());
