@@ -50,7 +50,11 @@ int SyncFile(int fd) { return g_syncToDisk ? ::fdatasync(fd) : 0; }
 TFault FaultAt(TFaultPoint point) { return g_faultHook ? g_faultHook(point) : TFault{}; }
 
 [[noreturn]] void FileError(const std::string& name, int error) {
-  DatabaseError(msg::FileAccessError, {name, std::strerror(error)});
+  EDatabaseError failure(EngineText(msg::FileAccessError, {name, std::strerror(error)}));
+  // Also where the system did not say it (a write that wrote nothing, a fault of a test), so
+  // that a caller answering by errno (CreateMedium) gives the reason the message gives.
+  errno = error;
+  throw failure;
 }
 
 // Bytes asked for that the file does not hold: a length or position read from it was damaged.
