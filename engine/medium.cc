@@ -50,7 +50,16 @@ int SyncFile(int fd) { return g_syncToDisk ? ::fdatasync(fd) : 0; }
 TFault FaultAt(TFaultPoint point) { return g_faultHook ? g_faultHook(point) : TFault{}; }
 
 [[noreturn]] void FileError(const std::string& name, int error) {
-  DatabaseError(msg::FileAccessError, {name, std::strerror(error)});
+  EDatabaseError failure(EngineText(msg::FileAccessError, {name, std::strerror(error)}));
+  // Also where the system did not say it (a write that wrote nothing, a fault of a test), so
+  // that a caller answering by errno (CreateMedium) gives the reason the message gives.
+  errno = error;
+  throw failure;
+}
+
+// Bytes asked for that the file does not hold: a length or position read from it was damaged.
+[[noreturn]] void OutsideTheFile(const std::string& name) {
+  DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
 }
 
 // Waits for a lock that try() takes without blocking, up to the wait limit.
@@ -230,11 +239,11 @@ class TStore {
   // them nor keep them: for bytes read once, such as a tab read whole when a table is loaded.
   void Read(const std::string& name, int64_t offset, uint8_t* target, int64_t count, bool keep = true) {
     if (offset < 0 || count < 0 || offset + count > Size())
-      DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
+      OutsideTheFile(name);
     // The part the file holds (changed pages as the change left them), then the part still in the tail.
     const int64_t inFile = std::clamp<int64_t>(FileEnd() - offset, 0, count);
     if (inFile > 0 && !ReadHeld(offset, target, inFile, keep))
-      DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
+      OutsideTheFile(name);
     if (inFile < count)
       std::memcpy(target + inFile, tail_.data() + (offset + inFile - tailStart_), size_t(count - inFile));
   }
@@ -256,6 +265,17 @@ class TStore {
       return in + count <= int64_t(dirty->bytes.size()) ? dirty->bytes.data() + in : nullptr;
     const std::vector<uint8_t>* bytes = CachedPage(page);
     return bytes && in + count <= int64_t(bytes->size()) ? bytes->data() + in : nullptr;
+  }
+
+  // The bytes where they lie whole in one page of the file already read under this lock (and not
+  // changed by the change in progress); else null. Nothing is read.
+  const uint8_t* HeldInPage(int64_t offset, int64_t count) const {
+    if ((depth_ == 0 && readDepth_ == 0) || offset < 0 || count <= 0 || offset + count > FileEnd() || pages_.empty())
+      return nullptr;
+    const int64_t page = offset / kPage, in = offset - page * kPage;
+    if (in + count > kPage || DirtyPage(page)) return nullptr;
+    const auto it = pages_.find(page);
+    return it != pages_.end() && in + count <= int64_t(it->second.size()) ? it->second.data() + in : nullptr;
   }
 
   void Write(const std::string& name, int64_t offset, const uint8_t* source, int64_t count) {
@@ -484,7 +504,7 @@ class TStore {
     } else {
       fresh->bytes.resize(size_t(have));
       if (!RawRead(start, fresh->bytes.data(), have))
-        DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
+        OutsideTheFile(name);
     }
     held = std::move(fresh);
     dirtyList_.push_back(page);
@@ -595,20 +615,6 @@ class TStore {
     }
     return true;
   }
-
-  // The bytes where they lie whole in one page of the file already read under this lock (and not
-  // changed by the change in progress); else null. Nothing is read.
- public:
-  const uint8_t* HeldInPage(int64_t offset, int64_t count) const {
-    if ((depth_ == 0 && readDepth_ == 0) || offset < 0 || count <= 0 || offset + count > FileEnd() || pages_.empty())
-      return nullptr;
-    const int64_t page = offset / kPage, in = offset - page * kPage;
-    if (in + count > kPage || DirtyPage(page)) return nullptr;
-    const auto it = pages_.find(page);
-    return it != pages_.end() && in + count <= int64_t(it->second.size()) ? it->second.data() + in : nullptr;
-  }
-
- private:
 
   // The page as the file holds it, read on first use; null when the file is shorter than it said.
   const std::vector<uint8_t>* CachedPage(int64_t page) {
@@ -787,7 +793,7 @@ class TStore {
           const int64_t count = std::min(range.to, originalSize_) - range.from;
           TJournalEntry original{range.from, std::vector<uint8_t>(size_t(count))};
           if (!RawRead(range.from, original.bytes.data(), count))
-            DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
+            OutsideTheFile(name);
           journal.entries.push_back(std::move(original));
         }
         // A change that only appends needs its journal too: a program stopped in the middle of
@@ -898,7 +904,7 @@ class TStore {
     for (const TRange& range : ranges) {
       run.resize(size_t(range.to - range.from));
       if (!ReadHeld(range.from, run.data(), range.to - range.from))
-        DatabaseError(msg::DamagedDatabase, {name, EngineText(msg::OutsideTheFile)});
+        OutsideTheFile(name);
       RawWrite(name, range.from, run.data(), int64_t(run.size()));
     }
   }
@@ -1494,12 +1500,13 @@ bool CreateMedium(const std::string& name, TKivoDBMediumType type, const uint8_t
   } catch (const EDatabaseError&) {
     step(false);
   }
-  if (!Unflushed(name)) step(::fsync(fd) == 0);
+  const bool flush = !Unflushed(name);
+  if (flush) step(::fsync(fd) == 0);
   step(::close(fd) == 0);
   if (error == 0) ::unlink(JournalName(name).c_str());
   if (error == 0 && step(::rename(temp.c_str(), name.c_str()) == 0)) {
     // The new name itself reaches the disk too, so that a power cut does not take the file away.
-    if (g_syncToDisk && !Unflushed(name)) SyncFolderOf(name);
+    if (g_syncToDisk && flush) SyncFolderOf(name);
     return true;
   }
   ::unlink(temp.c_str());

@@ -244,8 +244,8 @@ void TKDOpenTable::LoadDescriptor() {
     const int64_t room = TableDescriptorSize + RecordTabBlockSize;
     const int64_t size = std::max(TableDescriptorSize,
                                   std::min(rest, medium_->PeekHeld(descriptorOffset_, room) ? room : room + kScanHeadMore));
-    const uint8_t* head = medium_->ViewOnce(descriptorOffset_, size);
-    scanHead_.assign(head, head + size);
+    scanHead_.resize(size_t(size));
+    medium_->ReadOnce(descriptorOffset_, scanHead_.data(), size);
     scanHeadOffset_ = descriptorOffset_;
     scanHeadStamp_ = medium_->ChangeStamp();
     descriptor_.Decode(scanHead_.data());
@@ -258,7 +258,7 @@ void TKDOpenTable::LoadDescriptor() {
 
 void TKDOpenTable::BuildLayout() {
   const auto& d = descriptor_;
-    if (d.FieldCount < 1 || d.FieldCount > MaxFields) medium_->Damaged(msg::NoValidFieldCount, {d.TableName});
+  if (d.FieldCount < 1 || d.FieldCount > MaxFields) medium_->Damaged(msg::NoValidFieldCount, {d.TableName});
   fields_.clear();
   int diskOffset = 0, bufferOffset = 0, blobs = 0;
   autoIncField_ = -1;
@@ -311,7 +311,11 @@ void TKDOpenTable::BuildLayout() {
 // items to `take` (the number of the first, where they lie, how many): each block is read once, in
 // one read, and not kept among the pages that serve later reads. A chain that runs out of the file
 // or comes back to a block it has passed is damage, not an endless walk.
-void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks,
+void TKDOpenTable::TabDamaged(std::string_view pattern, const TTabName& tab) const {
+  medium_->Damaged(pattern, {EngineText(tab.Pattern, {tab.Name})});
+}
+
+void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const TTabName& what, std::vector<int64_t>& blocks,
                                   const std::function<void(int64_t, const uint8_t*, int64_t)>& take) {
   blocks.clear();
   const int64_t count = descriptor_.RecordTabCount;
@@ -319,20 +323,19 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
   const int64_t blockCount = (count + ItemsPerBlock - 1) / ItemsPerBlock;
   // Every item takes its own bytes in the file, so a count larger than the file can hold is damage;
   // this also bounds what loading the tab allocates.
-  if (count > medium_->Size() / itemSize) medium_->Damaged(msg::ListLongerThanFile, {what});
+  if (count > medium_->Size() / itemSize) TabDamaged(msg::ListLongerThanFile, what);
   blocks.reserve(size_t(blockCount));
   std::unordered_set<int64_t> seen;
   int64_t at = first;
   for (int64_t b = 0; b < blockCount; ++b) {
-    if (at == 0 && b > 0) medium_->Damaged(msg::ListEndsEarly, {what});
-    if (at < PrologueSize) medium_->Damaged(msg::ListInHeader, {what});
-    if (!seen.insert(at).second) medium_->Damaged(msg::ListLoops, {what});
+    if (at == 0 && b > 0) TabDamaged(msg::ListEndsEarly, what);
+    if (at < PrologueSize) TabDamaged(msg::ListInHeader, what);
+    if (!seen.insert(at).second) TabDamaged(msg::ListLoops, what);
     const int64_t items = std::min<int64_t>(ItemsPerBlock, count - b * ItemsPerBlock);
     // Its used items must lie in the file; those read with a scan's descriptor are not read again.
     const int64_t length = BlockLinkSize + items * itemSize;
-    const bool inHead = !scanHead_.empty() && at >= scanHeadOffset_ &&
-                        at + length <= scanHeadOffset_ + int64_t(scanHead_.size()) && scanHeadStamp_ == medium_->ChangeStamp();
-    const uint8_t* block = inHead ? scanHead_.data() + (at - scanHeadOffset_) : medium_->ViewOnce(at, length);
+    const uint8_t* block = ScanHeadBytes(at, length);
+    if (!block) block = medium_->ViewOnce(at, length);
     blocks.push_back(at);
     take(b * ItemsPerBlock, block + BlockLinkSize, items);
     at = GetInt32(block);
@@ -340,12 +343,12 @@ void TKDOpenTable::ReadBlockChain(int64_t first, int64_t itemSize, const char* w
 }
 
 void TKDOpenTable::LoadRecordTab(std::vector<TRecordTabItem>& items) {
-  const std::string what = EngineText(msg::RecordTabOf, {descriptor_.TableName});
+  const TTabName what{msg::RecordTabOf, descriptor_.TableName};
   items.clear();
   const int64_t count = descriptor_.RecordTabCount;
   // Room is made at the first block, once the count has been found to fit the file, and filled
   // as the blocks come, in order.
-  ReadBlockChain(descriptor_.RecordTabOffset, RecordTabItemSize, what.c_str(), recordTabBlocks_,
+  ReadBlockChain(descriptor_.RecordTabOffset, RecordTabItemSize, what, recordTabBlocks_,
                  [&items, count](int64_t first, const uint8_t* p, int64_t n) {
                    if (first == 0) items.reserve(size_t(count));
                    for (int64_t k = 0; k < n; ++k, p += RecordTabItemSize) items.push_back({GetInt32(p), p[RecordTabDeletedFlag] != 0});
@@ -354,7 +357,7 @@ void TKDOpenTable::LoadRecordTab(std::vector<TRecordTabItem>& items) {
 
 void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& items) {
   const TIndexDescriptor& x = descriptor_.Indexes[size_t(index)];
-  const std::string what = EngineText(msg::IndexNamed, {x.IndexName});
+  const TTabName what{msg::IndexNamed, x.IndexName};
   auto& blocks = indexTabBlocks_[size_t(index)];
   auto& order = indexOrders_[size_t(index)];
   order.clear();
@@ -363,7 +366,7 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   indexTabs_[size_t(index)].clear();
   // The whole tab in a few reads (one per block), then the list is walked in memory.
   TIndexTabCopy tab;
-  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), blocks,
+  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what, blocks,
                  [&tab, count](int64_t first, const uint8_t* p, int64_t n) {
                    if (first == 0) tab.Grow(size_t(count));
                    for (int64_t k = 0; k < n; ++k, p += IndexTabItemSize)
@@ -377,10 +380,10 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
   size_t live = 0;
   int32_t item = x.HeadItem;
   for (int32_t step = 0; step < count && item != -1; ++step) {
-    if (item < 0 || item >= count) medium_->Damaged(msg::ListLinksNowhere, {what});
+    if (item < 0 || item >= count) TabDamaged(msg::ListLinksNowhere, what);
     const TIndexTabItem entry = tab[size_t(item)];
     const int32_t r = entry.RecordNumber;
-    if (r < 0 || r >= count || listed[size_t(r)]) medium_->Damaged(msg::ListRecordTwice, {what});
+    if (r < 0 || r >= count || listed[size_t(r)]) TabDamaged(msg::ListRecordTwice, what);
     listed[size_t(r)] = true;
     if (!items[size_t(r)].Deleted) {
       order.push_back({r, item, items[size_t(r)].DataOffset});
@@ -388,7 +391,7 @@ void TKDOpenTable::LoadIndexTab(int index, const std::vector<TRecordTabItem>& it
     }
     item = entry.NextItem;
   }
-  if (live != liveRecords_.size()) medium_->Damaged(msg::ListMissesRecords, {what});
+  if (live != liveRecords_.size()) TabDamaged(msg::ListMissesRecords, what);
   indexTabs_[size_t(index)] = std::move(tab);
   indexLoaded_[size_t(index)] = true;
   // Once read, the index's own order is the one kept up to date by changes: the rows follow it.
@@ -422,15 +425,22 @@ bool TKDOpenTable::ListFollowsRecordNumbers(int index) {
   const TIndexDescriptor& x = descriptor_.Indexes[size_t(index)];
   const int64_t count = descriptor_.RecordTabCount;
   if (count > 0 && x.HeadItem != 0) return false;
-  const std::string what = EngineText(msg::IndexNamed, {x.IndexName});
+  const TTabName what{msg::IndexNamed, x.IndexName};
   bool follows = true;
   // The same reads and the same checks of the chain as LoadIndexTab, without keeping the items.
-  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what.c_str(), indexTabBlocks_[size_t(index)],
+  ReadBlockChain(x.IndexTabOffset, IndexTabItemSize, what, indexTabBlocks_[size_t(index)],
                  [&follows, count](int64_t first, const uint8_t* p, int64_t n) {
                    for (int64_t k = first; k < first + n; ++k, p += IndexTabItemSize)
                      follows = follows && GetInt32(p) == k && GetInt32(p + IndexTabNextItem) == (k + 1 < count ? k + 1 : -1);
                  });
   return follows;
+}
+
+const uint8_t* TKDOpenTable::ScanHeadBytes(int64_t offset, int64_t count) {
+  const bool inHead = !scanHead_.empty() && offset >= scanHeadOffset_ &&
+                      offset + count <= scanHeadOffset_ + int64_t(scanHead_.size()) &&
+                      scanHeadStamp_ == medium_->ChangeStamp();
+  return inHead ? scanHead_.data() + (offset - scanHeadOffset_) : nullptr;
 }
 
 bool TKDOpenTable::LoadIndexOrder(int index) {
@@ -645,19 +655,19 @@ void TKDOpenTable::ScanRows(const std::function<bool(TScanRow&)>& visit) {
     }
     // Records that lie in a page read already (the first of a file, behind its tabs) are taken
     // from there, their blobs too as far as the page holds them; the others are read.
-    const uint8_t* held = medium_->PeekHeld(start, end - start);
+    const bool held = medium_->PeekHeld(start, end - start) != nullptr;
     const int64_t size = held ? end - start : std::max(end, std::min(fileSize, end + kScanTail)) - start;
     if (size_t(size) > scanCapacity_) {
       scanCapacity_ = std::max(size_t(size), scanCapacity_ * 2);
       scanBytes_ = std::make_unique_for_overwrite<uint8_t[]>(scanCapacity_);
     }
-    // A copy even of held bytes: a blob read during the visit may give their page up. Bytes read
-    // with the descriptor under the same state of the file are not read again.
-    const bool inHead = !held && !scanHead_.empty() && scanHeadStamp_ == medium_->ChangeStamp() &&
-                        start >= scanHeadOffset_ && start + size <= scanHeadOffset_ + int64_t(scanHead_.size());
-    if (held) std::memcpy(scanBytes_.get(), held, size_t(size));
-    else if (inHead) std::memcpy(scanBytes_.get(), scanHead_.data() + (start - scanHeadOffset_), size_t(size));
-    else medium_->ReadOnce(start, scanBytes_.get(), size);
+    // A copy even of held bytes (ReadOnce takes them from their page): a blob read during the
+    // visit may give that page up. Bytes read with the descriptor under the same state of the
+    // file are not read again.
+    if (const uint8_t* head = held ? nullptr : ScanHeadBytes(start, size))
+      std::memcpy(scanBytes_.get(), head, size_t(size));
+    else
+      medium_->ReadOnce(start, scanBytes_.get(), size);
     const uint8_t* run = scanBytes_.get();
     row.run_ = run;
     row.runOffset_ = start;
@@ -697,10 +707,8 @@ std::string_view TScanRow::Blob(int field) {
   std::string_view stored;
   if (d.DataOffset >= runOffset_ && int64_t(d.DataOffset) + d.Size <= runOffset_ + runSize_) {
     stored = std::string_view(reinterpret_cast<const char*>(run_ + (d.DataOffset - runOffset_)), size_t(d.Size));
-  } else if (const uint8_t* held = medium.PeekHeld(d.DataOffset, d.Size)) {
-    blob_.assign(reinterpret_cast<const char*>(held), size_t(d.Size));
-    stored = blob_;
   } else {
+    // A read of the medium takes bytes from a page read already where it can.
     blob_.resize(size_t(d.Size));
     medium.Read(d.DataOffset, blob_.data(), d.Size);
     stored = blob_;

@@ -337,6 +337,9 @@ class TKDOpenTable {
   // Whether an index's list runs through item 0, 1, 2, ... to the last, each item standing for
   // the record of its own number: its order is then the live records by record number.
   bool ListFollowsRecordNumbers(int index);
+  // The count bytes at offset where they lie whole in what a scan's load read with the descriptor
+  // (scanHead_) and the file has not changed since; else null.
+  const uint8_t* ScanHeadBytes(int64_t offset, int64_t count);
   // The index the rows follow under the order rule for that name: -1 for record-number order.
   int OrderIndex(std::string_view indexName) const;
   // Before a change of the record at row: the table read again if another program committed since
@@ -344,7 +347,14 @@ class TKDOpenTable {
   int64_t RowForChange(int64_t row);
   // The row of a record that must still be in the table, else the error that another removed it.
   int64_t RowOfLiveRecord(int32_t recordNumber) const;
-  void ReadBlockChain(int64_t first, int64_t itemSize, const char* what, std::vector<int64_t>& blocks,
+  // A tab chain as a damage report names it (msg::RecordTabOf or msg::IndexNamed, and the name),
+  // put into words only when there is damage to report.
+  struct TTabName {
+    std::string_view Pattern;
+    std::string_view Name;
+  };
+  [[noreturn]] void TabDamaged(std::string_view pattern, const TTabName& tab) const;
+  void ReadBlockChain(int64_t first, int64_t itemSize, const TTabName& what, std::vector<int64_t>& blocks,
                       const std::function<void(int64_t, const uint8_t*, int64_t)>& take);
   void WriteDescriptor();
   void WriteIndexTabItem(int index, int32_t item, const TIndexTabItem& value);

@@ -48,7 +48,6 @@ std::string SystemLibraryPath(const std::string& fileName) {
   return path + fileName;
 }
 
-
 TPasswordChange ChangePassword(unsigned long parentWindow) {
   const TSystemLibrary library(kPasswordChangeLibrary);
   if (!library.Loaded()) return TPasswordChange::NoLibrary;

@@ -62,7 +62,9 @@ TEST_F(DatabaseTest, AFailedCreationLeavesTheOldFileAndNothingBesideIt) {
   ASSERT_TRUE(db.CreateTable("T", {FieldItem("A", ftInteger)}));
   const auto before = test::ReadBytes(file);
   SetFaultHook([](TFaultPoint) { return TFault{ENOSPC, true}; });
+  errno = 0;
   EXPECT_FALSE(db.CreateDatabase(file));
+  EXPECT_EQ(errno, ENOSPC);  // the reason the caller shows
   SetFaultHook({});
   EXPECT_EQ(test::ReadBytes(file), before);
   EXPECT_EQ(NamesBeside(file), std::vector<std::string>{"db.kdb"});
