@@ -3,6 +3,8 @@
 
 #include <optional>
 
+#include "library/layout.h"
+
 namespace aphora {
 
 namespace {
@@ -90,7 +92,7 @@ void ReadBookLine(std::string_view line, TClip& clip) {
     }
   }
   clip.Quote.Author = PersonName(first);
-  if (clip.Quote.Author.empty()) clip.Quote.Author = "Unknown";
+  if (clip.Quote.Author.empty()) clip.Quote.Author = kUnknownAuthor;
   clip.Quote.Quote.Source = others.empty() ? title : title + " (with " + others + ")";
 }
 

@@ -452,7 +452,7 @@ TImportResult ImportFileBytes(const std::string& programFolder, const std::strin
     case TExchangeFormat::Fortune: {
       TFortuneFile file = ParseFortune(bytes);
       if (latin1) *latin1 = file.ReadAsLatin1;
-      return ImportFortune(folder, std::move(file.Entries), author.empty() ? std::string("Unknown") : author, made);
+      return ImportFortune(folder, std::move(file.Entries), author.empty() ? std::string(kUnknownAuthor) : author, made);
     }
     case TExchangeFormat::Csv: {
       std::vector<std::string> refused;

@@ -56,6 +56,9 @@ std::string ChildPath(const std::string& folder, const std::string& name);
 // translated).
 std::string LibraryText(std::string_view pattern, std::initializer_list<std::string_view> args = {});
 
+// The author a quotation without one is filed under, in the windows and in every import.
+inline constexpr const char* kUnknownAuthor = "Unknown";
+
 // What the windows, and the `aphora` command, say about names that cannot be used.
 inline constexpr const char* kBlankAuthorNameText =
     KIVO_TEXT("TLibrary", "The authors name cannot be blank. Please enter a name.");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "library/clippings.h"
+#include "library/layout.h"
 #include "platform/atomicfile.h"
 #include "platform/inputstream.h"
 #include "tools/standardoutput.h"
@@ -53,7 +54,7 @@ int ReportImport(const TImportResult& result, bool json) {
 }
 
 int ImportCommand(const TExchangeCommand& command) {
-  const std::string defaultAuthor = command.Author.empty() ? "Unknown" : command.Author;
+  const std::string defaultAuthor = command.Author.empty() ? std::string(kUnknownAuthor) : command.Author;
   TImportResult result;
   if (command.Format == TExchangeFormat::Fortune) {
     result = ImportFortuneInputs(command.Files, kInputLimit, command.Folder, defaultAuthor, SayReadAsLatin1, {}, command.Made);

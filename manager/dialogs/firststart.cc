@@ -262,7 +262,7 @@ void TfFirstStart::bFillClick() {
             fs::create_directories(folder, ec);
             return folder;
           },
-          "Unknown", [&](const std::string& file) { outcome_.ReadAsLatin1.push_back(file); }, goOn);
+          kUnknownAuthor, [&](const std::string& file) { outcome_.ReadAsLatin1.push_back(file); }, goOn);
       const bool stopped = result.Stopped;
       AddImportResult(outcome_.Import, std::move(result));
       if (stopped) break;

@@ -244,7 +244,7 @@ void TQuoteForm::FormClose() {
 }
 
 void TQuoteForm::bSaveQClick() {
-  if (edQName->text().isEmpty()) edQName->setText(QStringLiteral("Unknown"));
+  if (edQName->text().isEmpty()) edQName->setText(QString::fromLatin1(kUnknownAuthor));
   if (IsBlankText(mQuote->toPlainText().toStdString()) &&
       AskAppQuestion(mkWarning, tr("Are you sure you want to enter a blank quote?").toStdString(), helpFile_,
                      "Application Dialog Messages\\Blank quote.htm", this) != mrYes)

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "library/authordb.h"
+#include "library/layout.h"
 #include "library/quotes.h"
 #include "library/updatescope.h"
 #include "engine/errors.h"
@@ -419,7 +420,7 @@ void TMainForm::TBItem57Click() {
   entry = dialog.Entry();
 
   std::string name = entry.AuthorName;
-  if (name.empty()) name = "Unknown";
+  if (name.empty()) name = kUnknownAuthor;
   Settings.LastUserSelectedAuthorName = name;
   bool madeWithQuote = false;
   std::string createError;
