@@ -104,5 +104,21 @@ TEST_F(ImportBackupTest, ClosingTheWindowBacksUpWhenTheFolderExists) {
   }
 }
 
+// A folder where no file can be made, even by root: the window still closes, and says that this
+// time no backup was made, and why.
+TEST_F(ImportBackupTest, ABackupThatCannotBeWrittenIsReportedAsTheWindowCloses) {
+  MakeAuthor("Writers", "Twain", {{"Golf is a good walk spoiled."}});
+  TMainForm& f = Start();
+  f.Settings.BackupDataOnClose = true;
+  f.Settings.BackupDataLocation = "/proc/";
+  Close();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, mkError);
+  const std::string headline = "The library could not be backed up.\r";
+  EXPECT_TRUE(messages[0].Text.starts_with(headline)) << messages[0].Text;
+  EXPECT_GT(messages[0].Text.size(), headline.size()) << "no reason given";
+  EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Backup failed.htm");
+}
+
 }  // namespace
 }  // namespace aphora::test
