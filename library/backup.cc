@@ -181,6 +181,15 @@ TStat StatOf(const std::string& path) {
   return {uint32_t(st.st_mode), int64_t(st.st_mtime)};
 }
 
+// The database file `relative` of the program folder, as one entry of its own.
+void AddFile(TArchiveOut& out, const std::string& programFolder, const std::string& relative, TBackupResult& result) {
+  const std::string bytes = DatabaseBytes(programFolder + relative);
+  const TStat st = StatOf(programFolder + relative);
+  out.Entry(relative, '0', bytes, st.Mode, st.Mtime);
+  ++result.Files;
+  result.Bytes += int64_t(bytes.size());
+}
+
 void AddFolder(TArchiveOut& out, const std::string& programFolder, const std::string& relative, TBackupResult& result) {
   const std::string folder = programFolder + relative;
   const TStat st = StatOf(folder);
@@ -201,11 +210,7 @@ void AddFolder(TArchiveOut& out, const std::string& programFolder, const std::st
     if (entry.is_directory(typeError)) {
       AddFolder(out, programFolder, relative + name + "/", result);
     } else if (entry.is_regular_file(typeError) && IsAuthorFileName(name)) {
-      const std::string bytes = DatabaseBytes(folder + name);
-      const TStat file = StatOf(folder + name);
-      out.Entry(relative + name, '0', bytes, file.Mode, file.Mtime);
-      ++result.Files;
-      result.Bytes += int64_t(bytes.size());
+      AddFile(out, programFolder, relative + name, result);
     }
   }
 }
@@ -363,14 +368,7 @@ TBackupResult WriteBackup(const std::string& programFolder, const std::string& a
   TBackupResult result;
   TArchiveOut out(archive);
   AddFolder(out, root, std::string(kDataRootName) + "/", result);
-  const std::string store = root + kSaverStoreFileName;
-  if (FileExists(store)) {
-    const std::string bytes = DatabaseBytes(store);
-    const TStat st = StatOf(store);
-    out.Entry(kSaverStoreFileName, '0', bytes, st.Mode, st.Mtime);
-    ++result.Files;
-    result.Bytes += int64_t(bytes.size());
-  }
+  if (FileExists(root + kSaverStoreFileName)) AddFile(out, root, kSaverStoreFileName, result);
   out.Finish();
   return result;
 }

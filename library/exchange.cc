@@ -354,11 +354,11 @@ namespace {
 // Adds to the author `name` in `folder` the quotations whose texts it does not hold (nor an
 // earlier one of them: blank texts neither), each made ready by `store` with its text's key, and
 // counts them into `result`. A new author's file is made with them already in it, so it takes its
-// name whole and is flushed once; should another program make the author first, they go into its
-// file past the texts it holds. Gives the author's file; `created` says whether it was made.
-std::string AddUnheldQuotes(const std::string& folder, const std::string& name, std::vector<TQuote>& quotes,
-                            const std::function<void(TQuote&, const std::string& key)>& store, TImportResult& result,
-                            bool& created) {
+// name whole and is flushed once, and is noted in `made`, when given; should another program make
+// the author first, they go into its file past the texts it holds.
+void AddUnheldQuotes(const std::string& folder, const std::string& name, std::vector<TQuote>& quotes,
+                     const std::function<void(TQuote&, const std::string& key)>& store, TImportResult& result,
+                     TMadeByCommand* made) {
   std::unordered_set<std::string> present;
   const auto readPresent = [&present](const std::string& file) {
     present.clear();
@@ -381,9 +381,9 @@ std::string AddUnheldQuotes(const std::string& folder, const std::string& name, 
   std::string path = existing.empty() ? "" : ChildPath(folder, AuthorFileName(existing));
   if (!path.empty()) readPresent(path);
   std::vector<TQuote> added = unheld(quotes);
-  created = path.empty() && CreateAuthorWithQuotes(folder, name, added, path);
-  if (created) {
+  if (path.empty() && CreateAuthorWithQuotes(folder, name, added, path)) {
     result.CreatedAuthors.push_back(name);
+    if (made) made->AuthorMade(path);
   } else {
     if (existing.empty()) {
       readPresent(path);
@@ -392,7 +392,6 @@ std::string AddUnheldQuotes(const std::string& folder, const std::string& name, 
     AppendQuotes(path, added);
   }
   result.Added += int(added.size());
-  return path;
 }
 
 }  // namespace
@@ -426,19 +425,17 @@ TImportResult ImportQuotations(const std::string& programFolder, const std::stri
     std::vector<TQuote> authorQuotes;
     for (const size_t i : indexes) authorQuotes.push_back(std::move(quotes[i].Quote));
     const auto stored = [](TQuote& quote, const std::string& key) { quote.Text = StoredLineBreaks(key); };
-    bool created = false;
-    const std::string path = AddUnheldQuotes(categoryFolder, quotes[indexes.front()].Author, authorQuotes, stored, result, created);
-    if (created && made) made->AuthorMade(path);
+    AddUnheldQuotes(categoryFolder, quotes[indexes.front()].Author, authorQuotes, stored, result, made);
   }
   return result;
 }
 
-TImportResult MergeAuthorFile(const std::string& otherFile, const std::string& folder, const std::string& name) {
+TImportResult MergeAuthorFile(const std::string& otherFile, const std::string& folder, const std::string& name,
+                              TMadeByCommand* made) {
   TImportResult result;
   // Read first: a file that is no author file changes nothing.
   std::vector<TQuote> incoming = ReadQuotes(otherFile);
-  bool created = false;
-  AddUnheldQuotes(folder, name, incoming, [](TQuote& quote, const std::string&) { quote.ID = 0; }, result, created);
+  AddUnheldQuotes(folder, name, incoming, [](TQuote& quote, const std::string&) { quote.ID = 0; }, result, made);
   return result;
 }
 
@@ -470,7 +467,7 @@ TImportResult ImportFileBytes(const std::string& programFolder, const std::strin
       return ImportQuotations(programFolder, folder, ReadJson(bytes), made);
     case TExchangeFormat::Aphdb:
       if (path == "-") throw TLibraryError(LibraryText(KIVO_TEXT("TLibrary", "An author file is read from its place; name it instead of \"-\".")));
-      return MergeAuthorFile(path, folder, author.empty() ? MergedAuthorName(path) : author);
+      return MergeAuthorFile(path, folder, author.empty() ? MergedAuthorName(path) : author, made);
     case TExchangeFormat::Markdown:
     case TExchangeFormat::Html:
       break;

@@ -69,8 +69,10 @@ TImportResult ImportQuotations(const std::string& programFolder, const std::stri
 // the author `name` of the category folder `folder`, made when missing: a quotation whose text is
 // already there (line breaks, blank lines and surrounding blanks aside) is skipped, every other is
 // added with all its fields and its source, in one update, so that merging twice adds nothing.
-// Throws TLibraryError, or the engine's error when `otherFile` is no author file.
-TImportResult MergeAuthorFile(const std::string& otherFile, const std::string& folder, const std::string& name);
+// Throws TLibraryError, or the engine's error when `otherFile` is no author file. The author file it
+// makes is noted in `made`, when given.
+TImportResult MergeAuthorFile(const std::string& otherFile, const std::string& folder, const std::string& name,
+                              TMadeByCommand* made = nullptr);
 
 // The author another author file is merged into when none is named: the author a sync tool's
 // conflict copy belongs to, else the author of that file's name.

@@ -91,6 +91,29 @@ bool SameAuthorName(const std::string& a, const std::string& b) {
   return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
 }
 
+// An entry's lines, a line that is only "%" (an entry's end) written as " %".
+void AppendEntryText(std::string_view rest, std::string& out) {
+  while (true) {
+    const size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    out += line == "%" ? std::string_view(" %") : line;
+    out += '\n';
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+}
+
+// The attribution line of an entry without one of its own: "\t-- Name", its year after a comma.
+void AppendNamedAttribution(std::string_view author, int32_t year, std::string& out) {
+  out += "\t-- ";
+  out += author;
+  if (year != 0) {
+    out += ", ";
+    out += PlainYearText(year);
+  }
+  out += '\n';
+}
+
 }  // namespace
 
 TAttribution ParseAttribution(std::string_view line) {
@@ -219,23 +242,9 @@ TFortuneFile ParseFortune(std::string_view bytes) {
 std::string WriteFortune(const std::vector<TFortuneEntry>& entries) {
   std::string out;
   for (const TFortuneEntry& entry : entries) {
-    std::string_view rest = entry.Text;
-    while (true) {
-      const size_t end = rest.find('\n');
-      const std::string_view line = rest.substr(0, end);
-      out += line == "%" ? " %" : line;
-      out += '\n';
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
-    }
-    if (!entry.Attribution.empty()) {
-      out += entry.Attribution + "\n";
-    } else if (!entry.Author.empty()) {
-      out += "\t-- " + entry.Author;
-      if (entry.Year != 0)
-        out += ", " + PlainYearText(entry.Year);
-      out += '\n';
-    }
+    AppendEntryText(entry.Text, out);
+    if (!entry.Attribution.empty()) out += entry.Attribution + "\n";
+    else if (!entry.Author.empty()) AppendNamedAttribution(entry.Author, entry.Year, out);
     out += "%\n";
   }
   return out;
@@ -453,8 +462,6 @@ TFortuneEntry FortuneEntryOf(const TQuote& quote, const std::string& authorName)
 
 namespace {
 
-bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 // What an export writes of each quotation, WriteFortune's bytes for FortuneEntryOf's entries, put
 // together from views of the records as they are read instead of quotations and entries built
 // first: an export passes every quotation of the library through here.
@@ -464,10 +471,7 @@ class TFortuneWriter {
   size_t AppendAuthor(const TAuthorRef& author, std::string& out) {
     kivo::TKivoTable table;
     const kivo::TKivoReadScope reading(table, author.Path);
-    table.SetReadOnly(true);
-    table.SetForScan(true);
-    table.SetTableName(kQuoteTable);
-    table.Open();
+    OpenQuotesToScan(table);
     // The sources are read from the same state of the file, under the lock still held.
     const bool hasSources = table.TableDefs().Find(kSourceTable) >= 0;
     sources_.clear();
@@ -479,19 +483,13 @@ class TFortuneWriter {
     const int id = table.FieldByName(kFieldID).FieldNo() - 1;
     size_t count = 0;
     table.ScanRows([&](kivo::TScanRow& row) {
-      const std::string_view body = TrimmedPlainText(row.Blob(text));
+      const std::string_view body = QuoteTextKeyView(row.Blob(text), plain_);
       if (body.empty()) return true;
       ++count;
-      AppendText(body, out);
+      AppendEntryText(body, out);
       const TSource* source = hasSources ? SourceOf(int32_t(row.Integer(id))) : nullptr;
       if (!source) {
-        out += "\t-- ";
-        out += author.Name;
-        if (const int32_t y = int32_t(row.Integer(year)); y != 0) {
-          out += ", ";
-          out += PlainYearText(y);
-        }
-        out += '\n';
+        AppendNamedAttribution(author.Name, int32_t(row.Integer(year)), out);
       } else if (source->Size > 0) {
         out += Attribution(std::string_view(sourceText_).substr(source->At, source->Size), author.Name);
         out += '\n';
@@ -538,40 +536,6 @@ class TFortuneWriter {
     return &*it;
   }
 
-  // QuoteTextKey's text, in storage kept from one quotation to the next.
-  std::string_view TrimmedPlainText(std::string_view stored) {
-    // A text of one line, or one whose lines end in LF alone, is its own plain text.
-    if (stored.find('\r') == std::string_view::npos) return WithoutBlankEdges(stored);
-    plain_.clear();
-    for (size_t at = 0;;) {
-      const size_t cr = stored.find('\r', at);
-      plain_.append(stored.substr(at, cr == std::string_view::npos ? std::string_view::npos : cr - at));
-      if (cr == std::string_view::npos) break;
-      plain_ += '\n';
-      at = cr + 1 < stored.size() && stored[cr + 1] == '\n' ? cr + 2 : cr + 1;
-    }
-    return WithoutBlankEdges(plain_);
-  }
-
-  // QuoteTextKey's blanks (line breaks among them) off both ends.
-  static std::string_view WithoutBlankEdges(std::string_view text) {
-    while (!text.empty() && IsBlankByte(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlankByte(text.back())) text.remove_suffix(1);
-    return text;
-  }
-
-  // The text's lines, a line that is only "%" (an entry's end) written as " %".
-  static void AppendText(std::string_view rest, std::string& out) {
-    while (true) {
-      const size_t end = rest.find('\n');
-      const std::string_view line = rest.substr(0, end);
-      out += line == "%" ? std::string_view(" %") : line;
-      out += '\n';
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
-    }
-  }
-
   // The quotations of an author mostly share one source (the attribution of an import): the last
   // one made is kept.
   const std::string& Attribution(std::string_view source, const std::string& authorName) {
@@ -590,18 +554,15 @@ class TFortuneWriter {
   std::string lastSource_, lastAuthor_, lastAttribution_;
 };
 
-void AddEntriesOf(const TAuthorRef& author, std::vector<TFortuneEntry>& entries) {
-  for (const TQuote& quote : ReadQuotes(author.Path)) {
-    TFortuneEntry entry = FortuneEntryOf(quote, author.Name);
-    if (!entry.Text.empty()) entries.push_back(std::move(entry));
-  }
-}
-
 }  // namespace
 
 std::vector<TFortuneEntry> FortuneEntriesOf(const std::vector<TAuthorRef>& authors) {
   std::vector<TFortuneEntry> entries;
-  for (const TAuthorRef& author : authors) AddEntriesOf(author, entries);
+  for (const TAuthorRef& author : authors)
+    for (const TQuote& quote : ReadQuotes(author.Path)) {
+      TFortuneEntry entry = FortuneEntryOf(quote, author.Name);
+      if (!entry.Text.empty()) entries.push_back(std::move(entry));
+    }
   return entries;
 }
 

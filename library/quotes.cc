@@ -146,6 +146,11 @@ void AppendSources(const std::string& authorFile, const std::vector<std::pair<in
 
 }  // namespace
 
+void OpenQuotesToScan(kivo::TKivoTable& table) {
+  table.SetForScan(true);
+  OpenQuotesToRead(table);
+}
+
 std::string QTextNameOf(const std::string& text) {
   const QList<uint> characters = QString::fromStdString(text).toUcs4();
   const qsizetype count = std::min<qsizetype>(characters.size(), kQTextNameChars);
@@ -153,17 +158,26 @@ std::string QTextNameOf(const std::string& text) {
   return std::string(kivo::CutUtf8(first, kQTextNameBytes));
 }
 
-std::string PlainLineBreaks(std::string_view text) {
-  std::string plain;
-  plain.reserve(text.size());
-  // Line by line, not byte by byte: an export passes every quotation of the library through here.
+namespace {
+
+// Line by line, not byte by byte: an export passes every quotation of the library through here.
+void AppendPlainLineBreaks(std::string_view text, std::string& plain) {
   for (size_t at = 0;;) {
     const size_t cr = text.find('\r', at);
     plain.append(text.substr(at, cr == std::string_view::npos ? std::string_view::npos : cr - at));
-    if (cr == std::string_view::npos) return plain;
+    if (cr == std::string_view::npos) return;
     plain += '\n';
     at = cr + 1 < text.size() && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
   }
+}
+
+}  // namespace
+
+std::string PlainLineBreaks(std::string_view text) {
+  std::string plain;
+  plain.reserve(text.size());
+  AppendPlainLineBreaks(text, plain);
+  return plain;
 }
 
 std::string PlainYearText(int64_t year) {
@@ -182,12 +196,21 @@ std::string StoredLineBreaks(std::string_view text) {
   return stored;
 }
 
+std::string_view QuoteTextKeyView(std::string_view text, std::string& buffer) {
+  // A text of one line, or one whose lines end in LF alone, is its own plain text.
+  if (text.find('\r') != std::string_view::npos) {
+    buffer.clear();
+    AppendPlainLineBreaks(text, buffer);
+    text = buffer;
+  }
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::string QuoteTextKey(std::string_view text) {
-  const std::string plain = PlainLineBreaks(text);
-  size_t first = 0, last = plain.size();
-  while (first < last && IsBlank(plain[first])) ++first;
-  while (last > first && IsBlank(plain[last - 1])) --last;
-  return plain.substr(first, last - first);
+  std::string buffer;
+  return std::string(QuoteTextKeyView(text, buffer));
 }
 
 std::string DecodeText(std::string_view bytes, bool* latin1) {

@@ -40,6 +40,9 @@ std::string PlainYearText(int64_t year);
 // What two quotation texts are compared by, to find one already there: line breaks as LF, blank
 // lines and blanks around the whole text left out.
 std::string QuoteTextKey(std::string_view text);
+// The same, as a view of `text` or of `buffer`, which it may fill: for passes over many texts that
+// keep one buffer for all of them.
+std::string_view QuoteTextKeyView(std::string_view text, std::string& buffer);
 
 // The text of a file or of standard input as UTF-8: kept when it is UTF-8 (a byte-order mark
 // dropped), else read as Latin-1, which every byte sequence is; `latin1` says which.
@@ -138,6 +141,10 @@ TAddedQuote AddQuote(const std::string& programFolder, const std::string& folder
 
 // Every quotation of an author file in its stored order. Throws the engine's error.
 std::vector<TQuote> ReadQuotes(const std::string& authorFile);
+// Opens, read-only, the quotation table of the author file that a read scope on `table` names, for
+// one pass from first to last through ScanRows: the table list, the open and every row see one
+// state of the file under the scope's lock. Throws the engine's error.
+void OpenQuotesToScan(kivo::TKivoTable& table);
 // Adds the quotations in one update with every field they carry (by default as the quote editor
 // adds one: not on the screen saver, Verdana with 11-pixel characters, black); their sources
 // follow in one update of "QuoteSource". Throws the engine's error.

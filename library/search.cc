@@ -17,6 +17,7 @@
 #include "library/authordb.h"
 #include "library/conflictcopy.h"
 #include "library/layout.h"
+#include "library/quotes.h"
 
 namespace aphora {
 
@@ -174,10 +175,7 @@ class TWalk {
       kivo::TKivoTable table;
       // One read lock from the table list to the last record: the walk reads the whole file at once.
       kivo::TKivoReadScope reading(table, path);
-      table.SetTableName(kQuoteTable);
-      table.SetReadOnly(true);
-      table.SetForScan(true);
-      table.Open();
+      OpenQuotesToScan(table);
       const int text = table.FieldByName(kFieldQText).FieldNo() - 1;
       const int year = table.FieldByName(kFieldYear).FieldNo() - 1;
       const int rating = table.FieldByName(kFieldRating).FieldNo() - 1;

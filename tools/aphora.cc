@@ -22,12 +22,10 @@
 #include <nlohmann/json.hpp>
 
 #include "library/backup.h"
-#include "library/fortune.h"
 #include "library/layout.h"
 #include "library/quotecounts.h"
 #include "library/quotes.h"
 #include "library/search.h"
-#include "platform/atomicfile.h"
 #include "platform/program.h"
 #include "tools/aphora_exchange.h"
 #include "tools/standardoutput.h"
@@ -318,22 +316,6 @@ int Add(const TArguments& args) {
   return 0;
 }
 
-int ExportFortuneFile(const TArguments& args) {
-  const std::vector<TAuthorRef> authors = AuthorsBelow(Library(), ExistingScope(args), args.Value("--author"));
-  if (!args.Has("--output")) {
-    WriteFortuneOf(authors, [](std::string_view text) { std::cout << text; });
-    return 0;
-  }
-  std::string text;
-  const size_t exported = WriteFortuneOf(authors, [&text](std::string_view part) { text += part; });
-  const std::string output = args.Value("--output");
-  std::string error;
-  if (!WriteFileAtomically(output, text, &error)) throw ToolError("\"" + output + "\" could not be written: " + error);
-  if (args.Json) std::cout << Json{{"exported", exported}, {"output", output}}.dump(2) << '\n';
-  else std::cout << "Wrote " << exported << (exported == 1 ? " quotation" : " quotations") << " to " << output << ".\n";
-  return 0;
-}
-
 // The whole library into one archive, and an empty library (or one category) filled from one.
 int Backup(const TArguments& args) {
   const std::string archive = args.Positional[0];
@@ -356,12 +338,13 @@ int Restore(const TArguments& args) {
   return 0;
 }
 
-// import and export, in tools/aphora_exchange.cc, with this command line's scope; import-fortune is
-// an import whose format is fixed.
+// import and export, in tools/aphora_exchange.cc, with this command line's scope; import-fortune and
+// export-fortune are an import and an export whose format is fixed.
 int Exchange(const TArguments& args) {
+  const std::string name = args.Form->Name;
   TExchangeCommand command;
   command.Files = args.Positional;
-  if (std::string(args.Form->Name) == "import-fortune") command.Format = TExchangeFormat::Fortune;
+  if (name == "import-fortune" || name == "export-fortune") command.Format = TExchangeFormat::Fortune;
   if (args.Has("--format") && !(command.Format = ExchangeFormatNamed(args.Value("--format"))))
     throw UsageError{"unknown format \"" + args.Value("--format") + "\"", args.Form->Usage};
   command.ProgramFolder = Library();
@@ -370,7 +353,7 @@ int Exchange(const TArguments& args) {
   command.Output = args.Value("--output");
   command.Notes = args.Has("--notes");
   command.Json = args.Json;
-  if (std::string(args.Form->Name) == "export") {
+  if (name == "export" || name == "export-fortune") {
     command.Folder = [&] { return ExistingScope(args); };
     return ExportCommand(command);
   }
@@ -408,8 +391,7 @@ int Run(const std::vector<std::string>& argv) {
   if (name == "search") return Search(args);
   if (name == "list") return List(args);
   if (name == "add") return Add(args);
-  if (name == "export-fortune") return ExportFortuneFile(args);
-  if (name == "import" || name == "import-fortune" || name == "export") return Exchange(args);
+  if (name == "import" || name == "import-fortune" || name == "export" || name == "export-fortune") return Exchange(args);
   if (name == "backup") return Backup(args);
   if (name == "restore") return Restore(args);
   throw UsageError{"unknown command \"" + name + "\"", ""};

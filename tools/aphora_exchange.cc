@@ -77,6 +77,16 @@ int ExportCommand(const TExchangeCommand& command) {
   const TExchangeFormat format = command.Format.value_or(TExchangeFormat::Fortune);
   if (format == TExchangeFormat::Clippings) throw TLibraryError("Clippings files are written by e-readers; they can only be imported.");
   if (format == TExchangeFormat::Aphdb) throw TLibraryError("Author files are the library's own; they can only be merged by an import.");
+  if (format == TExchangeFormat::Fortune && command.Output.empty()) {
+    // One author at a time, so that an export of any size holds one author's quotations at once;
+    // a closed pipe ends it at the author it refused.
+    WriteFortuneOf(authors, [](std::string_view part) {
+      std::cout << part;
+      tools::ThrowOnWriteError();
+    });
+    tools::ThrowOnWriteError(true);
+    return 0;
+  }
   std::string text;
   size_t count = 0;
   if (format == TExchangeFormat::Fortune) {

@@ -2,6 +2,7 @@
 // The change watch and the kept rows of a record grid.
 #include "ui/livechanges.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -31,6 +32,12 @@ TChangeWatch::TChangeWatch(QObject* parent, int delayMs) : QObject(parent), watc
   connect(&timer_, &QTimer::timeout, this, [this] { Report(); });
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) { Note(path); });
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) { Note(path); });
+}
+
+bool UserBusyOver(const QWidget* window) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  return (modal != nullptr && modal != window) || QApplication::activePopupWidget() != nullptr ||
+         QApplication::mouseButtons() != Qt::NoButton;
 }
 
 void TChangeWatch::SetPaths(const QSet<QString>& paths) {

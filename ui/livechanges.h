@@ -17,6 +17,7 @@
 #include <vector>
 
 class QTableView;
+class QWidget;
 
 namespace kivo {
 class TKivoTable;
@@ -52,6 +53,10 @@ class TChangeWatch : public QObject {
   QSet<QString> wanted_;
   QSet<QString> pending_;
 };
+
+// Whether the user is in the middle of something a reload of `window` would disturb: a dialog open
+// over it, a menu open, or a mouse button held down. The windows' Busy() checks start from this.
+bool UserBusyOver(const QWidget* window);
 
 // What a grid of table records shows, kept by record (the table's bookmark) rather than by row,
 // since rows move when another program adds or deletes records: taken before the rows are read

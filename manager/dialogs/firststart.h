@@ -25,7 +25,6 @@ class QToolButton;
 
 namespace aphora {
 
-
 inline constexpr const char* kSystemFortunesFolder = "/usr/share/games/fortunes/";
 
 // The offer is made when the library holds no category and no author file, and the user has not
@@ -77,7 +76,7 @@ class TfFirstStart : public QDialog {
   QListWidget* lbFortunes;  // one ticked-or-not row per fortune file
   QLabel* lIntro;
   QLabel* lFortunes;
-  QLabel* lProgress;        // while filling: the file being read; afterwards the headline
+  QLabel* lProgress;        // while filling: the file being read (the headline goes into lIntro)
   QProgressBar* pbFiles;    // files done of files ticked
   QPlainTextEdit* mSummary;  // afterwards: the details
   QPushButton* bFill;       // "Fill the library", afterwards "Close"
@@ -87,7 +86,6 @@ class TfFirstStart : public QDialog {
  private:
   enum class TStage { Offer, Filling, Summary };
   void Remember();
-  void Fill();
   void ShowSummary();
 
   std::string programFolder_, helpFile_, starterFolder_, fortunesFolder_;
@@ -95,6 +93,5 @@ class TfFirstStart : public QDialog {
   bool cancelRequested_ = false;
   TFillOutcome outcome_;
 };
-
 
 }  // namespace aphora

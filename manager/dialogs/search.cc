@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
-#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -233,10 +232,8 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   header->setSectionResizeMode(QHeaderView::Interactive);
   header->setStretchLastSection(false);
   header->setHighlightSections(false);
-  for (int c = 0; c < TSearchResults::kColumns; ++c) {
-    const int width = TSearchSettings().vstColWidth[size_t(c)];
-    header->resizeSection(c, DefaultWidthHoldingCaption(header, c, width, width));
-  }
+  for (int c = 0; c < TSearchResults::kColumns; ++c)
+    header->resizeSection(c, std::max<int>(hiddenWidths_[size_t(c)], CaptionWidth(header, c)));  // the defaults, as yet
 
   QuotePanel = new QWidget(this);
   auto* quoteLayout = new QVBoxLayout(QuotePanel);
@@ -301,11 +298,7 @@ TfSearch::TfSearch(QWidget* parent, std::string programFolder, std::string helpF
   });
 
   resultsWatch_ = new TChangeWatch(this);
-  resultsWatch_->Busy = [this] {
-    const QWidget* modal = QApplication::activeModalWidget();
-    return searching_ || refreshing_ || (modal != nullptr && modal != this) || QApplication::activePopupWidget() != nullptr ||
-           QApplication::mouseButtons() != Qt::NoButton;
-  };
+  resultsWatch_->Busy = [this] { return searching_ || refreshing_ || UserBusyOver(this); };
   resultsWatch_->OnChanged = [this](const QSet<QString>&) { Refresh(); };
 
   FormCreate();
@@ -332,10 +325,11 @@ void TfSearch::FormCreate() {
   chbCase->setChecked(s.chbCase);
   chbMatch->setChecked(s.chbMatch);
   Edit2->setText(QString::fromStdString(s.LastSearchPath));
+  const auto defaults = TSearchSettings().vstColWidth;
   for (int c = 0; c < TSearchResults::kColumns; ++c)
     if (s.vstColWidth[size_t(c)] != shown.vstColWidth[size_t(c)])
       header->resizeSection(c, DefaultWidthHoldingCaption(header, c, FitLength(s.vstColWidth[size_t(c)], AvailableArea(this).width()),
-                                                          TSearchSettings().vstColWidth[size_t(c)]));
+                                                          defaults[size_t(c)]));
   if (s.vstColPosition != shown.vstColPosition) {
     for (int place = 0; place < TSearchResults::kColumns; ++place) {
       const auto& positions = s.vstColPosition;
@@ -380,11 +374,7 @@ void TfSearch::SetSearchControls(bool searching) {
 
 void TfSearch::bGoClick() {
   if (searching_ || (edSearch->text().isEmpty() && Edit1->text().isEmpty())) return;
-  if (refreshing_) {
-    StopWalk();
-    refreshing_ = false;
-  }
-  resultsWatch_->SetPaths({});
+  StopFollowingResults();
   StatusState->setText(tr("searching..."));
   StatusState->setToolTip({});
   Memo1->clear();
@@ -547,6 +537,15 @@ void TfSearch::FollowResults() {
   resultsWatch_->SetPaths(paths);
 }
 
+// A new search, or none, makes the old results' folders and the walk looking them over again moot.
+void TfSearch::StopFollowingResults() {
+  if (refreshing_) {
+    StopWalk();
+    refreshing_ = false;
+  }
+  resultsWatch_->SetPaths({});
+}
+
 // The same search once more, out of sight, after another program changed what it walked.
 void TfSearch::Refresh() {
   if (closed_ || searching_ || refreshing_ || query_.Empty()) return;
@@ -592,11 +591,7 @@ void TfSearch::bNewClick() {
   edSearch->setEnabled(true);
   Edit1->clear();
   edSearch->clear();
-  if (refreshing_) {
-    StopWalk();
-    refreshing_ = false;
-  }
-  resultsWatch_->SetPaths({});
+  StopFollowingResults();
   results_->Clear();
   Memo1->clear();
   StatusState->clear();
@@ -679,8 +674,7 @@ void TfSearch::done(int result) {
     closed_ = true;
     StopWalk();
     searching_ = false;
-    refreshing_ = false;
-    resultsWatch_->SetPaths({});
+    StopFollowingResults();
     FormClose();
   }
   QDialog::done(result);

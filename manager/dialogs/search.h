@@ -143,6 +143,7 @@ class TfSearch : public QDialog {
   void StartWalk(const TSearchQuery& query);
   void EndSearch();
   void FollowResults();
+  void StopFollowingResults();
   void Refresh();
   void EndRefresh();
   void StopWalk();

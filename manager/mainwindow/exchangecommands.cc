@@ -109,8 +109,7 @@ void TMainForm::ShowLibraryChangesAt(const std::string& folder, const std::strin
   vstCateg->Sync();
   QStandardItem* node = vstCateg->FocusedNode();
   if (node == nullptr || vstCateg->NodeFolder(node) != folder) return;
-  AuthorCount = vstAuthors->List(folder);
-  vstCateg->SetAuthorCount(node, AuthorCount);
+  ListAuthors(folder);
   const std::string show = CurrentAuthorName.empty() ? newAuthor : CurrentAuthorName;
   CloseAuthor(true);
   if (!show.empty()) SelectAuthor(show, false);

@@ -3,7 +3,6 @@
 // Aphora, a sync tool replacing files) do to the folders of the tree, the shown category's author
 // files and the open author file appears a moment later, with the selection, the current row and
 // the place in the grid kept. Nothing is read again while the user is in the middle of something.
-#include <QApplication>
 
 #include <algorithm>
 #include <functional>
@@ -56,9 +55,7 @@ bool TMainForm::LiveChangesWait() const {
   // A dialog (the quote editor among them) keeps what it shows until it closes; its save reads the
   // file again itself. A name being typed into the tree, a drag or a press of the mouse would lose
   // their node or row under a reload; a change of the open author's records is under way.
-  return QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr ||
-         QApplication::mouseButtons() != Qt::NoButton || vstCateg->UserBusy() || vstAuthors->UserBusy() ||
-         (tt.Active() && tt.State() != kivo::dsBrowse);
+  return UserBusyOver(this) || vstCateg->UserBusy() || vstAuthors->UserBusy() || (tt.Active() && tt.State() != kivo::dsBrowse);
 }
 
 void TMainForm::ShowOutsideChanges(const QSet<QString>& changed) {

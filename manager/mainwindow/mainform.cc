@@ -619,9 +619,9 @@ void TMainForm::ApplySettings() {
   Splitter2->setSizes({categories, std::max(1, room.height() - categories)});
   vstQuotes->SetRowColors(s.SGBkgColor, s.SGBkgColor1);
   std::array<int32_t, kQuoteColumns> widths = FitLengths(s.vstColWidth, AvailableArea(this).width());
+  const std::array<int32_t, kQuoteColumns> defaults = TMainSettings().vstColWidth;
   for (int c = 0; c < kQuoteColumns; ++c)
-    widths[size_t(c)] = DefaultWidthHoldingCaption(vstQuotes->horizontalHeader(), c, widths[size_t(c)],
-                                                   TMainSettings().vstColWidth[size_t(c)]);
+    widths[size_t(c)] = DefaultWidthHoldingCaption(vstQuotes->horizontalHeader(), c, widths[size_t(c)], defaults[size_t(c)]);
   vstQuotes->SetColumnWidths(widths);
   vstQuotes->SetColumnPositions(s.vstColPosition);
   N11Click(s.VisibleQuoteLines);

@@ -447,9 +447,8 @@ void TMainForm::TBItem57Click() {
   std::vector<int32_t> selected;
   const bool nameOpen =
       tt.Active() && QString::fromStdString(CurrentAuthorName).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0;
-  if (madeWithQuote) {
-    // Written with the new file.
-  } else if (nameOpen) {
+  // A new author's file was made with the quotation in it: nothing more to write.
+  if (!madeWithQuote && nameOpen) {
     selected = SelectedRecords();
     if (tt.ReadOnly()) {
       RefuseReadOnlyAuthor();
@@ -457,7 +456,7 @@ void TMainForm::TBItem57Click() {
     } else if (!ChangeQuotes([&] { AddQuote(tt, entry.Quote); }, entry.Quote.Text)) {
       return;
     }
-  } else {
+  } else if (!madeWithQuote) {
     // The author's file could not be made, or is there but cannot be opened (damaged, or no author
     // file): the quotation has nowhere to go, and the user must hear why and keep what was typed.
     std::string reason = !createError.empty() ? createError : authorOpenError_;

@@ -2,7 +2,6 @@
 // The organizer's live view: the screen saver store and the author file shown above it, changed by
 // another program, are shown again as they are now, with the selection and place of both grids
 // kept; nothing is read again while a message or the display settings are open over the window.
-#include <QApplication>
 
 #include "library/authordb.h"
 #include "library/layout.h"
@@ -18,10 +17,7 @@ void TfAphoraScreenSaverManager::FollowStoreChanges() {
   if (storeWatch_ == nullptr) {
     storeWatch_ = new TChangeWatch(this);
     storeWatch_->Busy = [this] {
-      const QWidget* modal = QApplication::activeModalWidget();
-      return (modal != nullptr && modal != this) || QApplication::activePopupWidget() != nullptr ||
-             QApplication::mouseButtons() != Qt::NoButton || (ss.Active() && ss.State() != kivo::dsBrowse) ||
-             (ttss.Active() && ttss.State() != kivo::dsBrowse);
+      return UserBusyOver(this) || (ss.Active() && ss.State() != kivo::dsBrowse) || (ttss.Active() && ttss.State() != kivo::dsBrowse);
     };
     storeWatch_->OnChanged = [this](const QSet<QString>&) { ShowOutsideChanges(); };
   }

@@ -325,6 +325,7 @@ TEST_F(AphoraCommand, OutputThatCannotBeWrittenFailsTheCommand) {
       {{"add", "--author", "Cato", "--category", "Romans"}, "Carthage must be destroyed.", "aphora: write error: " + fullDisk},
       {{"import-fortune", scratch / "quotes.txt", "--category", "Romans"}, "", "aphora: write error: " + fullDisk},
       {{"export-fortune"}, "", "aphora: write error: " + fullDisk},
+      {{"export"}, "", "aphora: write error: " + fullDisk},
       {{"export-fortune", "--output", "/dev/full"}, "", "aphora: \"/dev/full\" could not be written: " + fullDisk},
   };
   for (const auto& c : cases) {
@@ -539,6 +540,11 @@ TEST_F(AphoraCommand, ConflictCopiesMergeIntoTheirAuthorOnce) {
   }
   EXPECT_EQ(aphora::ReadQuotes(folder + "Socrates.aphdb").size(), 6u);
   EXPECT_EQ(Aphora({"import", "-", "--format", "aphdb", "--category", "Philosophers/Greek"}).exit, 1);
+  // An import that fails on a later file takes away the author a merge made empty, and its category.
+  aphora::OpenOrCreateAuthor(scratch.Path(), "Empty", nullptr);
+  scratch.MakeFile("broken.json", "{");
+  EXPECT_EQ(Aphora({"import", scratch / "Empty.aphdb", scratch / "broken.json", "--category", "Merged"}).exit, 1);
+  EXPECT_FALSE(home.Exists("Aphora/Categories/Merged"));
 }
 
 TEST_F(AphoraCommand, BackupAndRestore) {
