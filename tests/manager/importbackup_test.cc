@@ -57,6 +57,29 @@ TEST_F(ImportBackupTest, AConflictCopyIsShownUnderItsAuthorAndMergedOnYes) {
   EXPECT_TRUE(f.Actions.EmptyBin->isEnabled());
 }
 
+// A copy that is no author file (the sync tool cut it short) is not merged: the message names it
+// and says why, and the copy stays where it is, beside its author as it was.
+TEST_F(ImportBackupTest, AConflictCopyThatCannotBeReadIsLeftWhereItIs) {
+  MakeAuthor("Writers", "Twain", {{"Golf is a good walk spoiled."}});
+  const std::string copyFile = Categories() + "Writers/" + kCopy + ".aphdb";
+  folder.MakeFile("home/Aphora/Categories/Writers/" + std::string(kCopy) + ".aphdb", std::string(5000, 'x'));
+  TMainForm& f = Start();
+  ClickNode("Aphora/Categories/Writers/");
+  QStandardItem* twain = f.vstAuthors->Model()->item(0);
+  ASSERT_NE(twain, nullptr);
+  ASSERT_EQ(twain->rowCount(), 1);
+  QStandardItem* copy = twain->child(0);
+  QTest::mouseClick(f.vstAuthors->viewport(), Qt::LeftButton, {}, f.vstAuthors->visualRect(copy->index()).center());
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1].Kind, mkError);
+  const std::string headline = "The copy \"" + copyFile + "\" could not be merged.\r";
+  EXPECT_TRUE(messages[1].Text.starts_with(headline)) << messages[1].Text;
+  EXPECT_GT(messages[1].Text.size(), headline.size()) << "no reason given";
+  EXPECT_EQ(messages[1].Topic, "Application Dialog Messages\\Merging a conflict copy.htm");
+  EXPECT_EQ(folder.Read("home/Aphora/Categories/Writers/" + std::string(kCopy) + ".aphdb"), std::string(5000, 'x'));
+  EXPECT_EQ(Texts(Categories() + "Writers/Twain.aphdb"), std::vector<std::string>{"Golf is a good walk spoiled."});
+}
+
 TEST_F(ImportBackupTest, ImportFilesIntoTheSelectedCategoryAndSaysWhatCameIn) {
   MakeAuthor("Writers", "Twain", {{"Golf is a good walk spoiled."}});
   folder.MakeFile("quotes.csv", "author,text,category\nTwain,Golf is a good walk spoiled.,\nWilde,Be yourself.,Irish\n,No author,\n");
@@ -102,6 +125,22 @@ TEST_F(ImportBackupTest, ClosingTheWindowBacksUpWhenTheFolderExists) {
     RestoreBackup(restored.Path(), archives[0].string(), "");
     EXPECT_EQ(restored.Read("Aphora/Categories/Writers/Twain.aphdb"), folder.Read("home/Aphora/Categories/Writers/Twain.aphdb"));
   }
+}
+
+// A folder where no file can be made, even by root: the window still closes, and says that this
+// time no backup was made, and why.
+TEST_F(ImportBackupTest, ABackupThatCannotBeWrittenIsReportedAsTheWindowCloses) {
+  MakeAuthor("Writers", "Twain", {{"Golf is a good walk spoiled."}});
+  TMainForm& f = Start();
+  f.Settings.BackupDataOnClose = true;
+  f.Settings.BackupDataLocation = "/proc/";
+  Close();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, mkError);
+  const std::string headline = "The library could not be backed up.\r";
+  EXPECT_TRUE(messages[0].Text.starts_with(headline)) << messages[0].Text;
+  EXPECT_GT(messages[0].Text.size(), headline.size()) << "no reason given";
+  EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Backup failed.htm");
 }
 
 }  // namespace

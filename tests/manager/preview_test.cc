@@ -241,6 +241,18 @@ TEST_F(PreviewFromMainWindowTest, PrintAndPrintPreviewShowEveryQuotationOfTheAut
   }
 }
 
+// A PDF that cannot be written says where it was to go, with its own help page, over the preview.
+TEST_F(PreviewFromMainWindowTest, AFailedExportSaysWhichFileCouldNotBeWritten) {
+  TfPreview preview(HelpFolder(), "Byron");
+  const std::string pdf = folder / "no such folder/report.pdf";
+  EXPECT_FALSE(preview.ExportPdfTo(QString::fromStdString(pdf)));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Kind, mkError);
+  EXPECT_EQ(messages[0].Text, "The report could not be written to \"" + pdf + "\".");
+  EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Export failed.htm");
+  EXPECT_EQ(messages[0].Parent, &preview);
+}
+
 TEST_F(PreviewFromMainWindowTest, ClosingTheMainWindowDestroysThePreview) {
   MakeAuthor("Poets", "Byron", {{"Aa first"}});
   TMainForm& f = Start();

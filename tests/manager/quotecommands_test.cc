@@ -184,6 +184,9 @@ TEST_F(QuoteCommandsTest, ExportKeepsTheQuotationsOwnLineBreaksAndText) {
   EXPECT_FALSE(f.ExportQuotes(folder / "no-such-folder/rilke.txt"));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].Kind, mkError);
+  EXPECT_EQ(messages[0].Text, "The quotes could not be written to \"" + (folder / "no-such-folder/rilke.txt") +
+                                  "\".\rThe file may be incomplete.");
+  EXPECT_EQ(messages[0].Topic, "Application Dialog Messages\\Export failed.htm");
 }
 
 TEST_F(QuoteCommandsTest, CopyPutsTheFocusedQuotationOnTheClipboard) {

@@ -584,7 +584,8 @@ TEST_F(AphoraCommand, ABackupTakenWhileAnotherProgramWritesHoldsWholeFiles) {
   }
   const pid_t writer = StartProgram(scratch, home.Path(), "/bin/sh", {"-c", script}, "", "w");
   std::vector<std::string> archives;
-  for (int status = 0; archives.empty() || waitpid(writer, &status, WNOHANG) == 0;) {
+  int status = -1;
+  while (archives.empty() || waitpid(writer, &status, WNOHANG) == 0) {
     const std::string archive = scratch / ("backup" + std::to_string(archives.size()) + ".tar");
     const Result r = Aphora({"backup", archive});
     if (r.exit != 0) {
@@ -594,6 +595,8 @@ TEST_F(AphoraCommand, ABackupTakenWhileAnotherProgramWritesHoldsWholeFiles) {
     }
     archives.push_back(archive);
   }
+  // The backups were taken beside imports that went through.
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer: " << status;
   for (const std::string& archive : archives) {
     SCOPED_TRACE(archive);
     TTestFolder unpacked;
