@@ -614,6 +614,9 @@ int Run(const Args& argv) {
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  // Standard input is read line by line while each inserted record is written out: tied, every read
+  // would flush the output, one write to the system per record.
+  std::cin.tie(nullptr);
   tools::CheckStandardOutput();
   try {
     const int status = Run(Args(argv + 1, argv + argc));
