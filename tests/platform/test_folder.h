@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace aphora::test {
@@ -19,7 +20,9 @@ class TTestFolder {
  public:
   TTestFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "aphora-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    const char* made = ::mkdtemp(pattern.data());
+    if (made == nullptr) throw std::runtime_error("cannot make a temporary folder from " + pattern);
+    path_ = made;
   }
   ~TTestFolder() { std::filesystem::remove_all(path_); }
   TTestFolder(const TTestFolder&) = delete;
